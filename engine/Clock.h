@@ -1,0 +1,41 @@
+// Today's local date, as the date rules of the header see it. Behind an
+// interface so that a check can be run against another day (tests, and
+// re-checking archived files).
+#pragma once
+
+#include <cstdint>
+
+namespace lorvik {
+
+struct LocalDate {
+    int nYear = 0;   // four digits
+    int nMonth = 0;  // 1..12
+    int nDay = 0;    // 1..31
+};
+
+class CClock {
+public:
+    virtual ~CClock() = default;
+    virtual LocalDate Today() const = 0;
+    // 00:00 local time of the given date as seconds since the epoch, with the
+    // daylight-saving rule in force on that date.
+    virtual std::int64_t LocalMidnight(const LocalDate& date) const;
+};
+
+// The machine's local date and time zone.
+class CSystemClock : public CClock {
+public:
+    LocalDate Today() const override;
+};
+
+// A fixed "today"; midnights still follow the local time zone.
+class CFixedDateClock : public CClock {
+public:
+    explicit CFixedDateClock(LocalDate today) : m_today(today) {}
+    LocalDate Today() const override { return m_today; }
+
+private:
+    LocalDate m_today;
+};
+
+}  // namespace lorvik

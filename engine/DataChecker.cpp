@@ -1,0 +1,239 @@
+#include "engine/DataChecker.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/Cp1250.h"
+
+namespace lorvik {
+
+namespace {
+
+constexpr int kHeaderLimit = 44;       // 43 characters and CR
+constexpr int kCompanyNameLimit = 24;  // 23 characters and CR
+constexpr int kTextLineLimit = 21;     // 20 characters and CR
+constexpr int kRecordLimit = 64;       // a transaction record: 63 characters and CR
+constexpr std::size_t kLineRoom = 150;
+constexpr int kCancelled = 1223;
+
+bool StartsWith(const std::string& line, std::string_view tag) {
+    return line.compare(0, tag.size(), tag) == 0;
+}
+
+// The only line the record loop itself recognises: 64 bytes beginning with
+// the transaction tag. Everything else about a line's form is for the rules.
+bool IsTransactionLine(const std::string& line) {
+    return line.size() == static_cast<std::size_t>(kRecordLimit) && StartsWith(line, "BZ:");
+}
+
+int WholeLine(const std::string& line) { return static_cast<int>(line.size()); }
+
+}  // namespace
+
+const CClock& CDataChecker::DefaultClock() {
+    static const CSystemClock clock;
+    return clock;
+}
+
+CDataChecker::CDataChecker(const CClock& clock)
+    : m_strVkName("Variabilní symbol 1"_w1250),
+      m_strVkTag("VK:"),
+      m_strVsName("Variabilní symbol 2"_w1250),
+      m_strVsTag("VS:"),
+      m_strSsName("Specifický symbol"_w1250),
+      m_strSsTag("SS:"),
+      m_clock(clock) {
+    CloseInput();
+    Reset();
+    m_nMaxErrors = kMaxErrors;
+}
+
+CDataChecker::~CDataChecker() { CloseInput(); }
+
+void CDataChecker::Reset() {
+    for (RecapTotals* totals : {&m_totOtherBanks, &m_totUndetermined, &m_totDeposits, &m_totLemvo,
+                                &m_totCurrentAccounts, &m_totLoans, &m_totSymbols,
+                                &m_totCardAccounts, &m_totAll}) {
+        *totals = RecapTotals{};
+    }
+    m_strPoolingAccount.clear();
+    m_strFileSeqNo.clear();
+    m_strPeriod.clear();
+    m_strCompanyName.clear();
+    m_strCreationDate.clear();
+    m_strLastTransactionDate.clear();
+    m_nPaymentTurnoverCode = -1;
+    m_nCollectionTurnoverCode = -1;
+    m_bTotalsValid = true;
+    m_bSymbolExemption = false;
+    m_strResult.clear();
+}
+
+void CDataChecker::AttachSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize) {
+    m_pSource = std::move(pSource);
+    m_chunk = {};
+    m_nChunkPos = 0;
+    m_bSourceEnded = (m_pSource == nullptr);
+    m_nDataSize = nSize;
+    m_nReadPos = 0;
+    m_nLine = 0;
+}
+
+bool CDataChecker::EnsureData() {
+    while (m_nChunkPos == m_chunk.size()) {
+        if (m_bSourceEnded) return false;
+        m_chunk = m_pSource->NextChunk();
+        m_nChunkPos = 0;
+        if (m_chunk.empty()) {
+            m_bSourceEnded = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void CDataChecker::ReadLine(int nLimit) {
+    if (nLimit < 0) throw std::invalid_argument("ReadLine: negative read limit");
+    m_strLine.clear();
+    if (nLimit == 0 || !EnsureData()) return;
+
+    ++m_nLine;
+    const auto limit = static_cast<std::size_t>(nLimit);
+    bool bCrFound = false;
+    do {
+        const char* pStart = m_chunk.data() + m_nChunkPos;
+        const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
+        const void* pCr = std::memchr(pStart, '\r', nAvail);
+        const std::size_t nTaken =
+            pCr ? static_cast<std::size_t>(static_cast<const char*>(pCr) - pStart) + 1 : nAvail;
+        if (m_strLine.size() < limit) {
+            m_strLine.append(pStart, std::min(nTaken, limit - m_strLine.size()));
+        }
+        m_nChunkPos += nTaken;
+        m_nReadPos += static_cast<std::int64_t>(nTaken);
+        bCrFound = pCr != nullptr;
+    } while (!bCrFound && EnsureData());
+
+    // One LF directly after the CR belongs to the line end.
+    if (bCrFound && EnsureData() && m_chunk[m_nChunkPos] == '\n') {
+        ++m_nChunkPos;
+        ++m_nReadPos;
+    }
+}
+
+int CDataChecker::Run(const std::string& strPath, CUiServices& ui) {
+    m_pUi = &ui;
+    Reset();
+    if (ui.HasDialog()) {
+        ui.SetResultText("Sestavuji datový soubor. Čekejte prosím ..."_w1250);
+        ui.Repaint();
+    }
+    const int nResult = OpenInput(strPath, ui);
+    if (nResult != 0) {
+        m_strResult = m_strInputError;
+        return nResult;
+    }
+    return CheckRecords(ui);
+}
+
+int CDataChecker::RunOnData(std::string bytes, const std::string& strFileName,
+                            std::uint16_t wChecksum, CUiServices& ui) {
+    m_pUi = &ui;
+    Reset();
+    CloseInput();
+    const auto nSize = static_cast<std::int64_t>(bytes.size());
+    AttachSource(std::make_unique<CMemorySource>(std::move(bytes)), nSize);
+    m_strFileName = strFileName;
+    m_wChecksum = wChecksum;
+    return CheckRecords(ui);
+}
+
+bool CDataChecker::AskCancel(CUiServices& ui) {
+    const int nPresses = ui.PollCancelPresses();
+    for (int i = 0; i < nPresses; ++i) {
+        if (ui.MessageBox("Opravdu si přejete ukončit zpracování souboru?"_w1250, MsgButtons::YesNo,
+                          MsgIcon::Question) == MsgAnswer::Yes) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int CDataChecker::CheckRecords(CUiServices& ui) {
+    m_strLine.reserve(kLineRoom);
+
+    // The first two lines are judged as header and company name whatever
+    // they hold.
+    ReadLine(kHeaderLimit);
+    CheckHeader();
+    ReadLine(kCompanyNameLimit);
+    CheckCompanyName();
+    ReadLine(kRecordLimit);
+
+    std::int64_t nRecords = 0;
+    for (;;) {
+        if (IsTransactionLine(m_strLine)) {
+            if (ui.HasDialog() && nRecords % kProgressStep == 0) {
+                if (AskCancel(ui)) {
+                    m_strResult = "Kontrola byla přerušena uživatelem."_w1250;
+                    return kCancelled;
+                }
+                ui.SetResultText(std::string("Zkontrolováno "_w1250) + std::to_string(nRecords) +
+                                 std::string(" vět."_w1250));
+                ui.Repaint();
+                ui.RenewWaitCursor();
+            }
+            ++nRecords;
+            CheckTransaction();
+
+            // The line after a transaction record is its text line, whatever
+            // it holds; then the optional symbol lines in their fixed order.
+            ReadLine(kTextLineLimit);
+            CheckTextLine();
+            ReadLine(kRecordLimit);
+            if (StartsWith(m_strLine, m_strVkTag)) {
+                CheckSymbolLine(m_strVkName, m_strVkTag);
+                ReadLine(kRecordLimit);
+            }
+            if (StartsWith(m_strLine, m_strVsTag)) {
+                CheckSymbolLine(m_strVsName, m_strVsTag);
+                ReadLine(kRecordLimit);
+            }
+            if (StartsWith(m_strLine, m_strSsTag)) {
+                CheckSymbolLine(m_strSsName, m_strSsTag);
+                ReadLine(kRecordLimit);
+            }
+            continue;
+        }
+        if (m_strLine.empty() || StartsWith(m_strLine, "KZ:")) break;
+
+        // A line out of place: report it, then skip to the next transaction
+        // record or the trailer. The skipped lines are not judged, and the
+        // totals can no longer be compared with the trailer.
+        AddError(Rule::R1,
+                 "Chyba v datech. V řádku má být běžný záznam. Aplikace zkusí\r\n"
+                 "najít další běžný záznam a pokračovat v kontrolách."_w1250,
+                 0, WholeLine(m_strLine));
+        do {
+            ReadLine(kRecordLimit);
+        } while (!m_strLine.empty() && !StartsWith(m_strLine, "KZ:") && !IsTransactionLine(m_strLine));
+        m_bTotalsValid = false;
+        if (!IsTransactionLine(m_strLine)) break;
+    }
+
+    if (nRecords == 0) {
+        AddError(Rule::R2, "V souboru musí být alespoň jedna běžná věta!"_w1250, 0, WholeLine(m_strLine));
+    }
+    CheckTrailer();
+
+    ReadLine(kRecordLimit);
+    if (!m_strLine.empty()) {
+        AddError(Rule::R3,
+                 "V souboru byla nalezena koncová věta a za koncovou větou jsou nadbytečné znaky!"_w1250,
+                 0, WholeLine(m_strLine));
+    }
+    ui.EndWaitCursor();
+    return 0;
+}
+
+}  // namespace lorvik

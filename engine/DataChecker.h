@@ -1,0 +1,157 @@
+// One check run of a data file: the checker reads the assembled bytes line
+// by line, walks the record sequence (header, company name, transaction
+// records with their text and symbol lines, trailer), hands every line to the
+// rules of its kind and keeps what the run learns. GetProtocol turns that
+// into the protocol text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/DataSource.h"
+#include "engine/ErrorEntry.h"
+#include "engine/Recap.h"
+#include "engine/RuleCode.h"
+#include "engine/UiServices.h"
+
+namespace lorvik {
+
+// Receives every fault the rules report, also those beyond the protocol's
+// limit of seven; the line is the current line at the time of the report.
+class CFaultObserver {
+public:
+    virtual ~CFaultObserver() = default;
+    virtual void OnFault(Rule rule, std::string_view message, std::int64_t line, int column,
+                         int count, std::string_view lineBytes) = 0;
+};
+
+class CDataChecker {
+public:
+    explicit CDataChecker(const CClock& clock = DefaultClock());
+    ~CDataChecker();
+    CDataChecker(const CDataChecker&) = delete;
+    CDataChecker& operator=(const CDataChecker&) = delete;
+
+    // The whole check of the data file at strPath: assemble the input, then
+    // judge it. Returns 0 when the run reached its end (whatever the data
+    // holds), 1223 when the user cancelled, or the error number of a failed
+    // input.
+    int Run(const std::string& strPath, CUiServices& ui);
+
+    // The same check over bytes already assembled (tests, tools, fuzzing):
+    // strFileName is the name the protocol shows, wChecksum the byte sum.
+    int RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum,
+                  CUiServices& ui);
+
+    // The protocol in Windows-1250 with CR LF line ends.
+    std::string GetProtocol() const;
+
+    // Reports a fault of the current line: message (Windows-1250), 0-based
+    // column and the number of bytes to mark from it (0: no data excerpt).
+    void AddError(Rule rule, std::string_view strMessage, int nColumn, int nCount);
+
+    // The data excerpt of the current line with nCount bytes marked from
+    // nColumn on: marker line, text line, rule, high and low hex digits.
+    std::string MakeExcerpt(int nColumn, int nCount) const;
+
+    // Takes the next line into m_strLine, at most nLimit bytes of it.
+    void ReadLine(int nLimit);
+
+    void SetFaultObserver(CFaultObserver* pObserver) { m_pObserver = pObserver; }
+
+    const std::vector<ErrorEntry>& Errors() const { return m_errors; }
+    const std::string& ResultMessage() const { return m_strResult; }
+    const RecapTotals& AllTotals() const { return m_totAll; }
+    bool TotalsValid() const { return m_bTotalsValid; }
+
+    static const CClock& DefaultClock();
+
+    // Drains the cancel button and asks, for each press, whether to stop;
+    // true when the user said Yes.
+    static bool AskCancel(CUiServices& ui);
+
+    // The record rules; each judges m_strLine.
+    void CheckHeader();
+    void CheckCompanyName();
+    void CheckTransaction();
+    void CheckTextLine();
+    void CheckSymbolLine(const std::string& strName, const std::string& strTag);
+    void CheckTrailer();
+
+    // Windows-1250 texts of the run loop.
+    static constexpr int kMaxErrors = 7;
+    static constexpr int kProgressStep = 10000;
+
+private:
+    friend class CDataCheckerTestAccess;
+
+    void Reset();
+    int CheckRecords(CUiServices& ui);
+    void AppendRecapitulation(std::string& text) const;
+    RecapTotals& RowTotals(RecapRow row);
+
+    // The input part: the assembled data and the reading position in it.
+    int OpenInput(const std::string& strPath, CUiServices& ui);
+    void CloseInput();
+    void AttachSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize);
+    bool EnsureData();
+
+    std::string m_strTempPath;
+    std::string m_strFileName;
+    std::string m_strInputError;
+    std::unique_ptr<CDataSource> m_pSource;
+    std::string_view m_chunk;         // bytes of the source not yet fully taken
+    std::size_t m_nChunkPos = 0;      // first byte of m_chunk not yet taken
+    bool m_bSourceEnded = true;
+    std::int64_t m_nDataSize = 0;
+    std::int64_t m_nReadPos = 0;
+    std::int64_t m_nLine = 0;
+    std::uint16_t m_wChecksum = 0;
+
+    // The run's totals; the rows of the recapitulation and the whole file.
+    RecapTotals m_totOtherBanks;
+    RecapTotals m_totUndetermined;
+    RecapTotals m_totDeposits;
+    RecapTotals m_totLemvo;
+    RecapTotals m_totCurrentAccounts;
+    RecapTotals m_totLoans;
+    RecapTotals m_totSymbols;
+    RecapTotals m_totCardAccounts;
+    RecapTotals m_totAll;
+
+    // Values of the header record and of the company-name line.
+    std::string m_strPoolingAccount;
+    std::string m_strFileSeqNo;
+    std::string m_strPeriod;
+    std::string m_strCompanyName;
+    std::string m_strCreationDate;
+    std::string m_strLastTransactionDate;
+
+    std::string m_strLine;
+
+    std::string m_strVkName;
+    std::string m_strVkTag;
+    std::string m_strVsName;
+    std::string m_strVsTag;
+    std::string m_strSsName;
+    std::string m_strSsTag;
+
+    int m_nPaymentTurnoverCode = -1;
+    int m_nCollectionTurnoverCode = -1;
+    bool m_bTotalsValid = true;
+    bool m_bSymbolExemption = false;
+    int m_nMaxErrors = kMaxErrors;
+    std::vector<ErrorEntry> m_errors;
+    std::string m_strResult;
+
+    const CClock& m_clock;
+    CUiServices* m_pUi = nullptr;  // the services of the run in progress
+    CFaultObserver* m_pObserver = nullptr;
+};
+
+}  // namespace lorvik

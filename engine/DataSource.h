@@ -1,0 +1,34 @@
+// Where the assembled bytes of a data file come from. The check reads them
+// strictly forward, so a source hands them out in chunks: the whole buffer at
+// once for data in memory, a fixed window at a time for a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lorvik {
+
+class CDataSource {
+public:
+    virtual ~CDataSource() = default;
+    // The next bytes of the data; an empty view at the end. The view stays
+    // valid until the next call.
+    virtual std::string_view NextChunk() = 0;
+};
+
+// Bytes held in memory, handed out in one chunk.
+class CMemorySource : public CDataSource {
+public:
+    explicit CMemorySource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    std::string_view NextChunk() override {
+        if (m_bDone) return {};
+        m_bDone = true;
+        return m_bytes;
+    }
+
+private:
+    std::string m_bytes;
+    bool m_bDone = false;
+};
+
+}  // namespace lorvik

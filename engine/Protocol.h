@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lorvik {
+
+// RRMMDD as DD.MM.20RR; a shorter string gives what of those pieces exists.
+std::string FormatDate(std::string_view date);
+
+}  // namespace lorvik

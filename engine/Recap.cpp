@@ -1,0 +1,94 @@
+#include "engine/Recap.h"
+
+#include <limits>
+
+#include "engine/Cp1250.h"
+
+namespace lorvik {
+
+namespace {
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
+}
+
+// Decimal digits of a non-negative value, grouped in threes by spaces.
+std::string GroupedDigits(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    std::string grouped;
+    grouped.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::uint64_t Magnitude(std::int64_t value) {
+    return value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+}
+
+// Spaces before the text, then its rightmost width characters.
+std::string RightAligned(const std::string& text, std::size_t width) {
+    if (text.size() >= width) return text.substr(text.size() - width);
+    return std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+void RecapTotals::Add(int nType, std::int64_t llAmount) {
+    if (nType == 11) {
+        ++nCount11;
+        llSum11 = SaturatingAdd(llSum11, llAmount);
+    } else {
+        ++nCount32;
+        llSum32 = SaturatingAdd(llSum32, llAmount);
+    }
+}
+
+RecapTotals& RecapTotals::operator+=(const RecapTotals& other) {
+    llSum11 = SaturatingAdd(llSum11, other.llSum11);
+    llSum32 = SaturatingAdd(llSum32, other.llSum32);
+    nCount11 += other.nCount11;
+    nCount32 += other.nCount32;
+    return *this;
+}
+
+std::string FormatCount(std::int64_t nCount) {
+    std::string text = GroupedDigits(Magnitude(nCount));
+    if (nCount < 0) text.insert(0, 1, '-');
+    return RightAligned(text, 9);
+}
+
+std::string FormatAmount(std::int64_t llAmount) {
+    const std::uint64_t magnitude = Magnitude(llAmount);
+    const std::uint64_t cents = magnitude % 100;
+    std::string text = GroupedDigits(magnitude / 100);
+    if (llAmount < 0) text.insert(0, 1, '-');
+    text += ',';
+    text += static_cast<char>('0' + cents / 10);
+    text += static_cast<char>('0' + cents % 10);
+    text += " Kč"_w1250;
+    return RightAligned(text, 23);
+}
+
+void AppendRecapRow(std::string& text, std::string_view label, const RecapTotals& totals) {
+    std::string column(label.substr(0, 19));
+    column.resize(19, ' ');
+    text += column;
+    text += FormatCount(totals.nCount11);
+    text += "  ";
+    text += FormatAmount(totals.llSum11);
+    text += "  ";
+    text += FormatCount(totals.nCount32);
+    text += "  ";
+    text += FormatAmount(totals.llSum32);
+    text += "\r\n";
+}
+
+}  // namespace lorvik

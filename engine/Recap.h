@@ -1,0 +1,47 @@
+// Counts and sums of payments (type 11) and collections (type 32), and the
+// number formats of the recapitulation table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lorvik {
+
+// The rows of the recapitulation that a record can go to.
+enum class RecapRow {
+    OtherBanks,
+    Undetermined,
+    Deposits,
+    Lemvo,
+    CurrentAccounts,
+    Loans,
+    Symbols,
+    CardAccounts,
+};
+
+struct RecapTotals {
+    std::int64_t llSum11 = 0;    // payments, hundredths of a koruna
+    std::int64_t llSum32 = 0;    // collections, hundredths of a koruna
+    std::int64_t nCount11 = 0;   // number of payments
+    std::int64_t nCount32 = 0;   // number of collections
+
+    // Type 11 counts as a payment, anything else as a collection. A sum that
+    // would leave the 64-bit range stays at the largest value, which no
+    // trailer record can state, so it never compares equal.
+    void Add(int nType, std::int64_t llAmount);
+    RecapTotals& operator+=(const RecapTotals& other);
+    bool HasRecords() const { return nCount11 + nCount32 > 0; }
+};
+
+// A count grouped in threes ("1 234 567"), right-aligned in 9 characters.
+std::string FormatCount(std::int64_t nCount);
+
+// Hundredths as "1 234,56 Kč" (Windows-1250), right-aligned in 23 characters.
+std::string FormatAmount(std::int64_t llAmount);
+
+// One row of the table: the label in 19 columns, then the four values;
+// 89 characters and CR LF.
+void AppendRecapRow(std::string& text, std::string_view label, const RecapTotals& totals);
+
+}  // namespace lorvik

@@ -1,0 +1,82 @@
+// The services through which a check run speaks to the user: message boxes,
+// the dialog's result box, repainting, the cancel button and the busy cursor.
+//
+// The engine knows only this interface. The desktop dialog, the unattended
+// check on a terminal or in a batch job, and the tests each supply their own.
+#pragma once
+
+#include <string_view>
+
+namespace lorvik {
+
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Information, Warning, Question };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+// The icon a box really shows: a box given none shows the warning icon with
+// OK or OK and Cancel, and the question icon with Yes and No (and Cancel).
+constexpr MsgIcon EffectiveIcon(MsgButtons buttons, MsgIcon icon) {
+    if (icon != MsgIcon::None) return icon;
+    return (buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel) ? MsgIcon::Warning
+                                                                          : MsgIcon::Question;
+}
+
+class CUiServices {
+public:
+    virtual ~CUiServices() = default;
+
+    // A modal box with a Windows-1250 text; waits for and returns the answer.
+    // It needs no dialog, so it is offered in every kind of run.
+    virtual MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) = 0;
+
+    // True when a dialog with a result box and a cancel button takes part in
+    // the run. Without one, status texts, repaints and cancel polls are not
+    // made at all.
+    virtual bool HasDialog() const = 0;
+
+    // False when nobody can answer a question (a batch job without a
+    // terminal). The input assembly then decides itself instead of asking:
+    // a missing volume fails with its error number, and a continuation
+    // volume is taken when it exists.
+    virtual bool IsInteractive() const { return true; }
+
+    // Replaces the text of the dialog's result box (Windows-1250).
+    virtual void SetResultText(std::string_view text) = 0;
+
+    // Paints the dialog before returning.
+    virtual void Repaint() = 0;
+
+    // Takes every pending input event of the cancel button off the queue and
+    // returns how many of them were presses of the left mouse button.
+    virtual int PollCancelPresses() = 0;
+
+    // The busy cursor has one application-wide count: Begin raises it, End
+    // lowers it but never below zero, Renew shows the cursor again without
+    // touching the count. The cursor shows while the count is above zero.
+    void BeginWaitCursor();
+    void RenewWaitCursor();
+    void EndWaitCursor();
+    int WaitCursorCount() const { return m_nWaitCount; }
+
+protected:
+    // Shows (true) or restores (false) the busy cursor on the screen.
+    virtual void ShowWaitCursor(bool show) = 0;
+
+private:
+    int m_nWaitCount = 0;
+};
+
+// A run without a dialog: no result box and no cancel button. What a message
+// box does there (terminal prompt, stderr notice) is left to the subclass.
+class CNoDialogServices : public CUiServices {
+public:
+    bool HasDialog() const override { return false; }
+    void SetResultText(std::string_view) override {}
+    void Repaint() override {}
+    int PollCancelPresses() override { return 0; }
+
+protected:
+    void ShowWaitCursor(bool) override {}
+};
+
+}  // namespace lorvik

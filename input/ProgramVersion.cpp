@@ -1,0 +1,20 @@
+#include "input/ProgramVersion.h"
+
+#include <cstring>
+
+#include "input/BuildVersion.h"
+
+namespace lorvik {
+
+namespace {
+constexpr std::size_t kMaxVersionLength = 18;  // the version buffer holds 19 bytes with its NUL
+}
+
+std::string ProgramVersionFrom(const char* pszValue) {
+    if (pszValue == nullptr || std::strlen(pszValue) > kMaxVersionLength) return "No Version";
+    return pszValue;
+}
+
+std::string GetProgramVersion() { return ProgramVersionFrom(kBuildFileVersion); }
+
+}  // namespace lorvik

@@ -1,0 +1,162 @@
+#include "rules/AccountTables.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+namespace lorvik {
+
+namespace {
+
+using CodeSet = std::array<bool, 100>;
+
+constexpr CodeSet MakeSet(std::initializer_list<int> members) {
+    CodeSet set{};
+    for (int m : members) set[m] = true;
+    return set;
+}
+
+constexpr CodeSet MakeRange(CodeSet set, int from, int to) {
+    for (int m = from; m <= to; ++m) set[m] = true;
+    return set;
+}
+
+constexpr CodeSet kPaymentCodes = MakeRange(MakeSet({0, 65, 67, 68}), 31, 39);
+constexpr CodeSet kCollectionCodes = MakeRange(MakeSet({0, 27, 51, 53, 55, 57, 58}), 41, 49);
+constexpr CodeSet kRenumberedLemvoCodes = [] {
+    CodeSet set{};
+    for (int c = 1; c < 100; ++c) set[c] = kPaymentCodes[c] || kCollectionCodes[c];
+    return set;
+}();
+
+// Account groups admitted for agenda digits 0-1 (deposits) and 6-7 (loans).
+constexpr CodeSet kDepositGroups = MakeRange(MakeSet({1, 3, 10, 11, 12, 13, 14, 15, 18}), 71, 87);
+constexpr CodeSet kLoanGroups = MakeSet({49, 50, 51, 52, 53, 61, 63, 68, 73, 74, 75, 78});
+
+// Admitted agenda digits by district, one bit per digit 0..9.
+constexpr std::uint16_t Digits(std::initializer_list<int> digits) {
+    std::uint16_t mask = 0;
+    for (int d : digits) mask = static_cast<std::uint16_t>(mask | (1u << d));
+    return mask;
+}
+
+struct DistrictMasks {
+    std::array<std::uint16_t, 100> payment{};
+    std::array<std::uint16_t, 100> collection{};
+};
+
+constexpr DistrictMasks kDistricts = [] {
+    DistrictMasks masks{};
+    const auto set = [&masks](int district, std::uint16_t payment, std::uint16_t collection) {
+        masks.payment[district] = payment;
+        masks.collection[district] = collection;
+    };
+    const std::uint16_t ordinaryPayment = Digits({0, 1, 2, 3, 5, 6, 7});
+    const std::uint16_t ordinaryCollection = Digits({2, 3, 5});
+    for (int d = 1; d <= 84; ++d) {
+        if (d == 3 || d == 64 || d == 77) continue;
+        set(d, ordinaryPayment, ordinaryCollection);
+    }
+    set(93, Digits({2, 3, 5}), Digits({2, 3, 5}));
+    set(98, Digits({2, 3, 5, 6, 7}), Digits({2, 3, 5}));
+    set(3, Digits({5}), Digits({5}));
+    set(99, Digits({5}), Digits({5}));
+    return masks;  // districts 0, 64, 77, 85-92 and 94-97 admit nothing
+}();
+
+constexpr std::array<int, 6> kForbiddenEverywhere = {5, 6, 51, 1178, 2178, 3178};
+constexpr std::array<int, 4> kForbiddenAtHomeBank = {178, 498, 598, 898};
+
+int Digit(std::string_view field, std::size_t pos) { return field[pos] - '0'; }
+
+bool InRange(int nCode) { return nCode >= 0 && nCode < 100; }
+
+}  // namespace
+
+bool IsPaymentTurnoverCode(int nCode) { return InRange(nCode) && kPaymentCodes[nCode]; }
+bool IsCollectionTurnoverCode(int nCode) { return InRange(nCode) && kCollectionCodes[nCode]; }
+bool IsRenumberedLemvoCode(int nCode) { return InRange(nCode) && kRenumberedLemvoCodes[nCode]; }
+
+bool IsCollectionAgenda(int nAgenda) {
+    return nAgenda == 2 || nAgenda == 4 || nAgenda == 5 || nAgenda == 11 || nAgenda == 12;
+}
+
+int DeriveAgenda(std::string_view prefix, std::string_view account, std::string_view bankCode) {
+    if (bankCode != kHomeBankCode) return 0;
+    if (prefix == "994404") return 11;  // the prefix of symbols accounts
+    const int agendaDigit = Digit(account, 5);
+    const int digit8 = Digit(account, 7);
+    switch (Digit(account, 9)) {
+    case 0: return 3;
+    case 2: return 12;
+    case 3:
+        if (digit8 <= 1) return 4;
+        if (digit8 >= 7) return 9;
+        return 0;
+    case 4: return (digit8 == 1 || digit8 == 2) ? 13 : 0;
+    case 8:
+        if (agendaDigit <= 1) return 1;
+        if (agendaDigit <= 3) return 2;
+        if (agendaDigit == 5) return 7;
+        if (agendaDigit == 6 || agendaDigit == 7) return 10;
+        return 0;
+    case 9:
+        if (digit8 == 1) return 8;
+        if (digit8 == 3) return 5;
+        if (digit8 == 4) return 6;
+        return 0;
+    default: return 0;  // last digits 1, 5, 6 and 7
+    }
+}
+
+bool CheckAgendaGroupCode(int nAgendaDigit, int nGroup, int nTurnoverCode) {
+    if (!InRange(nGroup) || !InRange(nTurnoverCode)) return false;
+    switch (nAgendaDigit) {
+    case 0:
+    case 1: return kDepositGroups[nGroup] && nTurnoverCode == 65;
+    case 2:
+    case 3: return nGroup == 16 && kRenumberedLemvoCodes[nTurnoverCode];
+    case 6:
+    case 7: return kLoanGroups[nGroup] && nTurnoverCode == 65;
+    default: return false;
+    }
+}
+
+bool CheckTypeDistrictAgenda(bool bPayment, std::string_view account) {
+    const int district = Digit(account, 7) * 10 + Digit(account, 8);
+    const int agendaDigit = Digit(account, 5);
+    const std::uint16_t mask = bPayment ? kDistricts.payment[district] : kDistricts.collection[district];
+    return (mask & (1u << agendaDigit)) != 0;
+}
+
+bool IsConstantSymbolAllowed(int nValue, std::optional<std::string_view> bankCode) {
+    const auto contains = [nValue](const auto& list) {
+        return std::find(list.begin(), list.end(), nValue) != list.end();
+    };
+    if (contains(kForbiddenEverywhere)) return false;
+    if (bankCode && *bankCode == kHomeBankCode && contains(kForbiddenAtHomeBank)) return false;
+    return true;
+}
+
+RecapRow RecapCategoryOf(std::string_view bankCode, int nAgenda) {
+    if (bankCode != kHomeBankCode) return RecapRow::OtherBanks;
+    switch (nAgenda) {
+    case 1:
+    case 3: return RecapRow::Deposits;
+    case 2:
+    case 4: return RecapRow::Lemvo;
+    case 5:
+    case 6:
+    case 7:
+    case 12: return RecapRow::CurrentAccounts;
+    case 8:
+    case 9:
+    case 10: return RecapRow::Loans;
+    case 11: return RecapRow::Symbols;
+    case 13: return RecapRow::CardAccounts;
+    default: return RecapRow::Undetermined;
+    }
+}
+
+}  // namespace lorvik

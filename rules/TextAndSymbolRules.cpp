@@ -1,0 +1,82 @@
+// The text line "TE:" after every transaction record and the optional symbol
+// lines "VK:", "VS:" and "SS:" after it. Only their form is judged.
+#include <algorithm>
+
+#include "engine/Cp1250.h"
+#include "engine/DataChecker.h"
+#include "rules/FieldChecks.h"
+
+namespace lorvik {
+
+namespace {
+constexpr int kSymbolLineLimit = 14;  // 13 characters and CR
+}
+
+void CDataChecker::CheckTextLine() {
+    const std::string& line = m_strLine;
+    const int nLength = static_cast<int>(line.size());
+
+    if (nLength < 5) {
+        AddError(Rule::T1,
+                 "Očekávám řádek s textací.\r\n"
+                 "Řádek musí začínat znaky TE: a musí mít délku nejméně 4 znaky. Např.\r\nTE:M"_w1250,
+                 0, nLength);
+        return;
+    }
+    if (line.compare(0, 3, "TE:") != 0) {
+        AddError(Rule::T2, "Očekávám řádek s textací, který musí začínat znaky TE:. Např.\r\nTE:MZDA"_w1250, 0, 3);
+    }
+    if (line[nLength - 1] != '\r') {
+        AddError(Rule::T3,
+                 "Textace je příliš dlouhá!\r\n"
+                 "Délka řádku může být maximálně 20 znaků. Příklad nejdelší textace\r\n"
+                 "TE:MZDA0123012345678"_w1250,
+                 nLength - 1, 1);
+        return;
+    }
+    const int nBad = FindDisallowed(line, 3);
+    if (nBad != kNoColumn) {
+        AddError(Rule::T4,
+                 "V textaci je jeden nebo více nepřípustných znaků.\r\n"
+                 "První je v opisu dat označen vykřičníkem."_w1250,
+                 nBad, 1);
+    }
+}
+
+void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string& strTag) {
+    const std::string& line = m_strLine;
+    const int nLength = static_cast<int>(line.size());
+    // The line is read with the record limit; a symbol line is judged on its
+    // first 14 bytes.
+    const int nJudged = std::min(nLength, kSymbolLineLimit);
+
+    if (nLength < 5) {
+        AddError(Rule::S1,
+                 strName + std::string("\r\nŘádek musí začínat znaky "_w1250) + strTag +
+                     std::string(" a musí mít délku nejméně 4 znaky. Např.\r\n"_w1250) + strTag + "4",
+                 0, nLength);
+        return;
+    }
+    if (line.compare(0, 3, strTag) != 0) {
+        AddError(Rule::S2,
+                 std::string("Očekávám řádek začínající znaky "_w1250) + strTag + ". Např.\r\n" + strTag + "0123",
+                 0, 3);
+    }
+    if (line[nJudged - 1] != '\r') {
+        AddError(Rule::S3,
+                 strName + std::string(" je příliš dlouhý!\r\n"_w1250) +
+                     std::string("Délka řádku může být maximálně 13 znaků. Příklad nejdelšího řádku:\r\n"_w1250) +
+                     strTag + "0123456789",
+                 nJudged - 1, 1);
+        return;
+    }
+    const int nBad = FindNonDigit(line, 3, nJudged - 4);
+    if (nBad != kNoColumn) {
+        AddError(Rule::S4,
+                 strName + std::string("\r\nV položce musí být pouze čísla.\r\n"
+                                       "První nečíselný znak je v opisu dat označen vykřičníkem."_w1250),
+                 nBad, 1);
+    }
+}
+
+}  // namespace lorvik

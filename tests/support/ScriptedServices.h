@@ -1,0 +1,71 @@
+// A stand-in for the user-interface services: records every call in order and
+// answers message boxes from a script.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/UiServices.h"
+
+namespace lorvik::test {
+
+class CScriptedServices : public CUiServices {
+public:
+    struct Box {
+        std::string text;  // Windows-1250
+        MsgButtons buttons;
+        MsgIcon icon;
+        MsgAnswer answer;
+    };
+
+    explicit CScriptedServices(bool bHasDialog = false) : m_bHasDialog(bHasDialog) {}
+
+    // Answers for the next boxes, in order; once used up, a box is answered
+    // with its first button (OK or Yes).
+    void QueueAnswer(MsgAnswer answer) { m_answers.push_back(answer); }
+    // Presses of the cancel button returned by the next polls, in order.
+    void QueueCancelPresses(int presses) { m_cancelPresses.push_back(presses); }
+    void SetInteractive(bool bInteractive) { m_bInteractive = bInteractive; }
+
+    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override {
+        MsgAnswer answer = (buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel) ? MsgAnswer::Ok
+                                                                                          : MsgAnswer::Yes;
+        if (!m_answers.empty()) {
+            answer = m_answers.front();
+            m_answers.pop_front();
+        }
+        boxes.push_back({std::string(text), buttons, icon, answer});
+        calls.push_back("box");
+        return answer;
+    }
+    bool HasDialog() const override { return m_bHasDialog; }
+    bool IsInteractive() const override { return m_bInteractive; }
+    void SetResultText(std::string_view text) override {
+        resultTexts.emplace_back(text);
+        calls.push_back("text");
+    }
+    void Repaint() override { calls.push_back("repaint"); }
+    int PollCancelPresses() override {
+        calls.push_back("poll");
+        if (m_cancelPresses.empty()) return 0;
+        const int presses = m_cancelPresses.front();
+        m_cancelPresses.pop_front();
+        return presses;
+    }
+
+    std::vector<Box> boxes;
+    std::vector<std::string> resultTexts;
+    std::vector<std::string> calls;  // "box", "text", "repaint", "poll", "cursor+", "cursor-"
+
+protected:
+    void ShowWaitCursor(bool show) override { calls.push_back(show ? "cursor+" : "cursor-"); }
+
+private:
+    bool m_bHasDialog;
+    bool m_bInteractive = true;
+    std::deque<MsgAnswer> m_answers;
+    std::deque<int> m_cancelPresses;
+};
+
+}  // namespace lorvik::test
