@@ -98,6 +98,13 @@ private:
     // The input part: the assembled data and the reading position in it.
     int OpenInput(const std::string& strPath, CUiServices& ui);
     void CloseInput();
+    void MapInput(CUiServices& ui);
+    void ShowInputError(std::string_view strMessage, std::uint32_t nError, CUiServices& ui);
+    void AssembleVolumes(const std::string& strPath, CUiServices& ui);
+    std::string MakeTempFile();
+    bool WaitForMedium(const std::string& strPath, CUiServices& ui);
+    MsgAnswer AskUser(std::string_view strText, MsgButtons buttons, MsgIcon icon, CUiServices& ui);
+    bool AppendVolume(const std::string& strPath, CUiServices& ui);
     void AttachSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize);
     bool EnsureData();
 
@@ -112,6 +119,7 @@ private:
     std::int64_t m_nReadPos = 0;
     std::int64_t m_nLine = 0;
     std::uint16_t m_wChecksum = 0;
+    int m_nTempSlot = -1;  // the temporary file's registration for removal on a signal
 
     // The run's totals; the rows of the recapitulation and the whole file.
     RecapTotals m_totOtherBanks;
