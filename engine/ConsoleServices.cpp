@@ -1,0 +1,115 @@
+#include "engine/ConsoleServices.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "engine/TextCodec.h"
+
+namespace lorvik {
+
+namespace {
+
+struct Choice {
+    const char* label;  // as the terminal shows it
+    char key;           // the letter that selects it
+    MsgAnswer answer;
+};
+
+std::vector<Choice> ChoicesOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return {{"OK", 'o', MsgAnswer::Ok}};
+    case MsgButtons::OkCancel: return {{"OK", 'o', MsgAnswer::Ok}, {"Storno", 's', MsgAnswer::Cancel}};
+    case MsgButtons::YesNo: return {{"Ano", 'a', MsgAnswer::Yes}, {"Ne", 'n', MsgAnswer::No}};
+    case MsgButtons::YesNoCancel:
+        return {{"Ano", 'a', MsgAnswer::Yes}, {"Ne", 'n', MsgAnswer::No}, {"Storno", 's', MsgAnswer::Cancel}};
+    }
+    return {};
+}
+
+const char* IconLabel(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information: return "Informace";
+    case MsgIcon::Warning: return "Upozornění";
+    case MsgIcon::Question: return "Dotaz";
+    case MsgIcon::None: break;
+    }
+    return "";
+}
+
+// The program texts end lines with CR LF; a terminal wants LF alone.
+std::string ForTerminal(std::string_view text) {
+    std::string utf8 = Cp1250ToUtf8(text);
+    std::string out;
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        if (c != '\r') out += c;
+    }
+    return out;
+}
+
+// The answer when nobody can give one: the first button of a notice (OK),
+// and "No" or "Cancel" for a question, so that nothing is started that a
+// person did not ask for.
+MsgAnswer UnattendedAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::OkCancel: return MsgAnswer::Cancel;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgAnswer::No;
+    }
+    return MsgAnswer::Cancel;
+}
+
+}  // namespace
+
+CConsoleServices::CConsoleServices(std::FILE* in, std::FILE* err, bool bInteractive)
+    : m_in(in), m_err(err), m_bInteractive(bInteractive) {}
+
+CConsoleServices CConsoleServices::ForThisProcess() {
+    return CConsoleServices(stdin, stderr, ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO));
+}
+
+MsgAnswer CConsoleServices::MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) {
+    const char* label = IconLabel(EffectiveIcon(buttons, icon));
+    std::fprintf(m_err, "lorvik: %s: %s\n", label, ForTerminal(text).c_str());
+    if (!m_bInteractive || buttons == MsgButtons::Ok) {
+        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+        return UnattendedAnswer(buttons);
+    }
+
+    const std::vector<Choice> choices = ChoicesOf(buttons);
+    for (;;) {
+        std::string prompt;
+        for (const Choice& choice : choices) {
+            if (!prompt.empty()) prompt += " / ";
+            prompt += choice.label;
+            prompt += " [";
+            prompt += choice.key;
+            prompt += "]";
+        }
+        std::fprintf(m_err, "%s? ", prompt.c_str());
+        std::fflush(m_err);
+
+        char line[256];
+        if (!std::fgets(line, sizeof line, m_in)) {
+            std::fputc('\n', m_err);
+            return UnattendedAnswer(buttons);  // end of input: nobody answers any more
+        }
+        std::string answer(line);
+        while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.pop_back();
+        while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.front()))) answer.erase(0, 1);
+        for (const Choice& choice : choices) {
+            const std::string fullLabel = choice.label;
+            std::string lower;
+            for (char c : answer) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string lowerLabel;
+            for (char c : fullLabel) lowerLabel += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower == std::string(1, choice.key) || lower == lowerLabel) return choice.answer;
+        }
+    }
+}
+
+}  // namespace lorvik

@@ -1,0 +1,32 @@
+// The user-interface services of the unattended check. With a terminal on
+// standard input and standard error, questions are asked there in UTF-8;
+// otherwise nobody can answer: notices go to standard error and the input
+// assembly decides by itself.
+#pragma once
+
+#include <cstdio>
+
+#include "engine/UiServices.h"
+
+namespace lorvik {
+
+class CConsoleServices : public CNoDialogServices {
+public:
+    // in/err are the streams to use; bInteractive says whether a person
+    // answers on them.
+    CConsoleServices(std::FILE* in, std::FILE* err, bool bInteractive);
+
+    // Services for this process: interactive when stdin and stderr are
+    // terminals.
+    static CConsoleServices ForThisProcess();
+
+    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override;
+    bool IsInteractive() const override { return m_bInteractive; }
+
+private:
+    std::FILE* m_in;
+    std::FILE* m_err;
+    bool m_bInteractive;
+};
+
+}  // namespace lorvik

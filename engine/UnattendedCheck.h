@@ -1,0 +1,31 @@
+// The check without the dialog: for batch jobs, started as lorvik IN OUT.
+#pragma once
+
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/UiServices.h"
+
+namespace lorvik {
+
+// Checks the data file strInput and writes the protocol, or the failure text
+// of an input that could not be read, to the new file strOutput. Returns 0,
+// the input's error number, or the error number of the output file (80 when
+// it exists already; an existing file is never touched). A write that fails
+// leaves no output file behind.
+int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui,
+                       const CClock& clock);
+
+// The failure text written instead of the protocol when the input failed.
+std::string UnattendedFailureText(int nResult);
+
+// RunUnattendedCheck with the console's services and the system clock, with
+// the temporary and output files removed on SIGINT and SIGTERM.
+int RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput);
+
+// POSIX keeps 8 bits of an exit status: results up to 255 exit as they are,
+// larger ones modulo 256, and 1 where that would be 0, so that no failure
+// ever exits with 0 (1223 exits as 199).
+int ExitStatusOf(int nResult);
+
+}  // namespace lorvik
