@@ -1,0 +1,247 @@
+// The input assembly as a run sees it: volumes joined into a temporary file,
+// the byte sum, the end test and its question, the medium prompt, progress
+// and cancel, and the failures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/Cp1250.h"
+#include "engine/DataChecker.h"
+#include "support/SampleFiles.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+
+namespace lorvik {
+namespace {
+
+using test::CScriptedServices;
+using test::ReadFile;
+using test::WriteFile;
+
+const LocalDate kToday{2025, 1, 15};
+
+class InputAssemblyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* previous = std::getenv("TMPDIR");
+        m_previousTmp = previous ? previous : "";
+        ::setenv("TMPDIR", m_tmp.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_previousTmp.empty()) ::unsetenv("TMPDIR");
+        else ::setenv("TMPDIR", m_previousTmp.c_str(), 1);
+    }
+
+    int TempFilesLeft() const {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_tmp.Path())) {
+            if (entry.path().filename().string().rfind("SBU", 0) == 0) ++n;
+        }
+        return n;
+    }
+
+    // Runs a whole check of path; returns the result and leaves the protocol.
+    int Check(const std::string& path, CUiServices& ui) {
+        CDataChecker checker(m_clock);
+        const int nResult = checker.Run(path, ui);
+        m_protocol = checker.GetProtocol();
+        return nResult;
+    }
+
+    // The protocol of the same bytes checked from memory, as the reference.
+    std::string ProtocolOf(const std::string& bytes, const std::string& name) {
+        CScriptedServices ui;
+        CDataChecker checker(m_clock);
+        checker.RunOnData(bytes, name, test::ByteSum(bytes), ui);
+        return checker.GetProtocol();
+    }
+
+    test::CTempDir m_tmp;   // the temporary folder of the runs
+    test::CTempDir m_data;  // where the volumes lie
+    CFixedDateClock m_clock{kToday};
+    std::string m_protocol;
+    std::string m_previousTmp;
+};
+
+TEST_F(InputAssemblyTest, CompleteSingleVolumeIsJoinedWithoutQuestion) {
+    for (const char* eol : {"\r\n", "\r"}) {
+        const std::string bytes = test::ValidSample(kToday, eol, 30);
+        const std::string path = m_data / "12345678.01A";
+        WriteFile(path, bytes);
+        CScriptedServices ui;
+        EXPECT_EQ(Check(path, ui), 0);
+        EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
+        EXPECT_EQ(m_protocol, ProtocolOf(bytes, "12345678.01A"));
+        EXPECT_NE(m_protocol.find("\r\nCRC:                      " + std::to_string(test::ByteSum(bytes)) + "\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(TempFilesLeft(), 0);
+    }
+}
+
+TEST_F(InputAssemblyTest, ByteSumWrapsModulo65536) {
+    const std::string bytes = test::ValidSample(kToday, "\r\n", 40);
+    std::uint32_t plainSum = 0;
+    for (unsigned char b : bytes) plainSum += b;
+    ASSERT_GT(plainSum, 65535u);
+    WriteFile(m_data / "12345678.01A", bytes);
+    CScriptedServices ui;
+    ASSERT_EQ(Check(m_data / "12345678.01A", ui), 0);
+    EXPECT_NE(m_protocol.find("CRC:                      " + std::to_string(plainSum % 65536) + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(InputAssemblyTest, VolumesSplitAnywhereAreJoinedAfterYes) {
+    const std::string bytes = test::ValidSample(kToday, "\r\n", 3);
+    const std::string expected = ProtocolOf(bytes, "12345678.01A");
+    // Cut inside a record, inside the trailer, and between the trailer and its CR.
+    for (std::size_t cut : {std::size_t{100}, bytes.size() - 20, bytes.size() - 2}) {
+        WriteFile(m_data / "12345678.01A", bytes.substr(0, cut));
+        WriteFile(m_data / "12345678.01B", bytes.substr(cut));
+        CScriptedServices ui;
+        ui.QueueAnswer(MsgAnswer::Yes);
+        EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
+        ASSERT_EQ(ui.boxes.size(), 1u);
+        EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(ui.boxes[0].text.rfind("Předpokládám, že data pokračují v souboru: 12345678.01B\r\n"_w1250, 0), 0u);
+        EXPECT_EQ(m_protocol, expected) << "cut at " << cut;
+    }
+}
+
+TEST_F(InputAssemblyTest, ThreeVolumesWithCrLineEnds) {
+    const std::string bytes = test::ValidSample(kToday, "\r", 3);
+    WriteFile(m_data / "12345678.01a", bytes.substr(0, 90));
+    WriteFile(m_data / "12345678.01B", bytes.substr(90, 90));
+    WriteFile(m_data / "12345678.01C", bytes.substr(180));
+    CScriptedServices ui;
+    EXPECT_EQ(Check(m_data / "12345678.01a", ui), 0);  // unanswered questions take Yes
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_NE(ui.boxes[1].text.find("12345678.01C"), std::string::npos);
+    EXPECT_EQ(m_protocol, ProtocolOf(bytes, "12345678.01a"));
+}
+
+TEST_F(InputAssemblyTest, IncompleteEndAsksAndNoChecksTheDataAsItStands) {
+    const std::string bytes = test::ValidSample(kToday, "\n");
+    WriteFile(m_data / "12345678.01A", bytes);
+    CScriptedServices ui;
+    ui.QueueAnswer(MsgAnswer::No);
+    EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(m_protocol.find("Úvodní věta nemá správnou délku!"_w1250), std::string::npos);
+}
+
+TEST_F(InputAssemblyTest, WithoutAnyoneToAskTheNextVolumeIsTakenWhenItExists) {
+    const std::string bytes = test::ValidSample(kToday);
+    WriteFile(m_data / "12345678.01A", bytes.substr(0, 150));
+    WriteFile(m_data / "12345678.01B", bytes.substr(150));
+    CScriptedServices ui;
+    ui.SetInteractive(false);
+    EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(m_protocol, ProtocolOf(bytes, "12345678.01A"));
+
+    std::filesystem::remove(m_data / "12345678.01B");
+    EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);  // checked as it stands
+    EXPECT_NE(m_protocol.find("Opravte si"), std::string::npos);
+}
+
+TEST_F(InputAssemblyTest, CancelAtTheSecondMediumPromptRemovesTheTemporaryFile) {
+    const std::string bytes = test::ValidSample(kToday);
+    WriteFile(m_data / "12345678.01A", bytes.substr(0, 100));
+    CScriptedServices ui;
+    ui.QueueAnswer(MsgAnswer::Yes);     // there is a continuation volume
+    ui.QueueAnswer(MsgAnswer::Ok);      // medium prompt: try again (still missing)
+    ui.QueueAnswer(MsgAnswer::Cancel);  // medium prompt: give up
+    EXPECT_EQ(Check(m_data / "12345678.01A", ui), 1223);
+    ASSERT_EQ(ui.boxes.size(), 4u);
+    EXPECT_EQ(ui.boxes[1].text, std::string("Vložte médium se souborem "_w1250) + (m_data / "12345678.01B") + "!");
+    EXPECT_EQ(ui.boxes[1].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(ui.boxes[1].icon, MsgIcon::Information);
+    const std::string warning(
+        "Nastala chyba při zpracování vstupního souboru!\r\n\r\nPopis: Operace byla zrušena uživatelem.\r\nČíslo: 1223"_w1250);
+    EXPECT_EQ(ui.boxes[3].text, warning);
+    EXPECT_EQ(ui.boxes[3].icon, MsgIcon::Warning);
+    EXPECT_EQ(m_protocol, warning);
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+TEST_F(InputAssemblyTest, MissingFirstVolume) {
+    CScriptedServices asked;
+    asked.QueueAnswer(MsgAnswer::Cancel);
+    EXPECT_EQ(Check(m_data / "12345678.01A", asked), 1223);
+
+    CScriptedServices nobody;
+    nobody.SetInteractive(false);
+    EXPECT_EQ(Check(m_data / "12345678.01A", nobody), 2);
+    EXPECT_EQ(Check(m_data / "missing/12345678.01A", nobody), 3);
+    EXPECT_NE(m_protocol.find("Číslo: 3"_w1250), std::string::npos);
+}
+
+TEST_F(InputAssemblyTest, NameAgainstTheConvention) {
+    WriteFile(m_data / "1234567X.01A", test::ValidSample(kToday));
+    CScriptedServices ui;
+    EXPECT_EQ(Check(m_data / "1234567X.01A", ui), 87);
+    EXPECT_EQ(m_protocol,
+              "Jméno souboru neodpovídá konvenci nnnnnnnn.nnA!\r\n\r\nPopis: Parametr není správný.\r\nČíslo: 87"_w1250);
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+TEST_F(InputAssemblyTest, FolderInsteadOfAFileIsRefused) {
+    std::filesystem::create_directory(m_data / "12345678.01A");
+    CScriptedServices nobody;
+    nobody.SetInteractive(false);
+    EXPECT_EQ(Check(m_data / "12345678.01A", nobody), 5);
+}
+
+TEST_F(InputAssemblyTest, ZeroLengthInputRunsOverNoData) {
+    WriteFile(m_data / "12345678.01A", "");
+    CScriptedServices ui;
+    ui.QueueAnswer(MsgAnswer::No);  // no continuation volume
+    EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
+    ASSERT_EQ(ui.boxes.size(), 3u);
+    EXPECT_EQ(ui.boxes[1].text, "Vstupní soubor má nulovou délku!"_w1250);
+    EXPECT_EQ(ui.boxes[2].text, "Nastala chyba při zpracování vstupního souboru!"_w1250);
+    // The rules report the missing lines; the file name is gone with the input.
+    EXPECT_EQ(m_protocol.rfind("Verze kontr. programu:    1.1.8.0\r\nJméno souboru:            \r\n"_w1250, 0), 0u);
+    EXPECT_NE(m_protocol.find("Úvodní věta nemá správnou délku!"_w1250), std::string::npos);
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+TEST_F(InputAssemblyTest, ProgressEveryTenBlocksWithTheCancelQuestion) {
+    // 10 blocks of 64 KiB and one byte: progress after block 1 and block 11.
+    const std::string bytes = test::ValidSample(kToday) + std::string(65536 * 10 + 1 - test::ValidSample(kToday).size(), 'X');
+    WriteFile(m_data / "12345678.01A", bytes);
+    CScriptedServices ui(true);
+    ui.QueueAnswer(MsgAnswer::No);  // the continuation question after the volume
+    EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
+    ASSERT_GE(ui.resultTexts.size(), 3u);
+    EXPECT_EQ(ui.resultTexts[0], "Sestavuji datový soubor. Čekejte prosím ..."_w1250);
+    EXPECT_EQ(ui.resultTexts[1], "Sestavuji datový soubor. Připraveno je ~60000 znaků."_w1250);
+    EXPECT_EQ(ui.resultTexts[2], "Sestavuji datový soubor. Připraveno je ~720000 znaků."_w1250);
+
+    CScriptedServices cancelling(true);
+    cancelling.QueueCancelPresses(0);
+    cancelling.QueueCancelPresses(2);           // two presses at the second step
+    cancelling.QueueAnswer(MsgAnswer::No);      // first press: go on
+    cancelling.QueueAnswer(MsgAnswer::Yes);     // second press: stop
+    EXPECT_EQ(Check(m_data / "12345678.01A", cancelling), 1223);
+    ASSERT_GE(cancelling.boxes.size(), 2u);
+    EXPECT_EQ(cancelling.boxes[0].text, "Opravdu si přejete ukončit zpracování souboru?"_w1250);
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
+    WriteFile(m_data / "12345678.01A", test::ValidSample(kToday));
+    CScriptedServices ui;
+    {
+        CDataChecker checker(m_clock);
+        ASSERT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);
+        EXPECT_EQ(TempFilesLeft(), 1);
+        ASSERT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);  // the first run's file goes first
+        EXPECT_EQ(TempFilesLeft(), 1);
+    }
+    EXPECT_EQ(TempFilesLeft(), 0);
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -1,0 +1,77 @@
+#include "input/SystemError.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "engine/Cp1250.h"
+#include "engine/UnattendedCheck.h"
+#include "input/ProgramVersion.h"
+#include "support/TempDir.h"
+
+namespace lorvik {
+namespace {
+
+TEST(ErrorFromErrnoTest, MapsPosixFailuresToTheProgramsNumbers) {
+    test::CTempDir dir;
+    const struct {
+        int nErrno;
+        std::string path;
+        int nExpected;
+    } cases[] = {
+        {ENOENT, dir / "missing.txt", 2},
+        {ENOENT, dir / "no-folder/missing.txt", 3},
+        {ENOTDIR, "", 3},
+        {EACCES, "", 5},
+        {EPERM, "", 5},
+        {EISDIR, "", 5},
+        {EBUSY, "", 32},
+        {EEXIST, "", 80},
+        {EINVAL, "", 87},
+        {ENOSPC, "", 112},
+        {EDQUOT, "", 112},
+        {EFBIG, "", 223},
+        {EIO, "", 1117},
+        {0, "", 31},
+        {EPROTO, "", 31},  // no equivalent: the documented fallback, never 0
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorFromErrno(c.nErrno, c.path), c.nExpected) << c.nErrno;
+}
+
+TEST(SystemErrorTextTest, KnownNumbersHaveCzechTextsEndingWithCrLf) {
+    EXPECT_EQ(GetSystemErrorText(0), "");
+    EXPECT_EQ(GetSystemErrorText(2), "Systém nemůže nalézt uvedený soubor.\r\n"_w1250);
+    EXPECT_EQ(GetSystemErrorText(1223), "Operace byla zrušena uživatelem.\r\n"_w1250);
+    for (int nErrno = 1; nErrno < 134; ++nErrno) {
+        const int nError = ErrorFromErrno(nErrno);
+        const std::string text = GetSystemErrorText(static_cast<std::uint32_t>(nError));
+        ASSERT_GE(text.size(), 3u) << "errno " << nErrno << " gives " << nError << " without a text";
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    }
+    EXPECT_EQ(GetSystemErrorText(2250), "");  // the network range has no texts of its own
+}
+
+TEST(ProgramVersionTest, BuildVersionAndTheNoVersionRule) {
+    EXPECT_EQ(GetProgramVersion(), "1.1.8.0");
+    EXPECT_EQ(ProgramVersionFrom(nullptr), "No Version");
+    EXPECT_EQ(ProgramVersionFrom("123456789012345678"), "123456789012345678");  // 18 characters fit
+    EXPECT_EQ(ProgramVersionFrom("1234567890123456789"), "No Version");
+}
+
+TEST(ExitStatusTest, NoFailureExitsWithZero) {
+    EXPECT_EQ(ExitStatusOf(0), 0);
+    EXPECT_EQ(ExitStatusOf(2), 2);
+    EXPECT_EQ(ExitStatusOf(255), 255);
+    EXPECT_EQ(ExitStatusOf(1223), 199);
+    EXPECT_EQ(ExitStatusOf(256), 1);
+    EXPECT_EQ(ExitStatusOf(512), 1);
+    EXPECT_EQ(ExitStatusOf(-1), 255);
+}
+
+TEST(UnattendedFailureTextTest, NumberInEightHexDigitsAfterZeroXZero) {
+    EXPECT_EQ(UnattendedFailureText(87),
+              "Při zpracování souboru se vyskytla chyba 0x000000057\r\nParametr není správný.\r\n"_w1250);
+}
+
+}  // namespace
+}  // namespace lorvik

@@ -1,0 +1,45 @@
+// Small data files for tests of the input and of the command line: a valid
+// file for a given day and its pieces.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/Clock.h"
+
+namespace lorvik::test {
+
+inline std::string TwoDigits(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value % 100);
+    return text;
+}
+
+// RRMMDD of a date.
+inline std::string DateField(const LocalDate& date) {
+    return TwoDigits(date.nYear) + TwoDigits(date.nMonth) + TwoDigits(date.nDay);
+}
+
+// A valid file of nRecords payments of 123,45 Kč each to a home-bank lemvo
+// account, dated `today`, with the given line end.
+inline std::string ValidSample(const LocalDate& today, const std::string& eol = "\r\n", int nRecords = 1) {
+    const std::string date = DateField(today);
+    const std::string period = date.substr(0, 4);
+    std::string data = "UZ:A0000001111111111" "0167" + date + period + "64008" "31" "41" + eol + "NP:FIRMA" + eol;
+    for (int i = 0; i < nRecords; ++i) {
+        data += "BZ:11" "000000000012345" + date + "0000450" "000000" "0001624018" "0000000013" "0308" + eol;
+        data += "TE:MZDA" + eol;
+    }
+    char trailer[64];
+    std::snprintf(trailer, sizeof trailer, "KZ:%07d%015lld%07d%015d", nRecords, 12345LL * nRecords, 0, 0);
+    return data + trailer + eol;
+}
+
+inline std::uint16_t ByteSum(const std::string& bytes) {
+    std::uint16_t sum = 0;
+    for (unsigned char b : bytes) sum = static_cast<std::uint16_t>(sum + b);
+    return sum;
+}
+
+}  // namespace lorvik::test
