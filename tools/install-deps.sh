@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what building and testing Lorvik needs on Debian 12.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+
+packages=(
+  # compiler and build
+  g++ cmake ninja-build pkg-config make
+  # tests
+  googletest libgtest-dev libgmock-dev faketime
+  # the desktop program and its tests
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
+  fonts-liberation poppler-utils xvfb xauth
+  # lorvik-check
+  libcli11-dev nlohmann-json3-dev
+)
+
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null

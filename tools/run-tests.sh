@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the build dependencies, builds Lorvik and runs every test: once in
+# a normal build, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${LORVIK_SKIP_INSTALL:-}" != "1" ]; then bash tools/install-deps.sh; fi
+
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVIK_WERROR=ON
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The sanitizer build covers the engine, the rules, the input assembly and the
+# command-line programs; the Qt dialog's tests run in the normal build.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVIK_SANITIZE=address,undefined \
+  -DLORVIK_BUILD_UI=OFF -DLORVIK_WERROR=ON
+cmake --build build-asan -j "$jobs"
+ctest --test-dir build-asan --output-on-failure -j "$jobs"
