@@ -69,6 +69,21 @@ public:
     const RecapTotals& AllTotals() const { return m_totAll; }
     bool TotalsValid() const { return m_bTotalsValid; }
 
+    // What the run learned of the file, for front ends that report it value
+    // by value. A header value the rules did not accept is empty; a turnover
+    // code the header did not give is -1.
+    const std::string& FileName() const { return m_strFileName; }
+    std::uint16_t Checksum() const { return m_wChecksum; }
+    const std::string& PoolingAccount() const { return m_strPoolingAccount; }
+    const std::string& FileSeqNo() const { return m_strFileSeqNo; }
+    const std::string& Period() const { return m_strPeriod; }
+    const std::string& CompanyName() const { return m_strCompanyName; }  // Windows-1250
+    const std::string& CreationDate() const { return m_strCreationDate; }
+    const std::string& LastTransactionDate() const { return m_strLastTransactionDate; }
+    int PaymentTurnoverCode() const { return m_nPaymentTurnoverCode; }
+    int CollectionTurnoverCode() const { return m_nCollectionTurnoverCode; }
+    const RecapTotals& Totals(RecapRow row) const { return const_cast<CDataChecker*>(this)->RowTotals(row); }
+
     static const CClock& DefaultClock();
 
     // Drains the cancel button and asks, for each press, whether to stop;

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int kFrameworkFailure = 1;
 
-// Writes text to a new file; returns 0 or the error number. A file that
-// could not be written completely is removed again.
+}  // namespace
+
 int WriteNewFile(const std::string& strPath, const std::string& text) {
     const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return ErrorFromErrno(errno, strPath);
@@ -53,8 +53,6 @@ int WriteNewFile(const std::string& strPath, const std::string& text) {
     ForgetOnSignal(nSlot);
     return nResult;
 }
-
-}  // namespace
 
 std::string UnattendedFailureText(int nResult) {
     char szNumber[16];

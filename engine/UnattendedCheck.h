@@ -19,6 +19,11 @@ int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput
 // The failure text written instead of the protocol when the input failed.
 std::string UnattendedFailureText(int nResult);
 
+// Writes text to strPath as a new file, never to an existing one; returns 0
+// or the error number (80 when a file of that name exists). A file that
+// could not be written completely is removed again.
+int WriteNewFile(const std::string& strPath, const std::string& text);
+
 // RunUnattendedCheck with the console's services and the system clock, with
 // the temporary and output files removed on SIGINT and SIGTERM.
 int RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput);

@@ -10,40 +10,67 @@ namespace lorvik {
 
 namespace {
 
-constexpr int kSlots = 4;
 constexpr std::size_t kMaxPath = 4096;
 
+// A registered path. Slots are made on demand, one for each file that is
+// registered at the same moment (several checks may run at once, each with
+// its temporary file and its output file), and are reused but never freed,
+// so that the signal handler can walk them at any time without a lock.
 struct Slot {
-    std::atomic<bool> bUsed{false};
+    enum : int { kFree, kClaimed, kArmed };  // kClaimed: the path is being written
+    std::atomic<int> nState{kClaimed};
+    int nIndex = 0;
     char szPath[kMaxPath]{};
+    Slot* pNext = nullptr;
 };
 
-Slot g_slots[kSlots];
+std::atomic<Slot*> g_pSlots{nullptr};
+std::atomic<int> g_nSlotCount{0};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<Slot*>::is_always_lock_free,
+              "the signal handler may only use lock-free atomics");
 
 extern "C" void RemoveRegisteredAndDie(int nSignal) {
-    for (Slot& slot : g_slots) {
-        if (slot.bUsed.load()) ::unlink(slot.szPath);
+    for (Slot* pSlot = g_pSlots.load(); pSlot != nullptr; pSlot = pSlot->pNext) {
+        if (pSlot->nState.load() == Slot::kArmed) ::unlink(pSlot->szPath);
     }
     ::signal(nSignal, SIG_DFL);
     ::raise(nSignal);
+}
+
+// A free slot taken over for this caller, or a new one put at the head of
+// the list; either way in the claimed state.
+Slot* ClaimSlot() {
+    for (Slot* pSlot = g_pSlots.load(); pSlot != nullptr; pSlot = pSlot->pNext) {
+        int nExpected = Slot::kFree;
+        if (pSlot->nState.compare_exchange_strong(nExpected, Slot::kClaimed)) return pSlot;
+    }
+    Slot* pSlot = new Slot;
+    pSlot->nIndex = g_nSlotCount.fetch_add(1);
+    pSlot->pNext = g_pSlots.load();
+    while (!g_pSlots.compare_exchange_weak(pSlot->pNext, pSlot)) {
+    }
+    return pSlot;
 }
 
 }  // namespace
 
 int RemoveOnSignal(const std::string& strPath) {
     if (strPath.size() >= kMaxPath) return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        Slot& slot = g_slots[i];
-        if (slot.bUsed.load()) continue;
-        std::memcpy(slot.szPath, strPath.c_str(), strPath.size() + 1);
-        slot.bUsed.store(true);
-        return i;
-    }
-    return -1;
+    Slot* pSlot = ClaimSlot();
+    std::memcpy(pSlot->szPath, strPath.c_str(), strPath.size() + 1);
+    pSlot->nState.store(Slot::kArmed);
+    return pSlot->nIndex;
 }
 
 void ForgetOnSignal(int nSlot) {
-    if (nSlot >= 0 && nSlot < kSlots) g_slots[nSlot].bUsed.store(false);
+    if (nSlot < 0) return;
+    for (Slot* pSlot = g_pSlots.load(); pSlot != nullptr; pSlot = pSlot->pNext) {
+        if (pSlot->nIndex == nSlot) {
+            pSlot->nState.store(Slot::kFree);
+            return;
+        }
+    }
 }
 
 void InstallSignalCleanup() {

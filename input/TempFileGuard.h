@@ -1,7 +1,8 @@
 // Files the program must not leave behind when it is stopped by a signal:
 // the temporary file of the joined input and an output file being written.
 // The paths are kept in fixed buffers so that a signal handler can remove
-// them without allocating.
+// them without allocating. Checks running on several threads at once may
+// register and release files concurrently, any number of them.
 #pragma once
 
 #include <string>
