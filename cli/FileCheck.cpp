@@ -1,0 +1,145 @@
+#include "cli/FileCheck.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/DataChecker.h"
+#include "engine/UnattendedCheck.h"
+#include "engine/UiServices.h"
+#include "input/VolumeNames.h"
+
+namespace lorvik::cli {
+
+namespace {
+
+constexpr int kFrameworkFailure = 1;  // what the classic program returns for a failure of its own
+
+// The services of a check that nobody watches: nothing is asked, so the
+// input assembly takes a further volume when it exists and otherwise checks
+// the data as it stands; every notice is kept to be reported with the file.
+class CCollectingServices : public CNoDialogServices {
+public:
+    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon) override {
+        m_boxes.emplace_back(text);
+        switch (buttons) {
+        case MsgButtons::Ok: return MsgAnswer::Ok;
+        case MsgButtons::OkCancel: return MsgAnswer::Cancel;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel: return MsgAnswer::No;  // start nothing nobody asked for
+        }
+        return MsgAnswer::Cancel;
+    }
+    bool IsInteractive() const override { return false; }
+
+    std::vector<std::string> TakeBoxes() { return std::move(m_boxes); }
+
+private:
+    std::vector<std::string> m_boxes;
+};
+
+// Counts every fault and keeps the first nMax of them (all when nMax < 0).
+class CFaultCollector : public CFaultObserver {
+public:
+    explicit CFaultCollector(std::int64_t nMax) : m_nMax(nMax) {}
+
+    void OnFault(Rule rule, std::string_view message, std::int64_t line, int column, int count,
+                 std::string_view lineBytes) override {
+        ++m_nCount;
+        if (m_nMax >= 0 && static_cast<std::int64_t>(m_faults.size()) >= m_nMax) return;
+        m_faults.push_back(Fault{rule, std::string(message), line, column, count,
+                                 count > 0 ? std::string(lineBytes) : std::string()});
+    }
+
+    std::int64_t Count() const { return m_nCount; }
+    std::vector<Fault> TakeFaults() { return std::move(m_faults); }
+
+private:
+    std::int64_t m_nMax;
+    std::int64_t m_nCount = 0;
+    std::vector<Fault> m_faults;
+};
+
+FileValues ValuesOf(const CDataChecker& checker) {
+    FileValues values;
+    values.strFileName = checker.FileName();
+    values.wChecksum = checker.Checksum();
+    values.strPoolingAccount = checker.PoolingAccount();
+    values.strFileSeqNo = checker.FileSeqNo();
+    values.strCompanyName = checker.CompanyName();
+    values.strCreationDate = checker.CreationDate();
+    values.strPeriod = checker.Period();
+    values.strLastTransactionDate = checker.LastTransactionDate();
+    values.nPaymentTurnoverCode = checker.PaymentTurnoverCode();
+    values.nCollectionTurnoverCode = checker.CollectionTurnoverCode();
+    values.bTotalsValid = checker.TotalsValid();
+    values.totAll = checker.AllTotals();
+    for (std::size_t i = 0; i < kReportedRows.size(); ++i) values.rows[i] = checker.Totals(kReportedRows[i]);
+    return values;
+}
+
+}  // namespace
+
+std::string ProtocolPathFor(const std::string& strProtocolDir, const std::string& strInput) {
+    std::string strPath = strProtocolDir;
+    if (!strPath.empty() && strPath.back() != '/') strPath += '/';
+    return strPath + BaseName(strInput) + ".txt";
+}
+
+FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) {
+    FileReport report;
+    report.strPath = strPath;
+    CCollectingServices ui;
+    CFaultCollector collector(settings.nMaxFaults);
+
+    // The text the classic program would write for this file; none when the
+    // check itself failed, as the classic program then writes nothing either.
+    std::optional<std::string> protocolText;
+    try {
+        CDataChecker checker(settings.pClock ? *settings.pClock : CDataChecker::DefaultClock());
+        checker.SetFaultObserver(&collector);
+        report.nResult = checker.Run(strPath, ui);
+        if (report.nResult == 0) {
+            report.values = ValuesOf(checker);
+            report.outcome = collector.Count() == 0 ? Outcome::Clean : Outcome::DataErrors;
+            if (!settings.strProtocolDir.empty()) protocolText = checker.GetProtocol();
+        } else {
+            report.outcome = Outcome::Failed;
+            report.strFailure = checker.ResultMessage();
+            if (!settings.strProtocolDir.empty()) protocolText = UnattendedFailureText(report.nResult);
+        }
+    } catch (const std::exception& e) {
+        report.nResult = kFrameworkFailure;
+        report.outcome = Outcome::Failed;
+        report.values.reset();
+        report.strFailure = e.what();
+    } catch (...) {
+        report.nResult = kFrameworkFailure;
+        report.outcome = Outcome::Failed;
+        report.values.reset();
+        report.strFailure = "unknown failure";
+    }
+
+    report.warnings = ui.TakeBoxes();
+    // The warning box of a failed input says what the failure text says.
+    if (report.outcome == Outcome::Failed && !report.warnings.empty() &&
+        report.warnings.back() == report.strFailure) {
+        report.warnings.pop_back();
+    }
+    report.nFaultCount = collector.Count();
+    report.faults = collector.TakeFaults();
+
+    if (!settings.strProtocolDir.empty()) {
+        ProtocolCopy copy{ProtocolPathFor(settings.strProtocolDir, strPath), kFrameworkFailure};
+        if (protocolText) {
+            try {
+                copy.nResult = WriteNewFile(copy.strPath, *protocolText);
+            } catch (const std::exception&) {
+                copy.nResult = kFrameworkFailure;
+            }
+        }
+        report.protocol = std::move(copy);
+    }
+    return report;
+}
+
+}  // namespace lorvik::cli

@@ -1,0 +1,89 @@
+// One data file checked by lorvik-check: the same run as the classic
+// program's, with every fault kept (not only the protocol's seven), the
+// notices of the run collected as warnings instead of shown, and the values
+// the run learned of the file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Recap.h"
+#include "engine/RuleCode.h"
+
+namespace lorvik::cli {
+
+// A fault as the rules reported it.
+struct Fault {
+    Rule rule;
+    std::string strMessage;  // Windows-1250
+    std::int64_t nLine;      // 1-based
+    int nColumn;             // 0-based, as reported
+    int nCount;              // bytes marked from the column on; 0: no data excerpt
+    std::string strLine;     // the bytes of the line the excerpt shows (empty when nCount is 0)
+};
+
+// How a file came out.
+enum class Outcome {
+    Clean,      // checked to the end, no fault
+    DataErrors, // checked to the end, at least one fault
+    Failed,     // not checked: the input could not be read, or the check itself failed
+};
+
+// The rows of the recapitulation, in the order of the protocol's table.
+inline constexpr std::array<RecapRow, 8> kReportedRows = {
+    RecapRow::Deposits, RecapRow::Lemvo,        RecapRow::CurrentAccounts, RecapRow::Loans,
+    RecapRow::Symbols,  RecapRow::CardAccounts, RecapRow::Undetermined,    RecapRow::OtherBanks,
+};
+
+// What the run learned of a file that could be read.
+struct FileValues {
+    std::string strFileName;  // Windows-1250, as the protocol shows it
+    std::uint16_t wChecksum = 0;
+    std::string strPoolingAccount;
+    std::string strFileSeqNo;
+    std::string strCompanyName;  // Windows-1250
+    std::string strCreationDate;
+    std::string strPeriod;
+    std::string strLastTransactionDate;
+    int nPaymentTurnoverCode = -1;
+    int nCollectionTurnoverCode = -1;
+    bool bTotalsValid = true;
+    RecapTotals totAll;
+    std::array<RecapTotals, kReportedRows.size()> rows{};
+};
+
+// Where the classic protocol of the file went, when one was asked for.
+struct ProtocolCopy {
+    std::string strPath;
+    int nResult = 0;  // 0 written, otherwise the error number (80: the file exists)
+};
+
+struct FileReport {
+    std::string strPath;  // as given on the command line
+    Outcome outcome = Outcome::Failed;
+    int nResult = 0;              // the run's result: 0, the input's error number, 1 for an internal failure
+    std::string strFailure;       // Windows-1250; why the file was not checked
+    std::vector<std::string> warnings;  // Windows-1250 notices of the run
+    std::optional<FileValues> values;   // only for a file that was checked
+    std::int64_t nFaultCount = 0;       // every fault found
+    std::vector<Fault> faults;          // the first of them, as many as asked for
+    std::optional<ProtocolCopy> protocol;
+};
+
+struct CheckSettings {
+    const CClock* pClock = nullptr;
+    std::int64_t nMaxFaults = -1;  // how many faults to keep in detail; -1: all
+    std::string strProtocolDir;    // empty: no protocol copies
+};
+
+// Checks one file. Never throws: every failure becomes the report's.
+FileReport CheckFile(const std::string& strPath, const CheckSettings& settings);
+
+// The file a protocol copy goes to: the folder and the input's name with ".txt".
+std::string ProtocolPathFor(const std::string& strProtocolDir, const std::string& strInput);
+
+}  // namespace lorvik::cli

@@ -1,0 +1,228 @@
+#include "cli/Report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/RuleCode.h"
+#include "engine/TextCodec.h"
+#include "input/SystemError.h"
+
+namespace lorvik::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kRowNames[kReportedRows.size()] = {
+    "deposits", "lemvo", "current_accounts", "loans", "symbols", "card_accounts", "undetermined", "other_banks",
+};
+
+// Program texts end their lines with CR LF; JSON readers expect LF.
+std::string Utf8Text(const std::string& strCp1250) {
+    std::string text;
+    for (char c : Cp1250ToUtf8(strCp1250)) {
+        if (c != '\r') text += c;
+    }
+    return text;
+}
+
+Json StringOrNull(const std::string& strValue) { return strValue.empty() ? Json(nullptr) : Json(strValue); }
+
+Json CodeOrNull(int nCode) { return nCode < 0 ? Json(nullptr) : Json(nCode); }
+
+Json TotalsJson(const RecapTotals& totals) {
+    return Json{{"payments", {{"count", totals.nCount11}, {"sum", totals.llSum11}}},
+                {"collections", {{"count", totals.nCount32}, {"sum", totals.llSum32}}}};
+}
+
+std::string Hex(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 0x0F];
+    }
+    return hex;
+}
+
+// The record kind of a fault. The symbol rules judge three kinds of line,
+// told apart by the tag the line begins with.
+Json RecordOf(const Fault& fault) {
+    const RuleInfo& info = InfoOf(fault.rule);
+    if (info.record.empty()) return nullptr;
+    if (info.record == "SYM" && fault.strLine.size() >= 3 && fault.strLine[2] == ':') {
+        const std::string tag = fault.strLine.substr(0, 2);
+        if (tag == "VK" || tag == "VS" || tag == "SS") return tag;
+    }
+    return std::string(info.record);
+}
+
+Json FaultJson(const Fault& fault) {
+    const RuleInfo& info = InfoOf(fault.rule);
+    return Json{
+        {"rule", std::string(info.code)},
+        {"record", RecordOf(fault)},
+        {"field", std::string(info.field)},
+        {"line", fault.nLine},
+        {"column", fault.nColumn + 1},
+        {"length", fault.nCount},
+        {"message", Utf8Text(fault.strMessage)},
+        {"data", Hex(fault.strLine)},
+    };
+}
+
+const char* StatusName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Clean: return "ok";
+    case Outcome::DataErrors: return "errors";
+    case Outcome::Failed: return "failed";
+    }
+    return "failed";
+}
+
+std::string Paint(const std::string& text, const char* pszColour, bool bColour) {
+    if (!bColour) return text;
+    return std::string("\x1b[") + pszColour + "m" + text + "\x1b[0m";
+}
+
+constexpr const char* kGreen = "32";
+constexpr const char* kRed = "31";
+constexpr const char* kBoldRed = "1;31";
+constexpr const char* kYellow = "33";
+
+std::string Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
+    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
+}
+
+}  // namespace
+
+std::string OneLine(const std::string& strCp1250) {
+    std::string line;
+    std::string piece;
+    auto flush = [&] {
+        if (piece.empty()) return;
+        if (!line.empty()) line += ' ';
+        line += piece;
+        piece.clear();
+    };
+    for (char c : Cp1250ToUtf8(strCp1250)) {
+        if (c == '\r' || c == '\n') {
+            flush();
+        } else {
+            piece += c;
+        }
+    }
+    flush();
+    return line;
+}
+
+std::string FormatJsonLine(const FileReport& report) {
+    Json file;
+    file["schema"] = kJsonSchemaVersion;
+    file["file"] = report.strPath;
+    file["status"] = StatusName(report.outcome);
+    file["result"] = report.nResult;
+    file["failure"] = report.outcome == Outcome::Failed ? Json(Utf8Text(report.strFailure)) : Json(nullptr);
+
+    if (report.values) {
+        const FileValues& v = *report.values;
+        file["name"] = Cp1250ToUtf8(v.strFileName);
+        file["checksum"] = v.wChecksum;
+        file["header"] = Json{
+            {"pooling_account", StringOrNull(v.strPoolingAccount)},
+            {"file_seq_no", StringOrNull(v.strFileSeqNo)},
+            {"creation_date", StringOrNull(v.strCreationDate)},
+            {"period", StringOrNull(v.strPeriod)},
+            {"company_name", StringOrNull(Cp1250ToUtf8(v.strCompanyName))},
+            {"payment_turnover_code", CodeOrNull(v.nPaymentTurnoverCode)},
+            {"collection_turnover_code", CodeOrNull(v.nCollectionTurnoverCode)},
+            {"last_transaction_date", StringOrNull(v.strLastTransactionDate)},
+        };
+        Json totals;
+        totals["complete"] = v.bTotalsValid;
+        totals["all"] = TotalsJson(v.totAll);
+        RecapTotals home;
+        for (std::size_t i = 0; i < kReportedRows.size(); ++i) {
+            if (kReportedRows[i] != RecapRow::OtherBanks) home += v.rows[i];
+        }
+        totals["home_bank"] = TotalsJson(home);
+        for (std::size_t i = 0; i < kReportedRows.size(); ++i) totals[kRowNames[i]] = TotalsJson(v.rows[i]);
+        file["totals"] = std::move(totals);
+    } else {
+        file["name"] = nullptr;
+        file["checksum"] = nullptr;
+        file["header"] = nullptr;
+        file["totals"] = nullptr;
+    }
+
+    Json warnings = Json::array();
+    for (const std::string& warning : report.warnings) warnings.push_back(Utf8Text(warning));
+    file["warnings"] = std::move(warnings);
+
+    file["error_count"] = report.nFaultCount;
+    Json errors = Json::array();
+    for (const Fault& fault : report.faults) errors.push_back(FaultJson(fault));
+    file["errors"] = std::move(errors);
+
+    if (report.protocol) {
+        file["protocol"] = Json{{"path", report.protocol->strPath}, {"result", report.protocol->nResult}};
+    } else {
+        file["protocol"] = nullptr;
+    }
+    // Paths need not be valid UTF-8; such bytes show as U+FFFD.
+    return file.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string FormatSummary(const FileReport& report, bool bColour) {
+    std::string text = report.strPath + ": ";
+    switch (report.outcome) {
+    case Outcome::Clean: text += Paint("OK", kGreen, bColour); break;
+    case Outcome::DataErrors: text += Paint(Plural(report.nFaultCount, "error", "errors"), kRed, bColour); break;
+    case Outcome::Failed:
+        text += Paint("not checked (error " + std::to_string(report.nResult) + ")", kBoldRed, bColour);
+        text += ": " + OneLine(report.strFailure);
+        break;
+    }
+    text += "\n";
+
+    if (report.outcome == Outcome::DataErrors && !report.faults.empty()) {
+        const Fault& first = report.faults.front();
+        text += "  first error: line " + std::to_string(first.nLine) + ", column " +
+                std::to_string(first.nColumn + 1) + " [" + std::string(InfoOf(first.rule).code) + "]: " +
+                OneLine(first.strMessage) + "\n";
+    }
+    for (const std::string& warning : report.warnings) {
+        text += "  " + Paint("warning", kYellow, bColour) + ": " + OneLine(warning) + "\n";
+    }
+    if (report.protocol && report.protocol->nResult != 0) {
+        text += "  " + Paint("protocol not written", kBoldRed, bColour) + ": " + report.protocol->strPath +
+                " (error " + std::to_string(report.protocol->nResult);
+        const std::string strReason = OneLine(GetSystemErrorText(static_cast<std::uint32_t>(report.protocol->nResult)));
+        if (!strReason.empty()) text += ": " + strReason;
+        text += ")\n";
+    }
+    return text;
+}
+
+void Count(Tally& tally, const FileReport& report) {
+    switch (report.outcome) {
+    case Outcome::Clean: ++tally.nClean; break;
+    case Outcome::DataErrors: ++tally.nWithErrors; break;
+    case Outcome::Failed: ++tally.nFailed; break;
+    }
+    if (report.protocol && report.protocol->nResult != 0) ++tally.nProtocolsNotWritten;
+}
+
+std::string FormatTally(const Tally& tally, bool bColour) {
+    const int nFiles = tally.nClean + tally.nWithErrors + tally.nFailed;
+    std::string text = Plural(nFiles, "file", "files") + ": " + Paint(std::to_string(tally.nClean) + " OK", kGreen, bColour) +
+                       ", " + Paint(std::to_string(tally.nWithErrors) + " with errors", kRed, bColour) + ", " +
+                       Paint(std::to_string(tally.nFailed) + " not checked", kBoldRed, bColour);
+    if (tally.nProtocolsNotWritten > 0) {
+        text += ", " + Paint(Plural(tally.nProtocolsNotWritten, "protocol", "protocols") + " not written", kBoldRed, bColour);
+    }
+    return text + "\n";
+}
+
+}  // namespace lorvik::cli

@@ -1,0 +1,163 @@
+// lorvik-check: the check of the classic program for many files at once,
+// with every error (not only the protocol's first seven), structured output
+// for programs, and no questions asked.
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/CheckPool.h"
+#include "cli/FileCheck.h"
+#include "cli/Report.h"
+#include "engine/Clock.h"
+#include "input/ProgramVersion.h"
+#include "input/TempFileGuard.h"
+
+namespace {
+
+using namespace lorvik;
+using namespace lorvik::cli;
+
+// Exit statuses.
+constexpr int kAllClean = 0;
+constexpr int kDataErrors = 1;
+constexpr int kNotChecked = 2;
+constexpr int kUsage = 64;  // as sysexits.h names it: EX_USAGE
+
+// YYYY-MM-DD, a real calendar date.
+std::optional<LocalDate> ParseDate(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    }
+    const LocalDate date{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
+    static constexpr int kDaysPerMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (date.nYear < 1900 || date.nMonth < 1 || date.nMonth > 12 || date.nDay < 1) return std::nullopt;
+    if (date.nDay > kDaysPerMonth[date.nMonth - 1]) return std::nullopt;
+    const bool bLeap = (date.nYear % 4 == 0 && date.nYear % 100 != 0) || date.nYear % 400 == 0;
+    if (date.nMonth == 2 && date.nDay == 29 && !bLeap) return std::nullopt;
+    return date;
+}
+
+bool WantsColour() {
+    const char* pszNoColour = std::getenv("NO_COLOR");
+    const char* pszTerm = std::getenv("TERM");
+    if (pszNoColour && *pszNoColour) return false;
+    if (pszTerm && std::string(pszTerm) == "dumb") return false;
+    return ::isatty(STDOUT_FILENO) != 0;
+}
+
+int DefaultJobs() {
+    const unsigned nCores = std::thread::hardware_concurrency();
+    return nCores == 0 ? 1 : static_cast<int>(nCores);
+}
+
+bool Write(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Checks bank data files (nnnnnnnn.nnA, CP852) with the rules of lorvik and reports\n"
+                 "every error of every file.",
+                 "lorvik-check"};
+    app.set_version_flag("--version", "lorvik-check " + GetProgramVersion());
+    app.footer(
+        "Volumes are joined without questions: the next volume is taken when it exists,\n"
+        "otherwise the data is checked as it stands.\n\n"
+        "Exit status: 0 every file is clean, 1 a file has data errors, 2 a file could not\n"
+        "be read or checked, or a protocol or the output could not be written,\n"
+        "64 a usage error.");
+
+    std::vector<std::string> files;
+    std::string strFormat = "text";
+    std::int64_t nMaxErrors = -1;
+    std::string strToday;
+    int nJobs = DefaultJobs();
+    std::string strProtocolDir;
+
+    app.add_option("FILE", files, "Data files to check (first volumes)")->required()->type_name("FILE");
+    app.add_option("--format", strFormat, "Output: text (a summary per file) or json (JSON Lines)")
+        ->check(CLI::IsMember({"text", "json"}))
+        ->type_name("FORMAT")
+        ->capture_default_str();
+    app.add_option("--max-errors", nMaxErrors, "List at most N errors of each file in JSON (default: all)")
+        ->check(CLI::NonNegativeNumber)
+        ->type_name("N");
+    app.add_option("--today", strToday, "Check against this date instead of the local date")
+        ->check(CLI::Validator(
+            [](std::string& value) { return ParseDate(value) ? std::string() : "not a date YYYY-MM-DD: " + value; },
+            "YYYY-MM-DD"))
+        ->type_name("YYYY-MM-DD");
+    app.add_option("-j,--jobs", nJobs, "Check N files at once (default: the number of cores)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    app.add_option("--protocol-dir", strProtocolDir,
+                   "Also write each file's classic protocol to DIR/NAME.txt (never overwriting)")
+        ->check(CLI::ExistingDirectory)
+        ->type_name("DIR");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);  // --help, --version
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "lorvik-check: " << e.what() << "\n\n" << app.help();
+        return kUsage;
+    }
+
+    InstallSignalCleanup();             // no temporary or half-written file stays behind
+    ::signal(SIGXFSZ, SIG_IGN);         // a file-size limit shows as a failed write
+    ::signal(SIGPIPE, SIG_IGN);         // a closed output ends the run with its status
+
+    std::unique_ptr<CClock> pClock;
+    if (strToday.empty()) {
+        pClock = std::make_unique<CSystemClock>();
+    } else {
+        pClock = std::make_unique<CFixedDateClock>(*ParseDate(strToday));
+    }
+    CheckSettings settings;
+    settings.pClock = pClock.get();
+    settings.nMaxFaults = nMaxErrors;
+    settings.strProtocolDir = strProtocolDir;
+
+    const bool bJson = strFormat == "json";
+    const bool bColour = !bJson && WantsColour();
+    bool bAnyErrors = false;
+    bool bAnyFailed = false;
+    bool bOutputFailed = false;
+    Tally tally;
+
+    CheckInOrder(
+        files, nJobs, [&settings](const std::string& strPath) { return CheckFile(strPath, settings); },
+        [&](const FileReport& report) {
+            bAnyErrors = bAnyErrors || report.outcome == Outcome::DataErrors;
+            bAnyFailed = bAnyFailed || report.outcome == Outcome::Failed ||
+                         (report.protocol && report.protocol->nResult != 0);
+            Count(tally, report);
+            if (!Write(bJson ? FormatJsonLine(report) : FormatSummary(report, bColour))) {
+                bOutputFailed = true;
+                return false;
+            }
+            return true;
+        });
+
+    if (!bOutputFailed && !bJson && files.size() > 1) bOutputFailed = !Write(FormatTally(tally, bColour));
+    if (std::fflush(stdout) != 0) bOutputFailed = true;
+    if (bOutputFailed) {
+        std::fputs("lorvik-check: the results could not be written\n", stderr);
+        return kNotChecked;
+    }
+    if (bAnyFailed) return kNotChecked;
+    return bAnyErrors ? kDataErrors : kAllClean;
+}
