@@ -26,6 +26,18 @@ namespace {
 constexpr std::size_t kBlockSize = 65536;
 constexpr int kBlocksPerProgressStep = 10;
 
+constexpr std::string_view kContinuesIn = "Předpokládám, že data pokračují v souboru: "_w1250;
+constexpr std::string_view kContinuationNote =
+    "\r\nZaložte médium s pokračovacím souborem a stiskněte tlačítko Ano (Yes).\r\n\r\n"
+    "Máte pokračovací soubor?\r\n\r\n"
+    "Poznámka\r\n"
+    "Nemáte-li další soubor, zkontrolujte zda se v datech nachází koncová věta.\r\n"
+    "Koncová věta musí být:\r\n"
+    " - na samostatném řádku;\r\n"
+    " - ukončena odřádkováním.\r\n"
+    "Nepřípustné je ukončení celého souboru znakem EOF\r\n"
+    "(v hexadecimálním editoru má EOF kód 0x1A)."_w1250;
+
 [[noreturn]] void FailWithErrno(const std::string& strPath = {}) {
     throw InputFailure{static_cast<std::uint32_t>(ErrorFromErrno(errno, strPath))};
 }
@@ -106,8 +118,11 @@ bool CDataChecker::WaitForMedium(const std::string& strPath, CUiServices& ui) {
         }
         // Nobody to insert a medium: the input fails with the real cause.
         if (!ui.IsInteractive()) FailWithErrno(strPath);
-        const std::string strText = std::string("Vložte médium se souborem "_w1250) + Utf8ToCp1250(strPath) + "!";
-        if (AskUser(strText, MsgButtons::OkCancel, MsgIcon::Information, ui) == MsgAnswer::Cancel) return false;
+        constexpr std::string_view kInsertMedium = "Vložte médium se souborem "_w1250;
+        if (AskUser(std::string(kInsertMedium) + Utf8ToCp1250(strPath) + "!", MsgButtons::OkCancel, MsgIcon::Information,
+                    ui) == MsgAnswer::Cancel) {
+            return false;
+        }
     }
 }
 
@@ -135,17 +150,9 @@ void CDataChecker::AssembleVolumes(const std::string& strPath, CUiServices& ui) 
             ::close(fd);
             continue;
         }
-        const std::string strQuestion =
-            std::string("Předpokládám, že data pokračují v souboru: "_w1250) + Utf8ToCp1250(BaseName(strVolume)) +
-            std::string("\r\nZaložte médium s pokračovacím souborem a stiskněte tlačítko Ano (Yes).\r\n\r\n"
-                        "Máte pokračovací soubor?\r\n\r\n"
-                        "Poznámka\r\n"
-                        "Nemáte-li další soubor, zkontrolujte zda se v datech nachází koncová věta.\r\n"
-                        "Koncová věta musí být:\r\n"
-                        " - na samostatném řádku;\r\n"
-                        " - ukončena odřádkováním.\r\n"
-                        "Nepřípustné je ukončení celého souboru znakem EOF\r\n"
-                        "(v hexadecimálním editoru má EOF kód 0x1A)."_w1250);
+        std::string strQuestion(kContinuesIn);
+        strQuestion += Utf8ToCp1250(BaseName(strVolume));
+        strQuestion += kContinuationNote;
         switch (AskUser(strQuestion, MsgButtons::YesNoCancel, MsgIcon::Question, ui)) {
         case MsgAnswer::Yes: continue;
         case MsgAnswer::Cancel: throw InputFailure{kErrorCancelled};
