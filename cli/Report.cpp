@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/CharTables.h"
 #include "engine/RuleCode.h"
 #include "engine/TextCodec.h"
 #include "input/SystemError.h"
@@ -25,7 +26,14 @@ std::string Utf8Text(const std::string& strCp1250) {
     return text;
 }
 
-Json StringOrNull(const std::string& strValue) { return strValue.empty() ? Json(nullptr) : Json(strValue); }
+// A value taken from the data as it stands (CP852 bytes), in UTF-8; null
+// when the rules did not accept one.
+Json DataValueOrNull(const std::string& strCp852) {
+    if (strCp852.empty()) return nullptr;
+    std::string strCp1250;
+    for (char c : strCp852) strCp1250 += static_cast<char>(kCp852ToCp1250[static_cast<unsigned char>(c)]);
+    return Cp1250ToUtf8(strCp1250);
+}
 
 Json CodeOrNull(int nCode) { return nCode < 0 ? Json(nullptr) : Json(nCode); }
 
@@ -51,11 +59,10 @@ std::string Hex(const std::string& bytes) {
 Json RecordOf(const Fault& fault) {
     const RuleInfo& info = InfoOf(fault.rule);
     if (info.record.empty()) return nullptr;
-    if (info.record == "SYM" && fault.strLine.size() >= 3 && fault.strLine[2] == ':') {
-        const std::string tag = fault.strLine.substr(0, 2);
-        if (tag == "VK" || tag == "VS" || tag == "SS") return tag;
-    }
-    return std::string(info.record);
+    if (info.record != "SYM") return std::string(info.record);
+    const std::string tag = fault.strLine.substr(0, 3);
+    if (tag == "VK:" || tag == "VS:" || tag == "SS:") return tag.substr(0, 2);
+    return nullptr;  // the run loop judges only lines with one of these tags as symbol lines
 }
 
 Json FaultJson(const Fault& fault) {
@@ -130,14 +137,14 @@ std::string FormatJsonLine(const FileReport& report) {
         file["name"] = Cp1250ToUtf8(v.strFileName);
         file["checksum"] = v.wChecksum;
         file["header"] = Json{
-            {"pooling_account", StringOrNull(v.strPoolingAccount)},
-            {"file_seq_no", StringOrNull(v.strFileSeqNo)},
-            {"creation_date", StringOrNull(v.strCreationDate)},
-            {"period", StringOrNull(v.strPeriod)},
-            {"company_name", StringOrNull(Cp1250ToUtf8(v.strCompanyName))},
+            {"pooling_account", DataValueOrNull(v.strPoolingAccount)},
+            {"file_seq_no", DataValueOrNull(v.strFileSeqNo)},
+            {"creation_date", DataValueOrNull(v.strCreationDate)},
+            {"period", DataValueOrNull(v.strPeriod)},
+            {"company_name", v.strCompanyName.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(v.strCompanyName))},
             {"payment_turnover_code", CodeOrNull(v.nPaymentTurnoverCode)},
             {"collection_turnover_code", CodeOrNull(v.nCollectionTurnoverCode)},
-            {"last_transaction_date", StringOrNull(v.strLastTransactionDate)},
+            {"last_transaction_date", DataValueOrNull(v.strLastTransactionDate)},
         };
         Json totals;
         totals["complete"] = v.bTotalsValid;
