@@ -1,0 +1,621 @@
+// lorvik-check run as a process over small data files made here: its
+// statuses, its JSON (parsed back and checked against the documented
+// schema), its ordering under parallel jobs, and its protocol copies against
+// what the classic program writes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/Process.h"
+#include "cli/SchemaCheck.h"
+#include "engine/Clock.h"
+#include "engine/TextCodec.h"
+#include "engine/UiServices.h"
+#include "engine/UnattendedCheck.h"
+#include "input/ProgramVersion.h"
+
+namespace lorvik::test {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::string kProgram = LORVIK_CHECK_PROGRAM;
+
+// The data files below are made for this day.
+constexpr LocalDate kToday{2024, 4, 10};
+const std::string kTodayOption = "--today=2024-04-10";
+
+// ---------------------------------------------------------------------------
+// Data files
+
+std::string Digits(std::int64_t value, std::size_t width) {
+    std::string text = std::to_string(value);
+    return std::string(width - text.size(), '0') + text;
+}
+
+std::string DataFile(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+std::string Header(const std::string& creation = "240410", const std::string& period = "2404", char crcFlag = 'A') {
+    return std::string("UZ:") + crcFlag + "000000" + "1111111111" + "0167" + creation + period + "64008" + "31" + "41";
+}
+
+// A payment to a home-bank client account; amount is the 15-character field.
+std::string Payment(const std::string& amount, const std::string& date = "240405") {
+    return "BZ:11" + amount + date + "0000450" + "000000" + "0001624018" + "0000000013" + "0308";
+}
+
+std::string Trailer(std::int64_t nCount11, std::int64_t llSum11) {
+    return "KZ:" + Digits(nCount11, 7) + Digits(llSum11, 15) + Digits(0, 7) + Digits(0, 15);
+}
+
+std::string ValidFile(const std::vector<std::int64_t>& amounts, const std::string& creation = "240410",
+                      const std::string& period = "2404", const std::string& date = "240405") {
+    std::vector<std::string> lines{Header(creation, period), "NP:FIRMA"};
+    std::int64_t llSum = 0;
+    for (std::int64_t amount : amounts) {
+        lines.push_back(Payment(Digits(amount, 15), date));
+        lines.push_back("TE:MZDA");
+        llSum += amount;
+    }
+    lines.push_back(Trailer(static_cast<std::int64_t>(amounts.size()), llSum));
+    return DataFile(lines);
+}
+
+std::string AmountWithLetterAt(std::size_t index) {
+    std::string amount = "000000000012345";
+    amount[index] = 'X';
+    return amount;
+}
+
+struct ExpectedFault {
+    const char* rule;
+    const char* record;  // nullptr: the record sequence
+    const char* field;
+    int line;
+    int column;  // 1-based
+    int length;
+};
+
+// A file with eleven faults of several kinds, and the faults in the order
+// they are found.
+std::string FaultyFile() {
+    std::vector<std::string> lines{Header("240410", "2404", 'X'), "NP:FIRMA", Payment(AmountWithLetterAt(13)),
+                                   "TE:MZDA", "VS:12A4"};
+    for (std::size_t k = 0; k < 6; ++k) {
+        lines.push_back(Payment(AmountWithLetterAt(k)));
+        lines.push_back(k < 5 ? "TE:MZDA" : "TE:MZ\x01" "A");
+    }
+    lines.push_back(Trailer(7, 86415));
+    lines.push_back("NAVIC");
+    return DataFile(lines);
+}
+
+const std::vector<ExpectedFault> kFaultyFileFaults = {
+    {"U3", "UZ", "crc_flag", 1, 4, 1},   {"B5", "BZ", "amount", 3, 19, 1}, {"S4", "VS", "symbol", 5, 6, 1},
+    {"B5", "BZ", "amount", 6, 6, 1},     {"B5", "BZ", "amount", 8, 7, 1},  {"B5", "BZ", "amount", 10, 8, 1},
+    {"B5", "BZ", "amount", 12, 9, 1},    {"B5", "BZ", "amount", 14, 10, 1}, {"B5", "BZ", "amount", 16, 11, 1},
+    {"T4", "TE", "text", 17, 6, 1},      {"R3", nullptr, "line", 19, 1, 6},
+};
+
+std::uint16_t ByteSum(const std::string& bytes) {
+    std::uint32_t sum = 0;
+    for (char c : bytes) sum += static_cast<unsigned char>(c);
+    return static_cast<std::uint16_t>(sum);
+}
+
+// ---------------------------------------------------------------------------
+// The JSON output
+
+const CSchema& DocumentedSchema() {
+    static const CSchema schema(json::parse(ReadFile(fs::path(LORVIK_DOCS_DIR) / "lorvik-check.schema.json")));
+    return schema;
+}
+
+// Every line of the output as JSON, each checked against the schema.
+std::vector<json> JsonLines(const std::string& out) {
+    std::vector<json> objects;
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = out.find('\n', start);
+        EXPECT_NE(end, std::string::npos) << "the last line has no line end";
+        const std::string line = out.substr(start, end - start);
+        objects.push_back(json::parse(line));
+        const std::string violation = DocumentedSchema().Violation(objects.back());
+        EXPECT_EQ(violation, "") << line;
+        start = end == std::string::npos ? out.size() : end + 1;
+    }
+    return objects;
+}
+
+void ExpectFaults(const json& errors, const std::vector<ExpectedFault>& expected) {
+    ASSERT_EQ(errors.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("error " + std::to_string(i + 1));
+        const json& error = errors[i];
+        EXPECT_EQ(error["rule"], expected[i].rule);
+        EXPECT_EQ(error["record"], expected[i].record ? json(expected[i].record) : json(nullptr));
+        EXPECT_EQ(error["field"], expected[i].field);
+        EXPECT_EQ(error["line"], expected[i].line);
+        EXPECT_EQ(error["column"], expected[i].column);
+        EXPECT_EQ(error["length"], expected[i].length);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The classic program's protocol
+
+// Nobody answers: the same decisions as the classic program in a batch job.
+class CBatchServices : public CNoDialogServices {
+public:
+    MsgAnswer MessageBox(std::string_view, MsgButtons buttons, MsgIcon) override {
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+    }
+    bool IsInteractive() const override { return false; }
+};
+
+// What lorvik INPUT OUTPUT writes for input, made in-process into folder.
+std::string ClassicOutput(const fs::path& input, const fs::path& folder, const CClock& clock) {
+    const fs::path output = folder / (input.filename().string() + ".txt");
+    CBatchServices ui;
+    RunUnattendedCheck(input.string(), output.string(), ui, clock);
+    return ReadFile(output);
+}
+
+struct ProtocolEntry {
+    int nLine;
+    int nColumn;
+    std::string message;  // UTF-8, LF
+    std::string hex;      // the excerpt's two digit lines, byte by byte
+};
+
+std::vector<ProtocolEntry> ProtocolEntries(const std::string& protocol) {
+    const std::string text = Cp1250ToUtf8(protocol);
+    static const std::regex kEntry(
+        "Chyba č\\. \\d+ na řádku (\\d+) ve sloupci (\\d+)\r\nPopis chyby: ([\\s\\S]*?)\r\nOpis dat:\r\n"
+        ".*\r\n.*\r\n.*\r\n(.*)\r\n(.*)\r\n");
+    std::vector<ProtocolEntry> entries;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kEntry); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        ProtocolEntry entry{std::stoi(m[1]), std::stoi(m[2]), {}, {}};
+        for (char c : m[3].str()) {
+            if (c != '\r') entry.message += c;
+        }
+        const std::string high = m[4], low = m[5];
+        for (std::size_t i = 0; i < high.size() && i < low.size(); ++i) {
+            entry.hex += high[i];
+            entry.hex += low[i];
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// ---------------------------------------------------------------------------
+
+class LorvikCheck : public ::testing::Test {
+protected:
+    fs::path Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = m_dir / name;
+        WriteFile(path, bytes);
+        return path;
+    }
+    ProcessResult Check(std::vector<std::string> args) {
+        args.insert(args.begin(), kTodayOption);
+        return RunProgram(kProgram, args);
+    }
+
+    CTempDir m_dir;
+    const CFixedDateClock m_clock{kToday};
+};
+
+TEST_F(LorvikCheck, CleanFileGivesOkWithItsHeaderValuesTotalsAndByteSum) {
+    const std::string bytes = ValidFile({12345, 50000});
+    const std::string path = Write("12345678.01A", bytes).string();
+
+    const ProcessResult text = Check({path});
+    EXPECT_EQ(text.nExit, 0);
+    EXPECT_EQ(text.out, path + ": OK\n");  // no colours into a file
+
+    const ProcessResult out = Check({"--format=json", path});
+    EXPECT_EQ(out.nExit, 0);
+    EXPECT_EQ(out.err, "");
+    const std::vector<json> files = JsonLines(out.out);
+    ASSERT_EQ(files.size(), 1u);
+    const json& file = files[0];
+    EXPECT_EQ(file["file"], path);
+    EXPECT_EQ(file["status"], "ok");
+    EXPECT_EQ(file["result"], 0);
+    EXPECT_EQ(file["name"], "12345678.01A");
+    EXPECT_EQ(file["checksum"], ByteSum(bytes));
+    EXPECT_EQ(file["header"], json::parse(R"({"pooling_account": "1111111111", "file_seq_no": "0167",
+        "creation_date": "240410", "period": "2404", "company_name": "FIRMA", "payment_turnover_code": 31,
+        "collection_turnover_code": 41, "last_transaction_date": "240405"})"));
+    EXPECT_EQ(file["warnings"], json::array());
+    EXPECT_EQ(file["error_count"], 0);
+    EXPECT_EQ(file["errors"], json::array());
+
+    const json& totals = file["totals"];
+    EXPECT_EQ(totals["complete"], true);
+    EXPECT_EQ(totals["all"], json::parse(R"({"payments": {"count": 2, "sum": 62345},
+                                            "collections": {"count": 0, "sum": 0}})"));
+    EXPECT_EQ(totals["home_bank"], totals["all"]);
+    // Every record stands in exactly one row.
+    std::int64_t nCount = 0, llSum = 0;
+    for (const char* row : {"deposits", "lemvo", "current_accounts", "loans", "symbols", "card_accounts",
+                            "undetermined", "other_banks"}) {
+        nCount += totals[row]["payments"]["count"].get<std::int64_t>();
+        llSum += totals[row]["payments"]["sum"].get<std::int64_t>();
+    }
+    EXPECT_EQ(nCount, 2);
+    EXPECT_EQ(llSum, 62345);
+}
+
+TEST_F(LorvikCheck, EveryErrorIsListedInOrderAndTheFirstSevenAreTheProtocolsEntries) {
+    const fs::path path = Write("22222222.01A", FaultyFile());
+
+    const ProcessResult out = Check({"--format=json", path.string()});
+    EXPECT_EQ(out.nExit, 1);
+    const std::vector<json> files = JsonLines(out.out);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]["status"], "errors");
+    EXPECT_EQ(files[0]["error_count"], kFaultyFileFaults.size());
+    EXPECT_EQ(files[0]["totals"]["complete"], false);  // records with bad amounts were not counted
+    const json& errors = files[0]["errors"];
+    ExpectFaults(errors, kFaultyFileFaults);
+
+    const CTempDir classic;
+    const std::vector<ProtocolEntry> entries = ProtocolEntries(ClassicOutput(path, classic.Path(), m_clock));
+    ASSERT_EQ(entries.size(), 7u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i + 1));
+        EXPECT_EQ(errors[i]["line"], entries[i].nLine);
+        EXPECT_EQ(errors[i]["column"], entries[i].nColumn);
+        EXPECT_EQ(errors[i]["message"], entries[i].message);
+        EXPECT_EQ(errors[i]["data"], entries[i].hex);
+    }
+
+    const ProcessResult text = Check({path.string()});
+    EXPECT_EQ(text.nExit, 1);
+    EXPECT_EQ(text.out, path.string() + ": 11 errors\n"
+                        "  first error: line 1, column 4 [U3]: Příznak CRC může být pouze znak A nebo N!\n");
+}
+
+TEST_F(LorvikCheck, MaxErrorsShortensTheListButNotTheCount) {
+    const std::string path = Write("22222222.01A", FaultyFile()).string();
+    const std::vector<ExpectedFault> firstThree(kFaultyFileFaults.begin(), kFaultyFileFaults.begin() + 3);
+
+    const std::vector<json> three = JsonLines(Check({"--format=json", "--max-errors=3", path}).out);
+    ASSERT_EQ(three.size(), 1u);
+    EXPECT_EQ(three[0]["error_count"], kFaultyFileFaults.size());
+    ExpectFaults(three[0]["errors"], firstThree);
+
+    const ProcessResult none = Check({"--format=json", "--max-errors", "0", path});
+    EXPECT_EQ(none.nExit, 1);
+    const std::vector<json> noneListed = JsonLines(none.out);
+    ASSERT_EQ(noneListed.size(), 1u);
+    EXPECT_EQ(noneListed[0]["error_count"], kFaultyFileFaults.size());
+    EXPECT_EQ(noneListed[0]["errors"], json::array());
+}
+
+TEST_F(LorvikCheck, VolumesAreJoinedWithoutQuestions) {
+    const std::string bytes = ValidFile({12345});
+    const std::size_t cut = bytes.size() - 20;  // inside the trailer record
+    const fs::path first = Write("12345678.01A", bytes.substr(0, cut));
+
+    // Only the first volume: checked as it stands, without a prompt.
+    const ProcessResult alone = Check({"--format=json", first.string()});
+    EXPECT_EQ(alone.nExit, 1);
+    EXPECT_EQ(alone.err, "");
+    const std::vector<json> aloneFiles = JsonLines(alone.out);
+    ASSERT_EQ(aloneFiles.size(), 1u);
+    EXPECT_EQ(aloneFiles[0]["status"], "errors");
+    EXPECT_EQ(aloneFiles[0]["checksum"], ByteSum(bytes.substr(0, cut)));
+
+    // With the continuation volume there, it is taken.
+    Write("12345678.01B", bytes.substr(cut));
+    const ProcessResult joined = Check({"--format=json", first.string()});
+    EXPECT_EQ(joined.nExit, 0);
+    EXPECT_EQ(joined.err, "");
+    const std::vector<json> files = JsonLines(joined.out);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0]["status"], "ok");
+    EXPECT_EQ(files[0]["name"], "12345678.01A");
+    EXPECT_EQ(files[0]["checksum"], ByteSum(bytes));
+}
+
+TEST_F(LorvikCheck, UnreadableFilesExitTwoAndTheOthersAreStillChecked) {
+    const std::string clean = Write("11111111.01A", ValidFile({100})).string();
+    const std::string missing = (m_dir / "33333333.01A").string();
+    const std::string faulty = Write("22222222.01A", FaultyFile()).string();
+    const std::string badName = Write("data.txt", ValidFile({100})).string();
+
+    const ProcessResult out = Check({"--format=json", clean, missing, faulty, badName});
+    EXPECT_EQ(out.nExit, 2);
+    const std::vector<json> files = JsonLines(out.out);
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0]["status"], "ok");
+    EXPECT_EQ(files[2]["status"], "errors");
+    EXPECT_EQ(files[2]["error_count"], kFaultyFileFaults.size());
+
+    struct {
+        const json& file;
+        const std::string& path;
+        int nResult;
+    } failed[] = {{files[1], missing, 2}, {files[3], badName, 87}};
+    for (const auto& f : failed) {
+        SCOPED_TRACE(f.path);
+        EXPECT_EQ(f.file["file"], f.path);
+        EXPECT_EQ(f.file["status"], "failed");
+        EXPECT_EQ(f.file["result"], f.nResult);
+        EXPECT_NE(f.file["failure"].get<std::string>().find("Číslo: " + std::to_string(f.nResult)), std::string::npos);
+        EXPECT_TRUE(f.file["header"].is_null());
+        EXPECT_TRUE(f.file["totals"].is_null());
+        EXPECT_EQ(f.file["warnings"], json::array());  // the failure is not repeated as a warning
+    }
+
+    const ProcessResult text = Check({clean, missing, faulty});
+    EXPECT_EQ(text.nExit, 2);
+    EXPECT_NE(text.out.find(missing + ": not checked (error 2): Nastala chyba při zpracování vstupního souboru!"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("3 files: 1 OK, 1 with errors, 1 not checked\n"), std::string::npos) << text.out;
+}
+
+TEST_F(LorvikCheck, TodayDecidesTheDateRulesAndNoticesBecomeWarnings) {
+    const std::string path = Write("12345678.01A", ValidFile({100})).string();
+    const std::string kOld = "Soubor je starší než 14 dní, přesto bude zpracován.";
+    const std::string kLastMonth = "Soubor je z minulého měsíce. Přesto bude zpracován.";
+    struct {
+        const char* today;
+        int nExit;
+        std::vector<std::string> warnings;
+        const char* firstRule;  // nullptr: no error
+    } cases[] = {
+        {"2024-04-10", 0, {}, nullptr},
+        {"2024-04-24", 0, {}, nullptr},  // 14 days: not yet old
+        {"2024-04-25", 0, {kOld}, nullptr},
+        {"2024-05-02", 0, {kOld, kLastMonth}, nullptr},
+        {"2024-06-10", 1, {kOld}, "U12"},  // the period is no longer admissible
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today);
+        const ProcessResult out = RunProgram(kProgram, {"--format=json", std::string("--today=") + c.today, path});
+        EXPECT_EQ(out.nExit, c.nExit);
+        const std::vector<json> files = JsonLines(out.out);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0]["warnings"], json(c.warnings));
+        if (c.firstRule) {
+            ASSERT_FALSE(files[0]["errors"].empty());
+            EXPECT_EQ(files[0]["errors"][0]["rule"], c.firstRule);
+        } else {
+            EXPECT_EQ(files[0]["errors"], json::array());
+        }
+    }
+}
+
+TEST_F(LorvikCheck, ParallelJobsGiveTheSameOutputInCommandLineOrder) {
+    std::vector<std::string> paths;
+    std::vector<std::int64_t> many(3000, 100);  // the first file takes longest
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "1000" + Digits(i, 4) + ".01A";
+        switch (i % 4) {
+        case 0: paths.push_back(Write(name, ValidFile(i == 0 ? many : std::vector<std::int64_t>{100, 200})).string()); break;
+        case 1: paths.push_back(Write(name, FaultyFile()).string()); break;
+        case 2: paths.push_back((m_dir / name).string()); break;  // missing
+        default: paths.push_back(Write(name, ValidFile({static_cast<std::int64_t>(i)})).string()); break;
+        }
+    }
+    for (const char* format : {"--format=json", "--format=text"}) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> args{format, "--jobs=1"};
+        args.insert(args.end(), paths.begin(), paths.end());
+        const ProcessResult serial = Check(args);
+        args[1] = "--jobs=4";
+        const ProcessResult parallel = Check(args);
+        EXPECT_EQ(serial.nExit, 2);
+        EXPECT_EQ(parallel.nExit, 2);
+        EXPECT_EQ(parallel.out, serial.out);
+        if (std::string(format) == "--format=json") {
+            const std::vector<json> files = JsonLines(parallel.out);
+            ASSERT_EQ(files.size(), paths.size());
+            for (std::size_t i = 0; i < paths.size(); ++i) EXPECT_EQ(files[i]["file"], paths[i]);
+            EXPECT_EQ(files[0]["totals"]["all"]["payments"]["count"], 3000);
+        }
+    }
+}
+
+TEST_F(LorvikCheck, ProtocolCopiesAreByteForByteTheClassicOutputAndNeverOverwritten) {
+    const std::vector<fs::path> inputs = {
+        Write("11111111.01A", ValidFile({12345, 50000})),
+        Write("22222222.01A", FaultyFile()),
+        m_dir / "33333333.01A",  // missing: the failure text
+        Write("data.txt", ValidFile({100})),  // against the name convention: the failure text for 87
+    };
+    const CTempDir protocols;
+    const CTempDir classic;
+    std::vector<std::string> args{"--format=json", "--protocol-dir", protocols.Path().string()};
+    for (const fs::path& input : inputs) args.push_back(input.string());
+
+    const ProcessResult first = Check(args);
+    EXPECT_EQ(first.nExit, 2);  // the missing file and the bad name
+    const std::vector<json> files = JsonLines(first.out);
+    ASSERT_EQ(files.size(), inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(inputs[i].string());
+        const fs::path copy = protocols / (inputs[i].filename().string() + ".txt");
+        EXPECT_EQ(files[i]["protocol"], (json{{"path", copy.string()}, {"result", 0}}));
+        const std::string expected = ClassicOutput(inputs[i], classic.Path(), m_clock);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(ReadFile(copy), expected);
+    }
+
+    // A second run finds every copy there and leaves each as it is.
+    WriteFile(protocols / "11111111.01A.txt", "kept");
+    const ProcessResult second = Check(args);
+    EXPECT_EQ(second.nExit, 2);
+    const std::vector<json> again = JsonLines(second.out);
+    ASSERT_EQ(again.size(), inputs.size());
+    for (const json& file : again) EXPECT_EQ(file["protocol"]["result"], 80);
+    EXPECT_EQ(ReadFile(protocols / "11111111.01A.txt"), "kept");
+
+    const ProcessResult text = Check({"--protocol-dir", protocols.Path().string(), inputs[1].string()});
+    EXPECT_EQ(text.nExit, 2);
+    EXPECT_NE(text.out.find("  protocol not written: " + (protocols / "22222222.01A.txt").string() +
+                            " (error 80: Soubor existuje.)\n"),
+              std::string::npos)
+        << text.out;
+}
+
+#ifdef LORVIK_CLASSIC_PROGRAM
+std::string TodayDigits(const LocalDate& date, bool bWithDay) {
+    return Digits(date.nYear % 100, 2) + Digits(date.nMonth, 2) + (bWithDay ? Digits(date.nDay, 2) : "");
+}
+
+// The classic program itself, against the local date, since it has no other.
+TEST_F(LorvikCheck, ProtocolCopiesEqualWhatTheClassicProgramWrites) {
+    const LocalDate today = CSystemClock().Today();
+    const std::string day = TodayDigits(today, true);
+    std::string faulty = ValidFile({100, 200}, day, TodayDigits(today, false), day);
+    faulty.replace(faulty.find("TE:MZDA"), 7, "TE:MZ\x01" "A");
+    const std::vector<fs::path> inputs = {
+        Write("11111111.01A", ValidFile({12345}, day, TodayDigits(today, false), day)),
+        Write("22222222.01A", faulty),
+        m_dir / "33333333.01A",
+    };
+    const CTempDir protocols;
+    const CTempDir classic;
+    std::vector<std::string> args{"--protocol-dir", protocols.Path().string()};
+    for (const fs::path& input : inputs) args.push_back(input.string());
+    RunProgram(kProgram, args);
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.string());
+        const fs::path expected = classic / (input.filename().string() + ".txt");
+        RunProgram(LORVIK_CLASSIC_PROGRAM, {input.string(), expected.string()});
+        ASSERT_TRUE(fs::exists(expected));
+        EXPECT_EQ(ReadFile(protocols / (input.filename().string() + ".txt")), ReadFile(expected));
+    }
+}
+#endif
+
+TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
+    // Inputs that are pipes nobody writes to: each check waits in the middle
+    // of joining its volume, with its temporary file made.
+    constexpr int kJobs = 12;
+    const CTempDir temp;
+    std::vector<std::string> args{"--jobs=" + std::to_string(kJobs)};
+    std::vector<int> writers;
+    for (int i = 0; i < kJobs; ++i) {
+        const fs::path pipe = m_dir / ("5000" + Digits(i, 4) + ".01A");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        writers.push_back(::open(pipe.c_str(), O_RDWR));  // a writer that never writes
+        ASSERT_GE(writers.back(), 0);
+        args.push_back(pipe.string());
+    }
+    auto temporaryFiles = [&temp] {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(temp.Path())) n += entry.path().filename().string().rfind("SBU", 0) == 0;
+        return n;
+    };
+
+    const pid_t pid = Spawn(kProgram, args, m_dir / "out", m_dir / "err", {{"TMPDIR", temp.Path().string()}});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (temporaryFiles() < kJobs && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(temporaryFiles(), kJobs);
+    ::kill(pid, SIGTERM);
+    const ProcessResult result = Wait(pid, m_dir / "out", m_dir / "err");
+    for (int fd : writers) ::close(fd);
+
+    EXPECT_EQ(result.nSignal, SIGTERM);
+    EXPECT_EQ(temporaryFiles(), 0);
+}
+
+TEST(LorvikCheckCommandLine, UsageErrorsExit64WithTheUsage) {
+    const CTempDir dir;
+    const std::string file = (dir / "12345678.01A").string();
+    WriteFile(file, ValidFile({100}));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--format=xml", file},
+        {"--jobs=0", file},
+        {"--jobs", "many", file},
+        {"--today=2024-02-30", file},
+        {"--today=2023-02-29", file},
+        {"--today=10.04.2024", file},
+        {"--max-errors=-1", file},
+        {"--protocol-dir", (dir / "nowhere").string(), file},
+        {"--no-such-option", file},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        std::string shown;
+        for (const std::string& arg : args) shown += arg + " ";
+        SCOPED_TRACE(shown);
+        const ProcessResult result = RunProgram(kProgram, args);
+        EXPECT_EQ(result.nExit, 64);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
+    }
+    // A valid leap day is a date like any other.
+    EXPECT_EQ(RunProgram(kProgram, {"--today=2024-02-29", file}).nExit, 1);
+}
+
+TEST(LorvikCheckCommandLine, HelpAndVersion) {
+    const ProcessResult help = RunProgram(kProgram, {"--help"});
+    EXPECT_EQ(help.nExit, 0);
+    for (const char* option : {"--format", "--protocol-dir", "--max-errors", "--today", "--jobs", "--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const ProcessResult version = RunProgram(kProgram, {"--version"});
+    EXPECT_EQ(version.nExit, 0);
+    EXPECT_EQ(version.out, "lorvik-check " + GetProgramVersion() + "\n");
+}
+
+TEST(LorvikCheckSchema, TheDocumentedExampleIsValidAndBrokenObjectsAreNot) {
+    const std::string doc = ReadFile(fs::path(LORVIK_DOCS_DIR) / "lorvik-check.md");
+    const std::size_t start = doc.find("```json\n");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = doc.find("```", start + 8);
+    const json example = json::parse(doc.substr(start + 8, end - start - 8));
+    EXPECT_EQ(DocumentedSchema().Violation(example), "");
+    ASSERT_EQ(example["errors"].size(), 2u);
+
+    struct {
+        const char* what;
+        std::function<void(json&)> breakIt;
+    } broken[] = {
+        {"a missing field", [](json& j) { j.erase("error_count"); }},
+        {"an unknown field", [](json& j) { j["extra"] = 1; }},
+        {"an unknown status", [](json& j) { j["status"] = "fine"; }},
+        {"a column as text", [](json& j) { j["errors"][0]["column"] = "19"; }},
+        {"a column 0", [](json& j) { j["errors"][0]["column"] = 0; }},
+        {"an unknown rule code", [](json& j) { j["errors"][0]["rule"] = "B27"; }},
+        {"lower-case hex", [](json& j) { j["errors"][1]["data"] = "56533a313241340d"; }},
+        {"an error without its record", [](json& j) { j["errors"][1].erase("record"); }},
+        {"a checksum beyond 16 bits", [](json& j) { j["checksum"] = 65536; }},
+        {"a row without collections", [](json& j) { j["totals"]["lemvo"].erase("collections"); }},
+        {"a negative sum", [](json& j) { j["totals"]["all"]["payments"]["sum"] = -1; }},
+    };
+    for (const auto& b : broken) {
+        json copy = example;
+        b.breakIt(copy);
+        EXPECT_NE(DocumentedSchema().Violation(copy), "") << b.what;
+    }
+}
+
+}  // namespace
+}  // namespace lorvik::test
