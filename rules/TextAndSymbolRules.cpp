@@ -59,7 +59,8 @@ void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string
     }
     if (line.compare(0, 3, strTag) != 0) {
         AddError(Rule::S2,
-                 std::string("Očekávám řádek začínající znaky "_w1250) + strTag + ". Např.\r\n" + strTag + "0123",
+                 std::string("Očekávám řádek začínající znaky "_w1250) + strTag +
+                     std::string(". Např.\r\n"_w1250) + strTag + "0123",
                  0, 3);
     }
     if (line[nJudged - 1] != '\r') {
