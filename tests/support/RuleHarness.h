@@ -1,0 +1,53 @@
+// Runs one rule of the checker on one line and returns what it reported.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/CheckerAccess.h"
+#include "support/DataFile.h"
+#include "support/FaultRecorder.h"
+#include "support/ScriptedServices.h"
+
+namespace lorvik::test {
+
+class CRuleHarness {
+public:
+    using RuleFn = void (CDataChecker::*)();
+    using Prepare = std::function<void(CDataChecker&)>;
+
+    explicit CRuleHarness(LocalDate today = kToday) : m_clock(today) {}
+
+    // A fresh checker (state as after the reset of a run, plus what prepare
+    // sets) judges line as line number nLine with rule. The error list is
+    // checked against the reported faults before they are returned.
+    std::vector<Fault> Judge(std::string line, RuleFn rule, std::int64_t nLine, const Prepare& prepare = {}) {
+        return JudgeWith(std::move(line), nLine, prepare, [rule](CDataChecker& c) { (c.*rule)(); });
+    }
+
+    std::vector<Fault> JudgeWith(std::string line, std::int64_t nLine, const Prepare& prepare,
+                                 const std::function<void(CDataChecker&)>& rule) {
+        m_recorder = CFaultRecorder{};
+        m_pChecker = std::make_unique<CDataChecker>(m_clock);
+        m_pChecker->SetFaultObserver(&m_recorder);
+        CDataCheckerTestAccess::SetServices(*m_pChecker, ui);
+        if (prepare) prepare(*m_pChecker);
+        CDataCheckerTestAccess::SetLine(*m_pChecker, std::move(line), nLine);
+        rule(*m_pChecker);
+        ExpectErrorListMatches(*m_pChecker, m_recorder.faults);
+        return m_recorder.faults;
+    }
+
+    CDataChecker& Checker() { return *m_pChecker; }
+
+    CScriptedServices ui;
+
+private:
+    CFixedDateClock m_clock;
+    CFaultRecorder m_recorder;
+    std::unique_ptr<CDataChecker> m_pChecker;
+};
+
+}  // namespace lorvik::test
