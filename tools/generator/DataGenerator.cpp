@@ -1,0 +1,1010 @@
+#include "tools/generator/DataGenerator.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "input/VolumeNames.h"
+
+namespace lorvik::gen {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Randomness: splitmix64, the same sequence on every platform.
+
+class CRandom {
+public:
+    explicit CRandom(std::uint64_t seed) : m_state(seed) {}
+
+    std::uint64_t Next() {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+    // A number 0 .. n-1.
+    std::uint32_t Below(std::uint32_t n) {
+        return static_cast<std::uint32_t>(((Next() >> 32) * static_cast<std::uint64_t>(n)) >> 32);
+    }
+
+    // A number lo .. hi.
+    std::int64_t Between(std::int64_t lo, std::int64_t hi) {
+        const auto span = static_cast<std::uint64_t>(hi - lo) + 1;
+        return lo + static_cast<std::int64_t>(span == 0 ? Next() : Next() % span);
+    }
+
+    bool OneIn(std::uint32_t n) { return Below(n) == 0; }
+
+    // n random decimal digits 0..9 as numbers (not characters).
+    void Digits(int* out, int n) {
+        std::uint64_t x = Next();
+        int left = 19;
+        for (int i = 0; i < n; ++i) {
+            if (left == 0) {
+                x = Next();
+                left = 19;
+            }
+            out[i] = static_cast<int>(x % 10);
+            x /= 10;
+            --left;
+        }
+    }
+
+    template <typename T, std::size_t N>
+    const T& Pick(const std::array<T, N>& items) {
+        return items[Below(static_cast<std::uint32_t>(N))];
+    }
+    template <typename T>
+    const T& Pick(const std::vector<T>& items) {
+        return items[Below(static_cast<std::uint32_t>(items.size()))];
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+// ---------------------------------------------------------------------------
+// The home bank's tables, as far as the generator needs them.
+
+constexpr int kTypePayment = 11;
+constexpr int kTypeCollection = 32;
+constexpr int kOtherBank = -1;  // "agenda" of a record for another bank's client
+
+constexpr std::string_view kCode63Account = "0204067311";
+constexpr std::string_view kExemptAccount = "0207046321";
+constexpr std::string_view kSymbolsPrefix = "994404";
+
+constexpr std::array<int, 12> kPaymentCodes = {31, 32, 33, 34, 35, 36, 37, 38, 39, 65, 67, 68};
+constexpr std::array<int, 15> kCollectionCodes = {27, 41, 42, 43, 44, 45, 46, 47,
+                                                  48, 49, 51, 53, 55, 57, 58};
+
+bool Contains(std::initializer_list<int> set, int value) {
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+template <std::size_t N>
+bool Contains(const std::array<int, N>& set, int value) {
+    return std::find(set.begin(), set.end(), value) != set.end();
+}
+
+bool IsPaymentCode(int code) { return code == 0 || Contains(kPaymentCodes, code); }
+bool IsCollectionCode(int code) { return code == 0 || Contains(kCollectionCodes, code); }
+// Renumbered lemvo accounts take every non-zero code of both sets.
+bool IsLemvoCode(int code) { return Contains(kPaymentCodes, code) || Contains(kCollectionCodes, code); }
+
+// Whether a home-bank record of this agenda and type can pass every rule
+// when the header gives it this turnover code.
+bool IsFeasible(int agenda, int type, int code) {
+    if (code == 0) return false;  // a zero code refuses the type altogether
+    if (type == kTypeCollection && !Contains({2, 4, 5, 11, 12}, agenda)) return false;
+    switch (agenda) {
+    case 1:   // deposit
+    case 3:   // renumbered deposit
+    case 10:  // loan with agenda digit 6 or 7
+        return code == 65;
+    case 2:  // lemvo
+    case 4:  // renumbered lemvo
+        return IsLemvoCode(code);
+    case 0:
+        return false;  // the agenda cannot be determined: always refused
+    default:
+        return true;
+    }
+}
+
+RecapRow RowOfAgenda(int agenda) {
+    switch (agenda) {
+    case kOtherBank: return RecapRow::OtherBanks;
+    case 1: case 3: return RecapRow::Deposits;
+    case 2: case 4: return RecapRow::Lemvo;
+    case 5: case 6: case 7: case 12: return RecapRow::CurrentAccounts;
+    case 8: case 9: case 10: return RecapRow::Loans;
+    case 11: return RecapRow::Symbols;
+    case 13: return RecapRow::CardAccounts;
+    default: return RecapRow::Undetermined;
+    }
+}
+
+// Account groups (digits 4-5) that the agenda digit of deposit, lemvo and
+// loan accounts admits.
+std::vector<int> DepositGroups() {
+    std::vector<int> groups = {1, 3, 10, 11, 12, 13, 14, 15, 18};
+    for (int g = 71; g <= 87; ++g) groups.push_back(g);
+    return groups;
+}
+const std::vector<int> kDepositGroups = DepositGroups();
+const std::vector<int> kLoanGroups = {49, 50, 51, 52, 53, 61, 63, 68, 73, 74, 75, 78};
+
+// Districts (digits 8-9) in which every agenda digit but 4, 8 and 9 may
+// pay, and 2, 3 and 5 may collect.
+std::vector<int> OrdinaryDistricts(std::initializer_list<int> extra) {
+    std::vector<int> d = {1, 2};
+    for (int i = 4; i <= 84; ++i) {
+        if (i != 64 && i != 77) d.push_back(i);
+    }
+    d.insert(d.end(), extra);
+    return d;
+}
+const std::vector<int> kDepositDistricts = OrdinaryDistricts({});
+const std::vector<int> kLemvoDistricts = OrdinaryDistricts({93, 98});
+const std::vector<int> kCurrentDistricts = OrdinaryDistricts({3, 93, 98, 99});
+const std::vector<int> kLoanDistricts = OrdinaryDistricts({98});
+
+constexpr std::array<int, 10> kAccountWeights = {6, 3, 7, 9, 10, 5, 8, 4, 2, 1};
+constexpr std::array<int, 6> kPrefixWeights = {10, 5, 8, 4, 2, 1};
+constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7, 1};
+
+// Digit 7 of an account number carries no meaning; it is the check digit.
+// Its weight 8 has the inverse 7 modulo 11.
+constexpr int kAccountCheckIndex = 6;
+constexpr int kInverseOfEight = 7;
+
+// Sets the check digit of an account number; false when the sum would need
+// a "digit" 10.
+bool SetAccountCheckDigit(int* d) {
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (i != kAccountCheckIndex) sum += kAccountWeights[i] * d[i];
+    }
+    const int check = ((11 - sum % 11) % 11) * kInverseOfEight % 11;
+    if (check == 10) return false;
+    d[kAccountCheckIndex] = check;
+    return true;
+}
+
+bool AllZero(const int* d, int n) {
+    return std::all_of(d, d + n, [](int x) { return x == 0; });
+}
+
+void PutTwoDigits(int* d, int value) {
+    d[0] = value / 10;
+    d[1] = value % 10;
+}
+
+// The account number of a home-bank client of the given agenda.
+void MakeHomeAccount(CRandom& rnd, int agenda, int* d) {
+    for (;;) {
+        rnd.Digits(d, 10);
+        switch (agenda) {
+        case 1:
+            d[9] = 8;
+            d[5] = static_cast<int>(rnd.Below(2));
+            PutTwoDigits(d + 3, rnd.Pick(kDepositGroups));
+            PutTwoDigits(d + 7, rnd.Pick(kDepositDistricts));
+            break;
+        case 2:
+            d[9] = 8;
+            d[5] = 2 + static_cast<int>(rnd.Below(2));
+            PutTwoDigits(d + 3, 16);
+            PutTwoDigits(d + 7, rnd.Pick(kLemvoDistricts));
+            break;
+        case 3: d[9] = 0; break;
+        case 4:
+            d[9] = 3;
+            d[7] = static_cast<int>(rnd.Below(2));
+            break;
+        case 5: d[9] = 9; d[7] = 3; break;
+        case 6: d[9] = 9; d[7] = 4; break;
+        case 7:
+            d[9] = 8;
+            d[5] = 5;
+            PutTwoDigits(d + 7, rnd.Pick(kCurrentDistricts));
+            break;
+        case 8: d[9] = 9; d[7] = 1; break;
+        case 9:
+            d[9] = 3;
+            d[7] = 7 + static_cast<int>(rnd.Below(3));
+            break;
+        case 10:
+            d[9] = 8;
+            d[5] = 6 + static_cast<int>(rnd.Below(2));
+            PutTwoDigits(d + 3, rnd.Pick(kLoanGroups));
+            PutTwoDigits(d + 7, rnd.Pick(kLoanDistricts));
+            break;
+        case 11: break;  // the prefix makes it a symbols account
+        case 12: d[9] = 2; break;
+        case 13:
+            d[9] = 4;
+            d[7] = 1 + static_cast<int>(rnd.Below(2));
+            break;
+        default: throw std::logic_error("no valid account for this agenda");
+        }
+        // Real numbers are mostly short: clear some leading digits.
+        const int lead = static_cast<int>(rnd.Below(4));
+        for (int i = 0; i < lead && i < 3; ++i) d[i] = 0;
+        if (SetAccountCheckDigit(d) && !AllZero(d, 10)) return;
+    }
+}
+
+// Any account number that passes the modulo-11 test and is not zero.
+void MakeAnyAccount(CRandom& rnd, int* d) {
+    for (;;) {
+        rnd.Digits(d, 10);
+        const int lead = static_cast<int>(rnd.Below(5));
+        for (int i = 0; i < lead; ++i) d[i] = 0;
+        if (SetAccountCheckDigit(d) && !AllZero(d, 10)) return;
+    }
+}
+
+// A prefix that passes the modulo-11 test; the last digit (weight 1) is the
+// check digit. Half of them are 000000.
+void MakePrefix(CRandom& rnd, int* d) {
+    if (rnd.OneIn(2)) {
+        std::fill(d, d + 6, 0);
+        return;
+    }
+    for (;;) {
+        rnd.Digits(d, 5);
+        const int lead = static_cast<int>(rnd.Below(4));
+        for (int i = 0; i < lead; ++i) d[i] = 0;
+        int sum = 0;
+        for (int i = 0; i < 5; ++i) sum += kPrefixWeights[i] * d[i];
+        const int check = (11 - sum % 11) % 11;
+        if (check == 10) continue;
+        d[5] = check;
+        // 994404 would turn any account into a symbols account.
+        const int symbols[6] = {9, 9, 4, 4, 0, 4};
+        if (!std::equal(d, d + 6, symbols)) return;
+    }
+}
+
+// A specific symbol that passes the modulo-10 test and is not zero; with
+// bLemvo its first three digits are 0.
+void MakeCheckedSymbol(CRandom& rnd, bool bLemvo, int* d) {
+    for (;;) {
+        rnd.Digits(d, 10);
+        const int lead = std::max(bLemvo ? 3 : 0, static_cast<int>(rnd.Below(9)));
+        for (int i = 0; i < lead; ++i) d[i] = 0;
+        int sum = 0;
+        for (int i = 0; i < 9; ++i) sum += kSymbolWeights[i] * d[i];
+        d[9] = (10 - sum % 10) % 10;
+        if (!AllZero(d, 10)) return;
+    }
+}
+
+bool IsForbiddenConstantSymbol(int value, bool bHomeBank) {
+    if (Contains({5, 6, 51, 1178, 2178, 3178}, value)) return true;
+    return bHomeBank && Contains({178, 498, 598, 898}, value);
+}
+
+// ---------------------------------------------------------------------------
+// Texts in CP852.
+
+// The Czech letters of the texts below, UTF-8 and their CP852 bytes; all of
+// them are letters the check admits in names and texts.
+constexpr std::pair<std::string_view, unsigned char> kCp852Letters[] = {
+    {"Á", 0xB5}, {"Č", 0xAC}, {"Ď", 0xD2}, {"É", 0x90}, {"Ě", 0xB7}, {"Í", 0xD6}, {"Ň", 0xD5},
+    {"Ó", 0xE0}, {"Ř", 0xFC}, {"Š", 0xE6}, {"Ť", 0x9B}, {"Ú", 0xE9}, {"Ů", 0xDE}, {"Ý", 0xED},
+    {"Ž", 0xA6}, {"á", 0xA0}, {"č", 0x9F}, {"ď", 0xD4}, {"é", 0x82}, {"ě", 0xD8}, {"í", 0xA1},
+    {"ň", 0xE5}, {"ó", 0xA2}, {"ř", 0xFD}, {"š", 0xE7}, {"ť", 0x9C}, {"ú", 0xA3}, {"ů", 0x85},
+    {"ý", 0xEC}, {"ž", 0xA7}, {"ö", 0x94}, {"ü", 0x81}, {"ä", 0x84},
+};
+
+std::string ToCp852(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        bool found = false;
+        for (const auto& [letter, byte] : kCp852Letters) {
+            if (utf8.substr(i, letter.size()) == letter) {
+                out += static_cast<char>(byte);
+                i += letter.size();
+                found = true;
+                break;
+            }
+        }
+        if (!found) throw std::logic_error("letter without a CP852 byte in a generator text");
+    }
+    return out;
+}
+
+std::vector<std::string> ToCp852All(std::initializer_list<std::string_view> texts) {
+    std::vector<std::string> out;
+    for (std::string_view t : texts) out.push_back(ToCp852(t));
+    return out;
+}
+
+// Company names, at most 20 characters.
+const std::vector<std::string> kCompanyNames = ToCp852All({
+    "ŠKODA STROJÍRNY", "Pekárna U Mlýna", "ZELENINA DVOŘÁK", "Stavby Čech s.r.o.",
+    "ŽELEZÁŘSTVÍ NOVÁK", "Mlékárna Ústí a.s.", "TĚŽBA ŠTĚRKU, k.s.", "Účetnictví Růžička",
+    "DŘEVO-ŤUKAL", "Nábytek Ďurica", "Lázně Bělohrad", "Müller & Söhne",
+    "Q", "Rybářství Třeboň",
+});
+
+// Words of the text lines; a text line holds at most 17 characters after
+// its tag.
+const std::vector<std::string> kTextWords = ToCp852All({
+    "MZDA", "NÁJEMNÉ", "FAKTURA", "ZÁLOHA", "POJIŠTĚNÍ", "SPLÁTKA ÚVĚRU", "Elektřina",
+    "Vodné a stočné", "DOPRAVA", "Příspěvek", "ODMĚNA", "Nákup zboží", "DPH", "Úrok",
+    "Členský poplatek", "VRATKA", "Služby 1/2", "Oprava č. 7",
+});
+
+// ---------------------------------------------------------------------------
+// The output buffer: records are put together in place and handed to the
+// sink a mebibyte at a time.
+
+class CBuffer {
+public:
+    static constexpr std::size_t kBlock = 1u << 20;
+    static constexpr std::size_t kMaxRecordBytes = 256;
+
+    explicit CBuffer(CByteSink& sink) : m_sink(sink), m_data(kBlock + kMaxRecordBytes) {}
+
+    // Room for one line group (a record and its lines, or a header).
+    char* Reserve() {
+        if (m_used >= kBlock) Flush();
+        return m_data.data() + m_used;
+    }
+    void Commit(char* end) { m_used = static_cast<std::size_t>(end - m_data.data()); }
+
+    void Flush() {
+        if (m_used == 0) return;
+        const auto* p = reinterpret_cast<const unsigned char*>(m_data.data());
+        std::uint32_t sum = 0;
+        for (std::size_t i = 0; i < m_used; ++i) sum += p[i];
+        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + sum);
+        m_nBytes += m_used;
+        m_sink.Write(std::string_view(m_data.data(), m_used));
+        m_used = 0;
+    }
+
+    std::uint64_t Bytes() const { return m_nBytes; }
+    std::uint16_t Checksum() const { return m_wChecksum; }
+
+private:
+    CByteSink& m_sink;
+    std::vector<char> m_data;
+    std::size_t m_used = 0;
+    std::uint64_t m_nBytes = 0;
+    std::uint16_t m_wChecksum = 0;
+};
+
+char* PutDigits(char* p, const int* d, int n) {
+    for (int i = 0; i < n; ++i) *p++ = static_cast<char>('0' + d[i]);
+    return p;
+}
+
+// value, zero-filled on the left to width digits.
+char* PutNumber(char* p, std::int64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return p + width;
+}
+
+char* PutText(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// ---------------------------------------------------------------------------
+// Dates.
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+}
+
+void CheckToday(const LocalDate& today) {
+    if (today.nYear < 2000 || today.nYear > 2099 || today.nMonth < 1 || today.nMonth > 12 ||
+        today.nDay < 1 || today.nDay > DaysInMonth(today.nYear, today.nMonth)) {
+        throw std::invalid_argument("today must be a real date of the years 2000 to 2099");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The plan of one file: everything decided before the first record.
+
+struct Combo {
+    int nType;
+    int nAgenda;  // 1..13, or kOtherBank
+};
+
+struct Plan {
+    int nPaymentCode = 0;
+    int nCollectionCode = 0;
+    std::array<int, 10> pooling{};
+    std::array<int, 6> poolingPrefix{};
+    bool bExempt = false;
+    int nPeriodYear = 0;
+    int nPeriodMonth = 0;
+    int nPeriodDays = 0;
+    std::int64_t llMaxAmount = 0;
+    std::vector<Combo> combos;       // every kind of record the file can hold
+    std::vector<Combo> payments;     // the combos of type 11
+    std::vector<Combo> collections;  // the combos of type 32
+};
+
+void ChooseCodes(const GenOptions& o, CRandom& rnd, bool bCode63Account, Plan& plan) {
+    int pay = o.nPaymentTurnoverCode;
+    int coll = o.nCollectionTurnoverCode;
+    if (bCode63Account) {
+        if (pay == kAutoCode) pay = 63;
+        if (coll == kAutoCode) coll = 0;
+        if (pay != 63 || coll != 0) {
+            throw std::invalid_argument("pooling account 0204067311 takes the codes 63 and 00 only");
+        }
+    } else {
+        if (pay == kAutoCode) {
+            pay = rnd.Pick(kPaymentCodes);
+            // Code 65 forbids collections: keep it only when they may be zero.
+            if (pay == 65 && coll != kAutoCode && coll != 0) pay = 31 + static_cast<int>(rnd.Below(9));
+        }
+        if (coll == kAutoCode) {
+            // Now and then a file of payments alone, unless it has none.
+            coll = pay == 65 || (pay != 0 && rnd.OneIn(8)) ? 0 : rnd.Pick(kCollectionCodes);
+        }
+        if (!IsPaymentCode(pay)) throw std::invalid_argument("not a payment turnover code");
+        if (!IsCollectionCode(coll)) throw std::invalid_argument("not a collection turnover code");
+        if (pay == 65 && coll != 0) {
+            throw std::invalid_argument("the payment code 65 needs the collection code 00");
+        }
+    }
+    plan.nPaymentCode = pay;
+    plan.nCollectionCode = coll;
+}
+
+void ChoosePooling(const GenOptions& o, CRandom& rnd, Plan& plan) {
+    if (!o.strPoolingAccount.empty()) {
+        const std::string& acc = o.strPoolingAccount;
+        if (acc.size() != 10 ||
+            !std::all_of(acc.begin(), acc.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            throw std::invalid_argument("the pooling account has 10 digits");
+        }
+        int sum = 0;
+        for (int i = 0; i < 10; ++i) {
+            plan.pooling[i] = acc[i] - '0';
+            sum += kAccountWeights[i] * plan.pooling[i];
+        }
+        if (sum % 11 != 0 || plan.pooling[9] != 1) {
+            throw std::invalid_argument("the pooling account must pass modulo 11 and end in 1");
+        }
+    } else {
+        for (;;) {
+            rnd.Digits(plan.pooling.data(), 10);
+            plan.pooling[9] = 1;
+            if (!SetAccountCheckDigit(plan.pooling.data())) continue;
+            std::string text;
+            for (int d : plan.pooling) text += static_cast<char>('0' + d);
+            if (text != kCode63Account && text != kExemptAccount) break;
+        }
+    }
+    MakePrefix(rnd, plan.poolingPrefix.data());
+}
+
+std::string DigitsText(const int* d, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + d[i]);
+    return s;
+}
+
+Plan MakePlan(const GenOptions& o, CRandom& rnd) {
+    CheckToday(o.today);
+    if (o.nRecords < 1) throw std::invalid_argument("a file needs at least one transaction record");
+    if (!o.bHomeBank && !o.bOtherBanks) {
+        throw std::invalid_argument("records for the home bank, other banks or both");
+    }
+    if (o.nPeriodOffset < -1 || o.nPeriodOffset > 1) {
+        throw std::invalid_argument("the period is last, this or next month");
+    }
+
+    Plan plan;
+    ChoosePooling(o, rnd, plan);
+    const std::string pooling = DigitsText(plan.pooling.data(), 10);
+    plan.bExempt = pooling == kExemptAccount;
+    ChooseCodes(o, rnd, pooling == kCode63Account, plan);
+
+    int month = o.today.nMonth + o.nPeriodOffset;
+    int year = o.today.nYear;
+    if (month == 0) {
+        month = 12;
+        --year;
+    } else if (month == 13) {
+        month = 1;
+        ++year;
+    }
+    if (year < 2000 || year > 2099) throw std::invalid_argument("the period leaves the years 2000 to 2099");
+    plan.nPeriodYear = year;
+    plan.nPeriodMonth = month;
+    plan.nPeriodDays = DaysInMonth(year, month);
+
+    for (int type : {kTypePayment, kTypeCollection}) {
+        const int code = type == kTypePayment ? plan.nPaymentCode : plan.nCollectionCode;
+        if (code == 0) continue;
+        auto& byType = type == kTypePayment ? plan.payments : plan.collections;
+        if (o.bHomeBank) {
+            for (int agenda = 1; agenda <= 13; ++agenda) {
+                if (IsFeasible(agenda, type, code)) byType.push_back({type, agenda});
+            }
+        }
+        if (o.bOtherBanks) byType.push_back({type, kOtherBank});
+        plan.combos.insert(plan.combos.end(), byType.begin(), byType.end());
+    }
+    if (plan.combos.empty()) throw std::invalid_argument("these options admit no valid record");
+
+    const std::int64_t maxRecords = (plan.payments.empty() ? 0 : kMaxCountPerType) +
+                                    (plan.collections.empty() ? 0 : kMaxCountPerType);
+    if (o.nRecords > maxRecords) {
+        throw std::invalid_argument("more records than the trailer's counts can state (" +
+                                    std::to_string(maxRecords) + ")");
+    }
+
+    const std::int64_t sumBound = kMaxTrailerSum / o.nRecords;
+    if (o.llMaxAmount == 0) {
+        plan.llMaxAmount = std::min<std::int64_t>(9'999'999'999, sumBound);
+    } else {
+        if (o.llMaxAmount < 1 || o.llMaxAmount > sumBound) {
+            throw std::invalid_argument("the largest amount times the records must fit 15 digits");
+        }
+        plan.llMaxAmount = o.llMaxAmount;
+    }
+    return plan;
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+class CFileWriter {
+public:
+    CFileWriter(const GenOptions& o, CByteSink& sink)
+        : m_o(o), m_rnd(0x4C6F7276696Bull ^ (static_cast<std::uint64_t>(o.nSeed) << 17)), m_buf(sink),
+          m_eol(o.bCrOnly ? std::string_view("\r") : std::string_view("\r\n")) {}
+
+    GenSummary Run() {
+        m_plan = MakePlan(m_o, m_rnd);
+        m_amountDigits = 1;
+        for (std::int64_t v = m_plan.llMaxAmount; v >= 10; v /= 10) ++m_amountDigits;
+        m_order = m_plan.combos;
+        for (std::size_t i = m_order.size(); i > 1; --i) {
+            std::swap(m_order[i - 1], m_order[m_rnd.Below(static_cast<std::uint32_t>(i))]);
+        }
+
+        WriteHeader();
+        for (std::int64_t i = 0; i < m_o.nRecords; ++i) WriteRecord(i);
+        WriteTrailer();
+        m_buf.Flush();
+        m_sum.nBytes = m_buf.Bytes();
+        m_sum.wChecksum = m_buf.Checksum();
+        return m_sum;
+    }
+
+private:
+    char* EndLine(char* p) {
+        ++m_sum.nLines;
+        return PutText(p, m_eol);
+    }
+
+    void WriteHeader() {
+        char* p = m_buf.Reserve();
+        const LocalDate& t = m_o.today;
+        p = PutText(p, "UZ:");
+        *p++ = m_rnd.OneIn(2) ? 'A' : 'N';
+        p = PutDigits(p, m_plan.poolingPrefix.data(), 6);
+        p = PutDigits(p, m_plan.pooling.data(), 10);
+        char* seq = p;
+        p = PutNumber(p, m_rnd.Between(1, 9999), 4);
+        char* created = p;
+        p = PutNumber(p, t.nYear % 100, 2);
+        p = PutNumber(p, t.nMonth, 2);
+        p = PutNumber(p, t.nDay, 2);
+        char* period = p;
+        p = PutNumber(p, m_plan.nPeriodYear % 100, 2);
+        p = PutNumber(p, m_plan.nPeriodMonth, 2);
+        p = PutNumber(p, m_rnd.Between(0, 99999), 5);
+        p = PutNumber(p, m_plan.nPaymentCode, 2);
+        p = PutNumber(p, m_plan.nCollectionCode, 2);
+        p = EndLine(p);
+
+        m_sum.strPoolingAccount = DigitsText(m_plan.pooling.data(), 10);
+        m_sum.strFileSeqNo.assign(seq, 4);
+        m_sum.strCreationDate.assign(created, 6);
+        m_sum.strPeriod.assign(period, 4);
+        m_sum.nPaymentTurnoverCode = m_plan.nPaymentCode;
+        m_sum.nCollectionTurnoverCode = m_plan.nCollectionCode;
+
+        // The company-name line; the name may stand between spaces, which
+        // the check trims.
+        std::string name = m_rnd.Pick(kCompanyNames);
+        m_sum.strCompanyName = name;
+        if (name.size() <= 18 && m_rnd.OneIn(4)) name = " " + name + " ";
+        p = PutText(p, "NP:");
+        p = PutText(p, name);
+        p = EndLine(p);
+        m_buf.Commit(p);
+    }
+
+    Combo ChooseCombo(std::int64_t i) {
+        if (i < static_cast<std::int64_t>(m_order.size())) {
+            const Combo c = m_order[static_cast<std::size_t>(i)];
+            return c;
+        }
+        Combo c = m_rnd.Pick(m_plan.combos);
+        // Neither type may exceed the seven digits of the trailer's counts.
+        const RecapTotals& all = m_sum.totAll;
+        if (c.nType == kTypePayment && all.nCount11 >= kMaxCountPerType) c = m_rnd.Pick(m_plan.collections);
+        if (c.nType == kTypeCollection && all.nCount32 >= kMaxCountPerType) c = m_rnd.Pick(m_plan.payments);
+        return c;
+    }
+
+    std::int64_t ChooseAmount() {
+        // Magnitudes are spread evenly: as many amounts of one digit as of ten.
+        const int digits = 1 + static_cast<int>(m_rnd.Below(static_cast<std::uint32_t>(m_amountDigits)));
+        std::int64_t lo = 1;
+        for (int k = 1; k < digits; ++k) lo *= 10;
+        const std::int64_t hi = std::min(lo * 10 - 1, m_plan.llMaxAmount);
+        return m_rnd.Between(std::min(lo, hi), hi);
+    }
+
+    // The specific symbol of the transaction record.
+    void ChooseSpecificSymbol(int agenda, int* d) {
+        const bool bChecked = agenda == 1 || agenda == 2 || agenda == 10;
+        if (bChecked && !(m_plan.bExempt && m_rnd.OneIn(2))) {
+            MakeCheckedSymbol(m_rnd, agenda == 2, d);
+            return;
+        }
+        // Free symbols; for a lemvo account the three leading zeros remain
+        // even under the exemption.
+        m_rnd.Digits(d, 10);
+        const int lead = static_cast<int>(m_rnd.Below(11));
+        for (int i = 0; i < lead; ++i) d[i] = 0;
+        if (agenda == 2) d[0] = d[1] = d[2] = 0;
+    }
+
+    void WriteRecord(std::int64_t index) {
+        const Combo c = ChooseCombo(index);
+        const bool bHome = c.nAgenda != kOtherBank;
+
+        const std::int64_t amount = ChooseAmount();
+        const int day = 1 + static_cast<int>(m_rnd.Below(static_cast<std::uint32_t>(m_plan.nPeriodDays)));
+
+        int prefix[6];
+        int account[10];
+        if (c.nAgenda == 11) {
+            for (int i = 0; i < 6; ++i) prefix[i] = kSymbolsPrefix[i] - '0';
+        } else if (bHome && c.nAgenda <= 4) {
+            std::fill(prefix, prefix + 6, 0);  // deposit and lemvo accounts have none
+        } else {
+            MakePrefix(m_rnd, prefix);
+        }
+        if (bHome) {
+            MakeHomeAccount(m_rnd, c.nAgenda, account);
+        } else {
+            MakeAnyAccount(m_rnd, account);
+        }
+        int symbol[10];
+        ChooseSpecificSymbol(bHome ? c.nAgenda : 0, symbol);
+        int constant = 0;
+        do {
+            constant = static_cast<int>(m_rnd.Below(10000));
+        } while (IsForbiddenConstantSymbol(constant, bHome));
+        const std::int64_t bankCode = bHome ? 450 : OtherBankCode();
+
+        // Faults go into fixed records, the file otherwise unchanged.
+        const std::int64_t last = m_o.nRecords - 1;
+        const bool bBadAmount = (m_o.nFaults & kFaultAmountDigit) && index == 0;
+        const bool bBadAccount = (m_o.nFaults & kFaultAccountMod11) && index == std::min<std::int64_t>(1, last);
+        const bool bBadConstant = (m_o.nFaults & kFaultConstantSymbol) && index == std::min<std::int64_t>(2, last);
+        const bool bBadText = (m_o.nFaults & kFaultTextByte) && index == std::min<std::int64_t>(3, last);
+
+        char* p = m_buf.Reserve();
+        p = PutText(p, "BZ:");
+        p = PutNumber(p, c.nType, 2);
+        char* amountField = p;
+        p = PutNumber(p, amount, 15);
+        if (bBadAmount) amountField[7] = 'O';
+        p = PutNumber(p, m_plan.nPeriodYear % 100, 2);
+        p = PutNumber(p, m_plan.nPeriodMonth, 2);
+        char* dateField = p;
+        p = PutNumber(p, day, 2);
+        p = PutNumber(p, bankCode, 7);
+        p = PutDigits(p, prefix, 6);
+        char* accountField = p;
+        p = PutDigits(p, account, 10);
+        if (bBadAccount) {
+            char& check = accountField[kAccountCheckIndex];
+            check = static_cast<char>('0' + (check - '0' + 1) % 10);
+        }
+        p = PutDigits(p, symbol, 10);
+        p = PutNumber(p, bBadConstant ? 1178 : constant, 4);
+        p = EndLine(p);
+
+        // The text line: one or two words, at most 17 characters.
+        p = PutText(p, "TE:");
+        char* text = p;
+        std::string_view word = m_rnd.Pick(kTextWords);
+        p = PutText(p, word);
+        if (word.size() <= 12 && m_rnd.OneIn(2)) {
+            *p++ = ' ';
+            p = PutNumber(p, m_rnd.Below(10000), 4);
+        }
+        if (bBadText) text[0] = '\t';
+        p = EndLine(p);
+
+        if (m_o.bSymbolLines) {
+            for (std::string_view tag : {"VK:", "VS:", "SS:"}) {
+                if (!m_rnd.OneIn(2)) continue;
+                p = PutText(p, tag);
+                const int len = 1 + static_cast<int>(m_rnd.Below(10));
+                int digits[10];
+                m_rnd.Digits(digits, len);
+                p = PutDigits(p, digits, len);
+                p = EndLine(p);
+            }
+        }
+        m_buf.Commit(p);
+
+        AddTo(m_sum.totAll, c.nType, amount);
+        AddTo(m_sum.rows[static_cast<std::size_t>(RowOfAgenda(c.nAgenda))], c.nType, amount);
+        if (bHome) ++m_sum.agendaRecords[static_cast<std::size_t>(c.nAgenda)];
+        if (index == last) {
+            m_sum.strLastTransactionDate.assign(dateField - 4, 6);
+        }
+    }
+
+    std::int64_t OtherBankCode() {
+        for (;;) {
+            // Mostly the four-digit codes of the clearing, now and then a
+            // code that uses all seven digits.
+            const std::int64_t code =
+                m_rnd.OneIn(8) ? m_rnd.Between(0, 9'999'999) : m_rnd.Between(1, 9999);
+            if (code != 450) return code;
+        }
+    }
+
+    static void AddTo(RecapTotals& t, int type, std::int64_t amount) {
+        if (type == kTypePayment) {
+            ++t.nCount11;
+            t.llSum11 += amount;
+        } else {
+            ++t.nCount32;
+            t.llSum32 += amount;
+        }
+    }
+
+    void WriteTrailer() {
+        const RecapTotals& all = m_sum.totAll;
+        std::int64_t sum11 = all.llSum11;
+        std::int64_t sum32 = all.llSum32;
+        if (m_o.nFaults & kFaultTrailerSum) {
+            std::int64_t& spoilt = all.nCount11 > 0 ? sum11 : sum32;
+            spoilt += spoilt + 100 <= kMaxTrailerSum ? 100 : -100;
+        }
+        char* p = m_buf.Reserve();
+        p = PutText(p, "KZ:");
+        p = PutNumber(p, all.nCount11, 7);
+        p = PutNumber(p, sum11, 15);
+        p = PutNumber(p, all.nCount32, 7);
+        p = PutNumber(p, sum32, 15);
+        p = EndLine(p);
+        m_buf.Commit(p);
+    }
+
+    const GenOptions& m_o;
+    CRandom m_rnd;
+    CBuffer m_buf;
+    std::string_view m_eol;
+    Plan m_plan;
+    std::vector<Combo> m_order;  // the first records: every combo once
+    int m_amountDigits = 1;
+    GenSummary m_sum;
+};
+
+// ---------------------------------------------------------------------------
+// Sinks.
+
+class CStringSink : public CByteSink {
+public:
+    explicit CStringSink(std::string& out) : m_out(out) {}
+    void Write(std::string_view bytes) override { m_out.append(bytes); }
+
+private:
+    std::string& m_out;
+};
+
+class CNullSink : public CByteSink {
+public:
+    void Write(std::string_view) override {}
+};
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(), "write");
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+class CFdSink : public CByteSink {
+public:
+    explicit CFdSink(int fd) : m_fd(fd) {}
+    void Write(std::string_view bytes) override { WriteAll(m_fd, bytes); }
+
+private:
+    int m_fd;
+};
+
+class CStdioSink : public CByteSink {
+public:
+    explicit CStdioSink(std::FILE* pFile) : m_pFile(pFile) {}
+    void Write(std::string_view bytes) override {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) {
+            throw std::system_error(errno ? errno : EIO, std::generic_category(), "fwrite");
+        }
+    }
+
+private:
+    std::FILE* m_pFile;
+};
+
+// Hands the bytes to one descriptor per volume, switching at the cuts.
+class CVolumeSink : public CByteSink {
+public:
+    CVolumeSink(const std::vector<int>& fds, std::vector<std::uint64_t> cuts)
+        : m_fds(fds), m_cuts(std::move(cuts)) {}
+
+    void Write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            std::size_t n = bytes.size();
+            if (m_volume < m_cuts.size()) {
+                n = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_cuts[m_volume] - m_pos));
+            }
+            WriteAll(m_fds[m_volume], bytes.substr(0, n));
+            bytes.remove_prefix(n);
+            m_pos += n;
+            while (m_volume < m_cuts.size() && m_pos == m_cuts[m_volume]) ++m_volume;
+        }
+    }
+
+private:
+    const std::vector<int>& m_fds;
+    std::vector<std::uint64_t> m_cuts;
+    std::size_t m_volume = 0;
+    std::uint64_t m_pos = 0;
+};
+
+}  // namespace
+
+void CheckOptions(const GenOptions& options) {
+    CRandom rnd(options.nSeed);
+    MakePlan(options, rnd);
+}
+
+GenSummary Generate(const GenOptions& options, CByteSink& sink) {
+    CFileWriter writer(options, sink);
+    return writer.Run();
+}
+
+std::string GenerateDataFile(const GenOptions& options, GenSummary& summary) {
+    std::string out;
+    if (options.nRecords > 0 && options.nRecords < 50'000'000) {
+        out.reserve(static_cast<std::size_t>(options.nRecords) * 120 + 128);
+    }
+    CStringSink sink(out);
+    summary = Generate(options, sink);
+    return out;
+}
+
+std::string GenerateDataFile(const GenOptions& options) {
+    GenSummary summary;
+    return GenerateDataFile(options, summary);
+}
+
+GenSummary WriteDataFile(const GenOptions& options, int fd) {
+    CFdSink sink(fd);
+    return Generate(options, sink);
+}
+
+GenSummary WriteDataFile(const GenOptions& options, std::FILE* pFile) {
+    CStdioSink sink(pFile);
+    GenSummary summary = Generate(options, sink);
+    if (std::fflush(pFile) != 0) throw std::system_error(errno, std::generic_category(), "fflush");
+    return summary;
+}
+
+GenSummary MeasureDataFile(const GenOptions& options) {
+    CNullSink sink;
+    return Generate(options, sink);
+}
+
+std::vector<std::uint64_t> ChooseVolumeCuts(std::uint64_t nSize, int nVolumes, std::uint32_t nSeed,
+                                            const std::function<bool(std::uint64_t)>& isBadCut) {
+    if (nVolumes < 1) throw std::invalid_argument("at least one volume");
+    const auto n = static_cast<std::uint64_t>(nVolumes);
+    if (n > nSize) throw std::invalid_argument("more volumes than bytes");
+    CRandom rnd(0x566F6C756D65ull ^ nSeed);
+    std::vector<std::uint64_t> cuts;
+    std::uint64_t prev = 0;
+    const std::uint64_t part = nSize / n;
+    for (std::uint64_t k = 1; k < n; ++k) {
+        // Room for the volumes still to come, one byte each at least.
+        const std::uint64_t lo = prev + 1;
+        const std::uint64_t hi = nSize - (n - k);
+        const std::uint64_t jitter = part / 4;
+        std::uint64_t cut = k * nSize / n;
+        if (jitter > 0) cut = cut - jitter + rnd.Next() % (2 * jitter + 1);
+        cut = std::clamp(cut, lo, hi);
+        // Step aside from a bad place, first backwards, then forwards.
+        std::uint64_t good = cut;
+        while (good >= lo && isBadCut(good)) --good;
+        if (good < lo) {
+            good = cut;
+            while (good <= hi && isBadCut(good)) ++good;
+            if (good > hi) throw std::invalid_argument("no place to cut the volumes");
+        }
+        cuts.push_back(good);
+        prev = good;
+    }
+    return cuts;
+}
+
+std::vector<std::string> SplitIntoVolumes(const std::string& bytes, int nVolumes, std::uint32_t nSeed) {
+    // A cut is bad when the data up to it would already pass the end test
+    // of the volume assembly, which would then stop asking for volumes.
+    const auto isBadCut = [&bytes](std::uint64_t cut) {
+        if (cut < kEndTestBytes) return false;
+        return EndsWithTrailer(std::string_view(bytes).substr(cut - kEndTestBytes, kEndTestBytes));
+    };
+    const std::vector<std::uint64_t> cuts = ChooseVolumeCuts(bytes.size(), nVolumes, nSeed, isBadCut);
+    std::vector<std::string> volumes;
+    std::uint64_t from = 0;
+    for (std::uint64_t cut : cuts) {
+        volumes.push_back(bytes.substr(from, cut - from));
+        from = cut;
+    }
+    volumes.push_back(bytes.substr(from));
+    return volumes;
+}
+
+GenSummary WriteDataFileVolumes(const GenOptions& options, const std::vector<int>& fds,
+                                std::uint32_t nSeed) {
+    const GenSummary measured = MeasureDataFile(options);
+    const std::uint64_t size = measured.nBytes;
+    // A generated file holds one trailer, its last line; the only place
+    // where the joined data could look complete too early is between the
+    // trailer's CR and its LF.
+    const bool bCrLf = !options.bCrOnly;
+    const auto isBadCut = [size, bCrLf](std::uint64_t cut) { return bCrLf && cut + 1 == size; };
+    CVolumeSink sink(fds, ChooseVolumeCuts(size, static_cast<int>(fds.size()), nSeed, isBadCut));
+    return Generate(options, sink);
+}
+
+}  // namespace lorvik::gen
