@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/Cp1250.h"
@@ -87,10 +88,24 @@ void WriteAll(int fd, const char* pData, std::size_t nSize) {
     }
 }
 
+// The byte sum modulo 65536, eight bytes at a time: the even and the odd
+// bytes of each word are added into four 16-bit lanes, which are folded
+// before they can overflow (128 words add at most 128 * 510 to a lane).
 std::uint16_t ByteSum(const char* pData, std::size_t nSize) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < nSize; ++i) sum += static_cast<unsigned char>(pData[i]);
-    return static_cast<std::uint16_t>(sum);  // at most 65536 * 255: no overflow of 32 bits
+    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    std::uint64_t total = 0;
+    std::size_t i = 0;
+    while (i + 8 <= nSize) {
+        std::uint64_t lanes = 0;
+        for (int n = 0; n < 128 && i + 8 <= nSize; ++n, i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, pData + i, sizeof word);
+            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+        }
+        total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+    }
+    for (; i < nSize; ++i) total += static_cast<unsigned char>(pData[i]);
+    return static_cast<std::uint16_t>(total);
 }
 
 }  // namespace

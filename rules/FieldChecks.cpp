@@ -11,43 +11,12 @@ namespace lorvik {
 namespace {
 
 constexpr std::array<int, 12> kDaysPerMonth = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-constexpr std::array<int, 10> kAccountWeights = {6, 3, 7, 9, 10, 5, 8, 4, 2, 1};
-constexpr std::array<int, 6> kPrefixWeights = {10, 5, 8, 4, 2, 1};
-constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7, 1};
 
 int TwoDigits(std::string_view field, std::size_t pos) {
     return (field[pos] - '0') * 10 + (field[pos + 1] - '0');
 }
 
-template <std::size_t N>
-int WeightedSum(std::string_view field, const std::array<int, N>& weights) {
-    int sum = 0;
-    for (std::size_t i = 0; i < N; ++i) sum += (field[i] - '0') * weights[i];
-    return sum;
-}
-
 }  // namespace
-
-int FindNonDigit(std::string_view line, int nStart, int nCount) {
-    for (int col = nStart; col < nStart + nCount; ++col) {
-        if (!IsDigitByte(static_cast<unsigned char>(line[col]))) return col;
-    }
-    return kNoColumn;
-}
-
-int FindDisallowed(std::string_view line, int nStart) {
-    const int nLast = static_cast<int>(line.size()) - 1;
-    for (int col = nStart; col < nLast; ++col) {
-        if (!IsTextByte(static_cast<unsigned char>(line[col]))) return col;
-    }
-    return kNoColumn;
-}
-
-std::int64_t DigitsValue(std::string_view field) {
-    std::int64_t value = 0;
-    for (char c : field) value = value * 10 + (c - '0');
-    return value;
-}
 
 bool IsLeapYear(int nYear) {
     return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
@@ -83,9 +52,5 @@ bool IsWithinDays(std::string_view field, int nDays, const CClock& clock) {
     const std::int64_t todayMidnight = clock.LocalMidnight(clock.Today());
     return dateMidnight >= todayMidnight - static_cast<std::int64_t>(nDays) * 86400;
 }
-
-bool IsPrefixMod11(std::string_view field) { return WeightedSum(field, kPrefixWeights) % 11 == 0; }
-bool IsAccountMod11(std::string_view field) { return WeightedSum(field, kAccountWeights) % 11 == 0; }
-bool IsSymbolMod10(std::string_view field) { return WeightedSum(field, kSymbolWeights) % 10 == 0; }
 
 }  // namespace lorvik

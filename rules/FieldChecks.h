@@ -2,9 +2,12 @@
 // Columns are 0-based positions in the line; fields are views of its bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "engine/CharTables.h"
 #include "engine/Clock.h"
 #include "engine/UiServices.h"
 
@@ -12,16 +15,78 @@ namespace lorvik {
 
 inline constexpr int kNoColumn = -1;
 
+// These checks run for every field of every record, so they are inline.
+
+namespace detail {
+
+// True when all 8 bytes at p are the digits 0-9: the high nibble of each is
+// 3, and adding 6 to the low nibble does not carry into it.
+inline bool EightDigits(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+    constexpr std::uint64_t kThrees = 0x3030303030303030ull;
+    constexpr std::uint64_t kSixes = 0x0606060606060606ull;
+    return (word & kHigh) == kThrees && ((word + kSixes) & kHigh) == kThrees;
+}
+
+// The value of 8 digits at p, computed on the whole word: adjacent digits
+// are combined into pairs, pairs into fours, fours into eight.
+inline std::int64_t EightDigitsValue(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    word -= 0x3030303030303030ull;
+    word = word * 10 + (word >> 8);  // pairs in the even bytes
+    word = (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+    return static_cast<std::int64_t>(word);
+}
+
+template <std::size_t N>
+inline int WeightedSum(std::string_view field, const std::array<int, N>& weights) {
+    int sum = 0;
+    for (std::size_t i = 0; i < N; ++i) sum += (field[i] - '0') * weights[i];
+    return sum;
+}
+
+inline constexpr std::array<int, 10> kAccountWeights = {6, 3, 7, 9, 10, 5, 8, 4, 2, 1};
+inline constexpr std::array<int, 6> kPrefixWeights = {10, 5, 8, 4, 2, 1};
+inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7, 1};
+
+}  // namespace detail
+
 // Column of the first non-digit among nCount bytes from nStart; kNoColumn
 // when all are digits.
-int FindNonDigit(std::string_view line, int nStart, int nCount);
+inline int FindNonDigit(std::string_view line, int nStart, int nCount) {
+    int col = nStart;
+    const int nEnd = nStart + nCount;
+    // Whole words of digits first: the usual case of a sound field.
+    while (col + 8 <= nEnd && detail::EightDigits(line.data() + col)) col += 8;
+    for (; col < nEnd; ++col) {
+        if (!IsDigitByte(static_cast<unsigned char>(line[col]))) return col;
+    }
+    return kNoColumn;
+}
 
 // Column of the first byte from nStart that is neither a digit nor an
 // allowed character; the last byte of the line (its CR) is never judged.
-int FindDisallowed(std::string_view line, int nStart);
+inline int FindDisallowed(std::string_view line, int nStart) {
+    const int nLast = static_cast<int>(line.size()) - 1;
+    for (int col = nStart; col < nLast; ++col) {
+        if (!IsTextByte(static_cast<unsigned char>(line[col]))) return col;
+    }
+    return kNoColumn;
+}
 
 // Value of a field of 1 to 15 digits.
-std::int64_t DigitsValue(std::string_view field);
+inline std::int64_t DigitsValue(std::string_view field) {
+    std::int64_t value = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= field.size(); i += 8) value = value * 100000000 + detail::EightDigitsValue(field.data() + i);
+    for (; i < field.size(); ++i) value = value * 10 + (field[i] - '0');
+    return value;
+}
 
 bool IsLeapYear(int nYear);
 
@@ -40,8 +105,8 @@ bool IsWithinDays(std::string_view field, int nDays, const CClock& clock);
 
 // Check-digit tests: 6 digits of an account prefix and 10 of an account
 // number with weighted sums modulo 11, 10 of a specific symbol modulo 10.
-bool IsPrefixMod11(std::string_view field);
-bool IsAccountMod11(std::string_view field);
-bool IsSymbolMod10(std::string_view field);
+inline bool IsPrefixMod11(std::string_view field) { return detail::WeightedSum(field, detail::kPrefixWeights) % 11 == 0; }
+inline bool IsAccountMod11(std::string_view field) { return detail::WeightedSum(field, detail::kAccountWeights) % 11 == 0; }
+inline bool IsSymbolMod10(std::string_view field) { return detail::WeightedSum(field, detail::kSymbolWeights) % 10 == 0; }
 
 }  // namespace lorvik
