@@ -1,0 +1,678 @@
+// The main dialog and the About box on Qt's offscreen platform: states of the
+// controls, the remembered file name, the check with its status texts,
+// message boxes, cancel button and busy cursor, the failure handling, and
+// printing from the dialog.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <stdexcept>
+
+#include "engine/Clock.h"
+#include "engine/Cp1250.h"
+#include "input/ProgramVersion.h"
+#include "support/SampleFiles.h"
+#include "tests/ui/PdfTools.h"
+#include "ui/AboutDlg.h"
+#include "ui/LorvikDlg.h"
+#include "ui/QtText.h"
+
+using lorvik::FromCp1250;
+using namespace lorvik;  // for the _w1250 literals
+
+namespace {
+
+// The program's texts, as the screen shows them.
+QString Text(std::string_view cp1250) { return ForDisplay(FromCp1250(cp1250)); }
+
+const QString kVersion = QString::fromStdString(GetProgramVersion());
+
+// Calls handler once, with the first dialog or popup menu of type T that
+// becomes the active modal window or popup.
+template <typename T>
+void OnNextWindow(std::function<void(T*)> handler) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handler] {
+        QWidget* pWidget = QApplication::activePopupWidget();
+        if (!pWidget) pWidget = QApplication::activeModalWidget();
+        auto* pWindow = qobject_cast<T*>(pWidget);
+        if (!pWindow || !pWindow->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        handler(pWindow);
+    });
+    timer->start(5);
+}
+
+// Answers every message box that shows while it lives, in order: with the
+// queued buttons, then with each box's default button. Keeps what the boxes
+// said.
+class CBoxAnswerer : public QObject {
+public:
+    explicit CBoxAnswerer(QList<QMessageBox::StandardButton> answers = {}) : m_answers(std::move(answers)) {
+        connect(&m_timer, &QTimer::timeout, this, &CBoxAnswerer::Poll);
+        m_timer.start(5);
+    }
+
+    QStringList texts;
+    QStringList titles;
+    QList<QMessageBox::Icon> icons;
+    QList<QStringList> buttonTexts;
+
+private:
+    void Poll() {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!pBox || !pBox->isVisible() || pBox == m_pLast) return;
+        m_pLast = pBox;
+        texts << pBox->text();
+        titles << pBox->windowTitle();
+        icons << pBox->icon();
+        QStringList labels;
+        for (QAbstractButton* pButton : pBox->buttons()) labels << pButton->text();
+        buttonTexts << labels;
+        QAbstractButton* pButton = pBox->defaultButton();
+        if (!m_answers.isEmpty()) pButton = pBox->button(m_answers.takeFirst());
+        if (!pButton) pButton = pBox->buttons().constFirst();
+        pButton->click();
+    }
+
+    QTimer m_timer;
+    QList<QMessageBox::StandardButton> m_answers;
+    QPointer<QMessageBox> m_pLast;
+};
+
+// Counts the paint events that reach a widget.
+class CPaintCounter : public QObject {
+public:
+    int nPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint) ++nPaints;
+        return false;
+    }
+};
+
+void PostMouse(QWidget* pWidget, QEvent::Type type, Qt::MouseButton button) {
+    const QPointF pos(5, 5);
+    QCoreApplication::postEvent(pWidget, new QMouseEvent(type, pos, pWidget->mapToGlobal(pos), button,
+                                                         type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                                                         Qt::NoModifier));
+}
+
+void PostClick(QWidget* pWidget, Qt::MouseButton button) {
+    PostMouse(pWidget, QEvent::MouseButtonPress, button);
+    PostMouse(pWidget, QEvent::MouseButtonRelease, button);
+}
+
+// The dialog with a view into its services: every result text with the
+// control states and the cursor at that moment, the paints done by Repaint,
+// and a printer that writes a PDF file.
+class CTestDlg : public CLorvikDlg {
+public:
+    struct States {
+        bool bBrowse, bFileName, bCheck, bPrint, bStorno, bBusyCursor;
+    };
+
+    std::function<void(const QString&)> onText;  // runs before a text is set
+    QStringList texts;
+    QList<States> states;
+    QList<int> paintsPerRepaint;
+    QString pdfPath;  // where "&Tisk" prints; empty: the print dialog is cancelled
+    int nPrinterChoices = 0;
+
+    CTestDlg() { Result()->viewport()->installEventFilter(&m_paints); }
+
+    QLineEdit* FileName() const { return findChild<QLineEdit*>(QStringLiteral("IDC_FILENAME")); }
+    QPlainTextEdit* Result() const { return findChild<QPlainTextEdit*>(QStringLiteral("IDC_RESULT")); }
+    QPushButton* Button(const char* pszName) const { return findChild<QPushButton*>(QLatin1String(pszName)); }
+    QPushButton* Browse() const { return Button("IDC_BROWSE"); }
+    QPushButton* Check() const { return Button("IDC_CHECK"); }
+    QPushButton* Print() const { return Button("IDC_PRINT"); }
+    QPushButton* Storno() const { return Button("IDCANCEL"); }
+
+    States Current() const {
+        const QCursor* pCursor = QGuiApplication::overrideCursor();
+        return {Browse()->isEnabled(), FileName()->isEnabled(), Check()->isEnabled(),
+                Print()->isEnabled(),  Storno()->isEnabled(),  pCursor && pCursor->shape() == Qt::WaitCursor};
+    }
+
+    void SetResultText(std::string_view text) override {
+        const QString decoded = ForDisplay(FromCp1250(text));
+        texts << decoded;
+        states << Current();
+        if (onText) onText(decoded);
+        CLorvikDlg::SetResultText(text);
+    }
+
+    void Repaint() override {
+        const int nBefore = m_paints.nPaints;
+        CLorvikDlg::Repaint();
+        paintsPerRepaint << m_paints.nPaints - nBefore;
+    }
+
+protected:
+    bool ChoosePrinter(QPrinter& printer) override {
+        ++nPrinterChoices;
+        if (pdfPath.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        return true;
+    }
+
+private:
+    CPaintCounter m_paints;
+};
+
+}  // namespace
+
+class LorvikDlgTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_settingsDir;
+    QTemporaryDir m_dataDir;
+    QTemporaryDir m_tempDir;  // the checker's temporary files
+    QString m_strValid;
+    QString m_strFaulty;
+    QString m_strBadName;
+    QString m_strMissing;
+
+    QString SettingsFile() const { return m_settingsDir.filePath(QStringLiteral("ZQBK/lorvik.conf")); }
+
+    void WriteFile(const QString& path, const std::string& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    }
+
+    static void ShowAndActivate(QWidget& window) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Checks the file named in the box; returns when the check has ended.
+    static void RunCheck(CTestDlg& dlg, const QString& path) {
+        dlg.FileName()->setText(path);
+        QVERIFY(dlg.Check()->isEnabled());
+        dlg.Check()->click();
+    }
+
+    // The check left nothing behind: cursor count balanced, normal cursor,
+    // no temporary file, buttons back.
+    void VerifyAfterCheck(CTestDlg& dlg) {
+        QCOMPARE(dlg.WaitCursorCount(), 0);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(QDir(m_tempDir.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(dlg.Browse()->isEnabled());
+        QVERIFY(dlg.Check()->isEnabled());
+        QCOMPARE(dlg.Print()->isEnabled(), !dlg.ResultText().isEmpty());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_settingsDir.isValid() && m_dataDir.isValid() && m_tempDir.isValid());
+        QCoreApplication::setOrganizationName(QStringLiteral("ZQBK"));
+        QCoreApplication::setApplicationName(QStringLiteral("lorvik"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        qputenv("TMPDIR", QFile::encodeName(m_tempDir.path()));
+
+        const std::string valid = test::ValidSample(CSystemClock().Today());
+        m_strValid = m_dataDir.filePath(QStringLiteral("12345678.01A"));
+        WriteFile(m_strValid, valid);
+        // The trailer counts two records where the file has one.
+        std::string faulty = valid;
+        faulty.replace(faulty.find("KZ:0000001"), 10, "KZ:0000002");
+        m_strFaulty = m_dataDir.filePath(QStringLiteral("12345678.02A"));
+        WriteFile(m_strFaulty, faulty);
+        m_strBadName = m_dataDir.filePath(QStringLiteral("data.txt"));
+        WriteFile(m_strBadName, valid);
+        m_strMissing = m_dataDir.filePath(QStringLiteral("99999999.01A"));
+    }
+
+    void init() {
+        QFile::remove(SettingsFile());
+        QSettings().sync();
+    }
+
+    void initialState() {
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        QVERIFY(dlg.FileName()->text().isEmpty());
+        QVERIFY(dlg.Browse()->isEnabled());
+        QVERIFY(!dlg.Check()->isEnabled());
+        QVERIFY(!dlg.Print()->isEnabled());
+        QVERIFY(dlg.Storno()->isEnabled());
+        QVERIFY(dlg.Result()->isReadOnly());
+        QVERIFY(dlg.Result()->toPlainText().isEmpty());
+        QVERIFY(dlg.Browse()->isDefault());
+        QCOMPARE(dlg.Result()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(dlg.minimumSize(), dlg.maximumSize());
+    }
+
+    void textsAndLayout() {
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Zquarna, a.s. Lorvik ") + kVersion);
+
+        const QList<QPair<QWidget*, QString>> tips = {
+            {dlg.Storno(), Text("Ukončení aplikace."_w1250)},
+            {dlg.Browse(), Text("Volba datového souboru."_w1250)},
+            {dlg.FileName(), Text("Jméno datového souboru."_w1250)},
+            {dlg.Check(), Text("Otestování datového souboru."_w1250)},
+            {dlg.Print(), Text("Tisk rekapitulace."_w1250)},
+            {dlg.Result(), QString()},
+            {dlg.findChild<QLabel*>(QStringLiteral("IDC_FILE_LABEL")), QString()},
+        };
+        for (const auto& [pWidget, tip] : tips) QCOMPARE(pWidget->toolTip(), tip);
+
+        QCOMPARE(dlg.Browse()->text(), Text("S&oubor..."_w1250));
+        QCOMPARE(dlg.Check()->text(), QStringLiteral("&Kontrola"));
+        QCOMPARE(dlg.Storno()->text(), QStringLiteral("&Storno"));
+        QCOMPARE(dlg.Print()->text(), QStringLiteral("&Tisk"));
+        QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("IDC_FILE_LABEL"))->text(), QStringLiteral("Soubor:"));
+
+        // 9-point "Courier New", or the face that fontconfig puts in its place.
+        const QFontInfo font(dlg.Result()->font());
+        QCOMPARE(font.pointSize(), 9);
+        QVERIFY2(font.family() == QStringLiteral("Courier New") || font.family() == QStringLiteral("Liberation Mono"),
+                 qPrintable(font.family()));
+        QVERIFY(font.fixedPitch());
+
+        // Tab order: the template's order of the controls that take the focus.
+        QStringList order;
+        QWidget* pWidget = dlg.FileName();
+        do {
+            if (pWidget->objectName().startsWith(QStringLiteral("IDC")) && (pWidget->focusPolicy() & Qt::TabFocus)) {
+                order << pWidget->objectName();
+            }
+            pWidget = pWidget->nextInFocusChain();
+        } while (pWidget != dlg.FileName());
+        QCOMPARE(order, QStringList({"IDC_FILENAME", "IDC_BROWSE", "IDC_RESULT", "IDC_CHECK", "IDCANCEL", "IDC_PRINT"}));
+    }
+
+    void fileNameSource_data() {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("first start") << QString() << QString() << QString();
+        QTest::newRow("remembered name") << "/data/12345678.01A" << QString() << "/data/12345678.01A";
+        QTest::newRow("preset over remembered") << "/data/12345678.01A" << "/jiná/ÚČET 87654321.02A"
+                                                << "/jiná/ÚČET 87654321.02A";
+        QTest::newRow("preset alone") << QString() << "x" << "x";
+    }
+    void fileNameSource() {
+        QFETCH(QString, remembered);
+        QFETCH(QString, preset);
+        QFETCH(QString, shown);
+        if (!remembered.isNull()) {
+            QSettings settings;
+            settings.setValue(CLorvikDlg::RememberedFileKey(), remembered);
+        }
+        CTestDlg dlg;
+        if (!preset.isNull()) dlg.SetPresetFile(preset);
+        ShowAndActivate(dlg);
+        QCOMPARE(dlg.FileName()->text(), shown);
+        QCOMPARE(dlg.Check()->isEnabled(), !shown.isEmpty());
+        QVERIFY(!dlg.Print()->isEnabled());
+    }
+
+    void enableRules() {
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        QTest::keyClicks(dlg.FileName(), QStringLiteral("a"));
+        QVERIFY(dlg.Check()->isEnabled());
+        QVERIFY(!dlg.Print()->isEnabled());
+        QTest::keyClick(dlg.FileName(), Qt::Key_Backspace);
+        QVERIFY(!dlg.Check()->isEnabled());
+
+        CBoxAnswerer boxes;
+        RunCheck(dlg, m_strValid);
+        QVERIFY(dlg.Print()->isEnabled());
+        dlg.FileName()->selectAll();
+        QTest::keyClick(dlg.FileName(), Qt::Key_Delete);
+        QVERIFY(dlg.FileName()->text().isEmpty());
+        QVERIFY(!dlg.Check()->isEnabled());
+        QVERIFY2(dlg.Print()->isEnabled(), "the protocol stays printable until the next check");
+        QVERIFY(dlg.Browse()->isEnabled());
+        QCOMPARE(boxes.texts, QStringList());
+    }
+
+    void rememberedOnEveryClosePath_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("name");
+        for (const char* how : {"Storno button", "Esc", "close box"}) {
+            QTest::addRow("%s, a name", how) << how << QStringLiteral("/data/Účty/12345678.01A");
+            QTest::addRow("%s, empty box", how) << how << QString("");
+        }
+    }
+    void rememberedOnEveryClosePath() {
+        QFETCH(QString, how);
+        QFETCH(QString, name);
+        {
+            QSettings settings;
+            settings.setValue(CLorvikDlg::RememberedFileKey(), QStringLiteral("old name"));
+        }
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        dlg.FileName()->setText(name);
+        if (how == QStringLiteral("Storno button")) {
+            QTest::mouseClick(dlg.Storno(), Qt::LeftButton);
+        } else if (how == QStringLiteral("Esc")) {
+            QTest::keyClick(dlg.FileName(), Qt::Key_Escape);
+        } else {
+            dlg.close();  // what the title bar's close box and Alt+F4 ask for
+        }
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+
+        QVERIFY(QFile::exists(SettingsFile()));
+        QSettings stored(SettingsFile(), QSettings::IniFormat);
+        QVERIFY(stored.contains(CLorvikDlg::RememberedFileKey()));
+        QCOMPARE(stored.value(CLorvikDlg::RememberedFileKey()).toString(), name);
+
+        CTestDlg next;
+        ShowAndActivate(next);
+        QCOMPARE(next.FileName()->text(), name);
+    }
+
+    void checkShowsProtocol_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("boxes");  // texts of the message boxes, in order
+        QTest::addColumn<QString>("resultStart");
+        QTest::addColumn<QString>("resultPart");
+
+        QTest::newRow("valid file: header values and recapitulation")
+            << m_strValid << QStringList() << Text("Verze kontr. programu:    "_w1250) + kVersion
+            << Text("Jméno souboru:            12345678.01A"_w1250);
+        QTest::newRow("faulty data: the error list")
+            << m_strFaulty << QStringList() << Text("Verze kontr. programu:    "_w1250) + kVersion
+            << Text("Chyba č. 1 na řádku 5"_w1250);
+        const QString nameError = Text("Jméno souboru neodpovídá konvenci nnnnnnnn.nnA!"_w1250);
+        QTest::newRow("name against the convention: the warning, then its text")
+            << m_strBadName << QStringList{nameError} << nameError << Text("Číslo: 87"_w1250);
+        const QString inputError = Text("Nastala chyba při zpracování vstupního souboru!"_w1250);
+        QTest::newRow("missing file, the medium not inserted: the cancel")
+            << m_strMissing
+            << QStringList{Text("Vložte médium se souborem "_w1250) + m_strMissing + "!", QString()} << inputError
+            << QStringLiteral("1223");
+    }
+    void checkShowsProtocol() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, resultStart);
+        QFETCH(QString, resultPart);
+
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        CBoxAnswerer answerer({QMessageBox::Cancel});
+        RunCheck(dlg, file);
+
+        QCOMPARE(answerer.texts.size(), boxes.size());
+        for (int i = 0; i < boxes.size(); ++i) {
+            QVERIFY2(answerer.texts[i].startsWith(boxes[i]), qPrintable(answerer.texts[i]));
+            QCOMPARE(answerer.titles[i], QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        }
+        const QString shown = dlg.Result()->toPlainText();
+        QVERIFY2(shown.startsWith(resultStart), qPrintable(shown));
+        QVERIFY2(shown.contains(resultPart), qPrintable(shown));
+        QVERIFY2(!shown.contains(QLatin1Char('\r')), "CR LF is shown as a line break");
+        QVERIFY2(dlg.ResultText().contains(QStringLiteral("\r\n")) || !shown.contains(QLatin1Char('\n')),
+                 "the box keeps the text with its CR LF line ends for printing");
+
+        // The first texts of every check, and the state of the controls while
+        // it runs: only the file-name box and "&Storno" stay enabled.
+        QVERIFY(dlg.texts.size() >= 2);
+        QCOMPARE(dlg.texts[0], Text("Kontroluji data, čekejte prosím..."_w1250));
+        QCOMPARE(dlg.texts[1], Text("Sestavuji datový soubor. Čekejte prosím ..."_w1250));
+        for (const CTestDlg::States& states : dlg.states) {
+            QVERIFY(!states.bBrowse && !states.bCheck && !states.bPrint);
+            QVERIFY(states.bFileName && states.bStorno);
+        }
+        QVERIFY2(dlg.states[0].bBusyCursor, "the busy cursor shows while the check runs");
+        VerifyAfterCheck(dlg);
+        QVERIFY(dlg.Print()->isEnabled());
+        QVERIFY(dlg.isVisible());
+    }
+
+    // The progress steps of a valid file: one after the first block of the
+    // assembly, one before the first transaction record, each painted at once.
+    void progressTexts() {
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        CBoxAnswerer answerer;
+        RunCheck(dlg, m_strValid);
+        QCOMPARE(dlg.texts.mid(0, 4), QStringList({Text("Kontroluji data, čekejte prosím..."_w1250),
+                                                   Text("Sestavuji datový soubor. Čekejte prosím ..."_w1250),
+                                                   Text("Sestavuji datový soubor. Připraveno je ~60000 znaků."_w1250),
+                                                   Text("Zkontrolováno 0 vět."_w1250)}));
+        QCOMPARE(dlg.texts.size(), 5);  // and the protocol
+        QCOMPARE(dlg.paintsPerRepaint.size(), 3);
+        for (int nPaints : dlg.paintsPerRepaint) QVERIFY2(nPaints > 0, "Repaint paints before it returns");
+        QCOMPARE(answerer.texts, QStringList());
+    }
+
+    void cancel_data() {
+        QTest::addColumn<QString>("when");  // "before": pending as the check starts; "records": after the assembly
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QString>("result");
+
+        const QString cancelled = Text("Kontrola byla přerušena uživatelem."_w1250);
+        const QString protocol = Text("Verze kontr. programu:    "_w1250);
+        const QString inputError = Text("Nastala chyba při zpracování vstupního souboru!"_w1250);
+        QTest::newRow("first step of the record loop, Yes")
+            << "records" << int(Qt::LeftButton) << QMessageBox::Yes << 1 << cancelled;
+        QTest::newRow("first step of the record loop, No: the check goes on")
+            << "records" << int(Qt::LeftButton) << QMessageBox::No << 1 << protocol;
+        QTest::newRow("first step of the assembly, Yes: the input ends cancelled")
+            << "before" << int(Qt::LeftButton) << QMessageBox::Yes << 1 << inputError;
+        QTest::newRow("right button: no question") << "before" << int(Qt::RightButton) << QMessageBox::Yes << 0
+                                                   << protocol;
+    }
+    void cancel() {
+        QFETCH(QString, when);
+        QFETCH(int, button);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, questions);
+        QFETCH(QString, result);
+
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        const auto mouseButton = static_cast<Qt::MouseButton>(button);
+        if (when == QStringLiteral("before")) PostClick(dlg.Storno(), mouseButton);
+        dlg.onText = [&](const QString& text) {
+            if (when == QStringLiteral("records") && text.startsWith(Text("Sestavuji datový soubor. Připraveno"_w1250))) {
+                PostClick(dlg.Storno(), mouseButton);
+            }
+        };
+        CBoxAnswerer answerer({answer});
+        RunCheck(dlg, m_strValid);
+
+        const QString question = Text("Opravdu si přejete ukončit zpracování souboru?"_w1250);
+        QCOMPARE(answerer.texts.count(question), questions);
+        if (questions > 0) {
+            QCOMPARE(answerer.texts[0], question);
+            QCOMPARE(answerer.icons[0], QMessageBox::Question);
+            QCOMPARE(answerer.buttonTexts[0], QStringList({"&Ano", "&Ne"}));
+        }
+        QVERIFY2(dlg.Result()->toPlainText().startsWith(result), qPrintable(dlg.Result()->toPlainText()));
+        if (result.startsWith(Text("Nastala"_w1250))) QVERIFY(dlg.ResultText().endsWith(QStringLiteral("1223")));
+        // The presses went to the check, not to the button: the dialog is open.
+        QVERIFY(dlg.isVisible());
+        VerifyAfterCheck(dlg);
+    }
+
+    // Keys and clicks on the dialog during a check wait until it ends and do
+    // not act; a close request is carried out after the check.
+    void inputDuringCheck() {
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        dlg.onText = [&](const QString& text) {
+            if (!text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) return;
+            QTest::keyClick(dlg.Storno(), Qt::Key_Space);
+            QTest::keyClick(dlg.FileName(), Qt::Key_X);
+            PostClick(dlg.Check(), Qt::LeftButton);
+            dlg.close();
+        };
+        CBoxAnswerer answerer;
+        const QString name = m_strValid;
+        RunCheck(dlg, name);
+        QCOMPARE(answerer.texts, QStringList());
+        QVERIFY2(dlg.Result()->toPlainText().contains(Text("Jméno souboru:            12345678.01A"_w1250)),
+                 "the check ran to its end");
+        QCOMPARE(dlg.FileName()->text(), name);
+        QVERIFY2(!dlg.isVisible(), "the close request was carried out after the check");
+        QCOMPARE(QSettings(SettingsFile(), QSettings::IniFormat).value(CLorvikDlg::RememberedFileKey()).toString(),
+                 name);
+        QCOMPARE(dlg.WaitCursorCount(), 0);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // A failure of the framework: its message replaces the protocol, at most
+    // 498 characters of it; any other exception: the notice with its code,
+    // an empty result box and "&Tisk" disabled.
+    void failures_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("framework exception") << "std" << QStringLiteral("Nedostatek paměti") << QStringList();
+        QTest::newRow("long framework message") << "long" << QString(498, QLatin1Char('m')) << QStringList();
+        QTest::newRow("other exception") << "other" << QString()
+                                         << QStringList{Text("\r\nNastala chyba při zpracování vstupního souboru!\n"
+                                                             "(0xE06D7363)"_w1250)};
+    }
+    void failures() {
+        QFETCH(QString, kind);
+        QFETCH(QString, result);
+        QFETCH(QStringList, boxes);
+
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        dlg.onText = [&](const QString& text) {
+            if (!text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) return;
+            if (kind == QStringLiteral("std")) throw std::runtime_error("Nedostatek paměti");
+            if (kind == QStringLiteral("long")) throw std::runtime_error(std::string(600, 'm'));
+            throw 42;
+        };
+        CBoxAnswerer answerer;
+        RunCheck(dlg, m_strValid);
+        QCOMPARE(answerer.texts, boxes);
+        if (!boxes.isEmpty()) QCOMPARE(answerer.icons[0], QMessageBox::Warning);
+        QCOMPARE(dlg.Result()->toPlainText(), result);
+        QCOMPARE(dlg.Print()->isEnabled(), !result.isEmpty());
+        VerifyAfterCheck(dlg);
+    }
+
+    // F1 and the context menu open the About box; its text is built anew for
+    // each opening.
+    void aboutBox() {
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        QStringList lines;
+        QStringList titles;
+        auto readAndClose = [&](CAboutDlg* pAbout) {
+            lines << pAbout->VersionLine();
+            titles << pAbout->windowTitle();
+            QTest::mouseClick(pAbout->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+        };
+
+        OnNextWindow<CAboutDlg>(readAndClose);
+        QTest::keyClick(&dlg, Qt::Key_F1);
+        QTRY_COMPARE(lines.size(), 1);
+        dlg.activateWindow();  // the offscreen platform gives the focus back to no window
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        OnNextWindow<CAboutDlg>(readAndClose);
+        QTest::keyClick(dlg.FileName(), Qt::Key_F1);
+        QTRY_COMPARE(lines.size(), 2);
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+
+        QStringList menuItems;
+        OnNextWindow<QMenu>([&](QMenu* pMenu) {
+            for (QAction* pAction : pMenu->actions()) menuItems << pAction->text();
+            OnNextWindow<CAboutDlg>(readAndClose);
+            QTest::keyClick(pMenu, Qt::Key_O);  // the item's access key
+        });
+        QWidget* pLabel = dlg.findChild<QLabel*>(QStringLiteral("IDC_FILE_LABEL"));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), pLabel->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(pLabel, &menuEvent);
+        QTRY_COMPARE(lines.size(), 3);
+
+        QCOMPARE(menuItems, QStringList{Text("&O aplikaci Lorvik..."_w1250)});
+        QCOMPARE(lines, QStringList(3, QStringLiteral("Lorvik Verze ") + kVersion));
+        QCOMPARE(titles, QStringList(3, QStringLiteral("O aplikaci Lorvik")));
+        QVERIFY(dlg.windowTitle().endsWith(kVersion));
+        QVERIFY(dlg.isVisible());
+    }
+
+    void browse() {
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        QStringList filters;
+        QString preselected;
+        OnNextWindow<QFileDialog>([&](QFileDialog* pFileDialog) {
+            filters = pFileDialog->nameFilters();
+            preselected = pFileDialog->selectedNameFilter();
+            QCOMPARE(pFileDialog->fileMode(), QFileDialog::ExistingFile);
+            pFileDialog->setDirectory(m_dataDir.path());
+            pFileDialog->selectFile(QStringLiteral("12345678.01A"));
+            static_cast<QDialog*>(pFileDialog)->accept();
+        });
+        QTest::mouseClick(dlg.Browse(), Qt::LeftButton);
+        const QStringList expected = {Text("Soubory SBU (????????.?1A)"_w1250), Text("Vše (*.*)"_w1250)};
+        QCOMPARE(filters, expected);
+        QCOMPARE(preselected, expected[0]);
+        QCOMPARE(dlg.FileName()->text(), m_strValid);
+        QVERIFY(dlg.Check()->isEnabled());
+
+        OnNextWindow<QFileDialog>([](QFileDialog* pFileDialog) { pFileDialog->reject(); });
+        QTest::mouseClick(dlg.Browse(), Qt::LeftButton);
+        QCOMPARE(dlg.FileName()->text(), m_strValid);
+    }
+
+    // "&Tisk" prints the result box's text; with an empty box no print
+    // dialog shows.
+    void print() {
+        QTemporaryDir dir;
+        CTestDlg dlg;
+        dlg.pdfPath = dir.filePath(QStringLiteral("tisk.pdf"));
+        ShowAndActivate(dlg);
+        dlg.OnPrint();
+        QCOMPARE(dlg.nPrinterChoices, 0);
+
+        CBoxAnswerer answerer;
+        RunCheck(dlg, m_strValid);
+        QTest::mouseClick(dlg.Print(), Qt::LeftButton);
+        QCOMPARE(dlg.nPrinterChoices, 1);
+        const QString printed = test::RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dlg.pdfPath,
+                                                                               QStringLiteral("-")});
+        // pdftotext lays the columns out again, blanks may differ.
+        QVERIFY2(printed.contains(QRegularExpression(Text("Jméno souboru: +12345678\\.01A\n"_w1250))), qPrintable(printed));
+        QVERIFY2(printed.contains(QRegularExpression(Text("Celkem +1 +123,45 Kč +0 +0,00 Kč\n"_w1250))), qPrintable(printed));
+        QVERIFY(test::RunPdfTool(QStringLiteral("pdfinfo"), {dlg.pdfPath}).contains(QStringLiteral("Rekapitulace")));
+    }
+};
+
+QTEST_MAIN(LorvikDlgTest)
+#include "LorvikDlgTest.moc"

@@ -1,0 +1,107 @@
+// The main dialog: the user names the data file, starts the check, reads the
+// protocol in the result box, prints it and closes the program. It also lends
+// itself to the check as its user-interface services: the check writes its
+// progress into the result box, watches "&Storno" for a request to cancel and
+// shows its message boxes over the dialog.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include <memory>
+#include <string_view>
+
+#include "engine/UiServices.h"
+
+class QAction;
+class QLineEdit;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+class Ui_MainDlgForm;
+
+namespace lorvik {
+
+class CLorvikDlg : public QDialog, public CUiServices {
+    Q_OBJECT
+
+public:
+    explicit CLorvikDlg(QWidget* pParent = nullptr);
+    ~CLorvikDlg() override;
+    CLorvikDlg(const CLorvikDlg&) = delete;
+    CLorvikDlg& operator=(const CLorvikDlg&) = delete;
+
+    // The file name given on the command line; shown instead of the
+    // remembered one when the dialog opens.
+    void SetPresetFile(const QString& strFile);
+
+    // Shows the dialog modally and returns when it is closed.
+    int DoModal();
+
+    // The text of the result box as it was set, with CR LF line ends.
+    const QString& ResultText() const { return m_strResultText; }
+
+    // The command that opens the About box ("&O aplikaci Lorvik...", F1),
+    // offered in the dialog's context menu.
+    QAction* AboutAction() const { return m_pAboutAction; }
+
+    // The user-interface services of a check run.
+    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override;
+    bool HasDialog() const override { return true; }
+    void SetResultText(std::string_view text) override;
+    void Repaint() override;
+    int PollCancelPresses() override;
+
+    // The settings-store key of the remembered file name.
+    static QString RememberedFileKey();
+
+public slots:
+    void OnBrowse();
+    void OnFileNameChange();
+    void OnCheck();
+    void OnPrint();
+    void OnStorno();
+    void OnAbout();
+
+protected:
+    void setVisible(bool bVisible) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+    void reject() override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void ShowWaitCursor(bool bShow) override;
+
+    // Shows the print dialog for printer; true when the user confirmed.
+    virtual bool ChoosePrinter(QPrinter& printer);
+
+private:
+    class CRunScope;
+
+    void OnInitDialog();
+    void RunCheck();
+    void SetResult(const QString& text);
+    void RememberFileName();
+
+    QFont m_font;
+    QIcon m_hIcon;
+    std::unique_ptr<Ui_MainDlgForm> m_pUi;
+    QPushButton* m_btnPrint = nullptr;
+    QPushButton* m_btnCheck = nullptr;
+    QLineEdit* m_editFileName = nullptr;
+    QPlainTextEdit* m_editResult = nullptr;
+    QPushButton* m_btnBrowse = nullptr;
+    QPushButton* m_btnStorno = nullptr;
+    QAction* m_pAboutAction = nullptr;
+    QString m_strPresetFile;
+    QString m_strResultText;
+
+    bool m_bInitialised = false;
+    bool m_bRunning = false;        // a check is in progress
+    bool m_bCloseDeferred = false;  // a close request came during the check
+    int m_nCancelPresses = 0;       // left presses on "&Storno" not yet polled
+    bool m_bCursorShown = false;    // the busy cursor is on the screen
+};
+
+}  // namespace lorvik

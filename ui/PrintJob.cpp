@@ -1,0 +1,51 @@
+#include "ui/PrintJob.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+
+#include "ui/Pagination.h"
+
+namespace lorvik {
+
+QString PrintJobName() { return QStringLiteral("Rekapitulace"); }
+
+QFont RecapFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSize(9);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+bool PrintRecapitulation(const QString& text, QPrinter& printer) {
+    if (text.isEmpty()) return false;
+
+    const QFont font(RecapFont(), &printer);
+    const QFontMetrics metrics(font, &printer);
+    // The height of a text run in this font is the font's line height.
+    const int h = PrintLineHeight(metrics.height());
+    if (h <= 0) return false;
+    const std::vector<QStringList> pages = PaginatePrintText(text, PrintLastRow(printer.height(), h));
+
+    printer.setDocName(PrintJobName());
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    painter.setFont(font);
+    // Rows are placed by their top edge; the painter draws from the baseline.
+    const int nAscent = metrics.ascent();
+    bool bFirst = true;
+    for (const QStringList& page : pages) {
+        if (!bFirst && !printer.newPage()) break;  // the document ends at that page
+        bFirst = false;
+        int nRow = 0;
+        for (const QString& line : page) {
+            painter.drawText(QPoint(2 * h, (nRow + 2) * h + nAscent), line);
+            ++nRow;
+        }
+    }
+    painter.end();
+    return true;
+}
+
+}  // namespace lorvik

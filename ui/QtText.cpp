@@ -1,0 +1,24 @@
+#include "ui/QtText.h"
+
+#include "engine/TextCodec.h"
+#include "input/ProgramVersion.h"
+
+namespace lorvik {
+
+QString FromCp1250(std::string_view text) {
+    const std::string utf8 = Cp1250ToUtf8(text);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString ForDisplay(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
+}
+
+QString ProgramVersionText() {
+    const std::string strVersion = GetProgramVersion();
+    return QString::fromLatin1(strVersion.data(), static_cast<qsizetype>(strVersion.size()));
+}
+
+}  // namespace lorvik
