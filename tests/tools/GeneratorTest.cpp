@@ -414,22 +414,23 @@ struct FaultCase {
     const char* name;
     unsigned nFaults;
     int nPayment;
-    std::vector<Rule> expected;  // sorted
+    std::vector<Rule> expected;  // besides the trailer's
+    bool bTrailerCompared;       // the trailer's sum is reported as well
     std::size_t nChangedBytes;   // 0: not counted
 };
 
 TEST(GeneratorFaults, GiveExactlyTheErrorsAskedFor) {
     using enum Rule;
     const FaultCase cases[] = {
-        {"amount", gen::kFaultAmountDigit, 31, {B5}, 1},
-        {"account", gen::kFaultAccountMod11, 31, {B12}, 1},
-        {"constant symbol", gen::kFaultConstantSymbol, 31, {B16}, 0},
-        {"text", gen::kFaultTextByte, 31, {T4}, 1},
-        {"trailer credit sum", gen::kFaultTrailerSum, 31, {KM2}, 0},
-        {"trailer debit sum without payments", gen::kFaultTrailerSum, 0, {KM4}, 0},
-        {"demonstration set", gen::kDemoFaults, 31, {B12, B16, T4, KM2}, 0},
+        {"amount", gen::kFaultAmountDigit, 31, {B5}, false, 1},
+        {"account", gen::kFaultAccountMod11, 31, {B12}, false, 1},
+        {"constant symbol", gen::kFaultConstantSymbol, 31, {B16}, false, 0},
+        {"text", gen::kFaultTextByte, 31, {T4}, false, 1},
+        {"trailer", gen::kFaultTrailerSum, 31, {}, true, 0},
+        {"trailer without payments", gen::kFaultTrailerSum, 0, {}, true, 0},
+        {"demonstration set", gen::kDemoFaults, 31, {B12, B16, T4}, true, 0},
         // A bad amount leaves the totals unknown: the trailer is not compared.
-        {"amount hides trailer", gen::kFaultAmountDigit | gen::kFaultTrailerSum, 31, {B5}, 0},
+        {"amount hides trailer", gen::kFaultAmountDigit | gen::kFaultTrailerSum, 31, {B5}, false, 0},
     };
     for (const FaultCase& c : cases) {
         for (std::int64_t records : {1, 40}) {
@@ -439,13 +440,19 @@ TEST(GeneratorFaults, GiveExactlyTheErrorsAskedFor) {
             o.nRecords = records;
             o.nPaymentTurnoverCode = c.nPayment;
             o.nCollectionTurnoverCode = 41;
-            const std::string valid = gen::GenerateDataFile(o);
+            GenSummary summary;
+            const std::string valid = gen::GenerateDataFile(o, summary);
             o.nFaults = c.nFaults;
             const std::string faulty = gen::GenerateDataFile(o);
 
+            // The credit sum is spoilt when the file has payments, else the
+            // debit sum.
+            std::vector<Rule> expected = c.expected;
+            if (c.bTrailerCompared) expected.push_back(summary.totAll.nCount11 > 0 ? KM2 : KM4);
+            std::sort(expected.begin(), expected.end());
             CheckOutcome out = CheckBytes(faulty, o.today);
             std::sort(out.faults.begin(), out.faults.end());
-            EXPECT_EQ(out.faults, c.expected);
+            EXPECT_EQ(out.faults, expected);
             EXPECT_NE(out.protocol.find("Opravte si"), std::string::npos);
 
             ASSERT_EQ(faulty.size(), valid.size());

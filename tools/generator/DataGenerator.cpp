@@ -35,26 +35,34 @@ public:
         return static_cast<std::uint32_t>(((Next() >> 32) * static_cast<std::uint64_t>(n)) >> 32);
     }
 
-    // A number lo .. hi.
+    // A number lo .. hi (hi - lo below 2^63): the upper half of the 128-bit
+    // product of a random word and the span, without a division.
     std::int64_t Between(std::int64_t lo, std::int64_t hi) {
+        __extension__ using Wide = unsigned __int128;
         const auto span = static_cast<std::uint64_t>(hi - lo) + 1;
-        return lo + static_cast<std::int64_t>(span == 0 ? Next() : Next() % span);
+        return lo + static_cast<std::int64_t>((static_cast<Wide>(Next()) * span) >> 64);
     }
 
     bool OneIn(std::uint32_t n) { return Below(n) == 0; }
 
-    // n random decimal digits 0..9 as numbers (not characters).
+    // n random decimal digits 0..9 as numbers (not characters). Each half
+    // of a random word is read as a fraction of 2^32: multiplying it by 10
+    // moves the next digit into the upper half. Eight digits a half.
     void Digits(int* out, int n) {
-        std::uint64_t x = Next();
-        int left = 19;
-        for (int i = 0; i < n; ++i) {
-            if (left == 0) {
-                x = Next();
-                left = 19;
+        int i = 0;
+        while (i < n) {
+            const std::uint64_t x = Next();
+            std::uint32_t lo = static_cast<std::uint32_t>(x);
+            std::uint32_t hi = static_cast<std::uint32_t>(x >> 32);
+            for (int k = 0; k < 8 && i < n; ++k) {
+                const std::uint64_t tl = static_cast<std::uint64_t>(lo) * 10;
+                out[i++] = static_cast<int>(tl >> 32);
+                lo = static_cast<std::uint32_t>(tl);
+                if (i == n) break;
+                const std::uint64_t th = static_cast<std::uint64_t>(hi) * 10;
+                out[i++] = static_cast<int>(th >> 32);
+                hi = static_cast<std::uint32_t>(th);
             }
-            out[i] = static_cast<int>(x % 10);
-            x /= 10;
-            --left;
         }
     }
 
@@ -356,6 +364,27 @@ const std::vector<std::string> kTextWords = ToCp852All({
 // The output buffer: records are put together in place and handed to the
 // sink a mebibyte at a time.
 
+// The sum of the bytes modulo 65536, eight bytes at a time: the even and
+// the odd bytes of each word are added in four 16-bit lanes, which are
+// folded before they can overflow.
+std::uint32_t ByteSum(const char* data, std::size_t n) {
+    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr std::size_t kWordsPerFold = 128;  // 128 * 2 * 255 < 65536
+    std::uint64_t total = 0;
+    std::size_t i = 0;
+    while (n - i >= 8) {
+        std::uint64_t lanes = 0;
+        for (std::size_t w = 0; w < kWordsPerFold && n - i >= 8; ++w, i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+        }
+        total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+    }
+    for (; i < n; ++i) total += static_cast<unsigned char>(data[i]);
+    return static_cast<std::uint32_t>(total);
+}
+
 class CBuffer {
 public:
     static constexpr std::size_t kBlock = 1u << 20;
@@ -372,10 +401,7 @@ public:
 
     void Flush() {
         if (m_used == 0) return;
-        const auto* p = reinterpret_cast<const unsigned char*>(m_data.data());
-        std::uint32_t sum = 0;
-        for (std::size_t i = 0; i < m_used; ++i) sum += p[i];
-        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + sum);
+        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(m_data.data(), m_used));
         m_nBytes += m_used;
         m_sink.Write(std::string_view(m_data.data(), m_used));
         m_used = 0;
@@ -392,18 +418,45 @@ private:
     std::uint16_t m_wChecksum = 0;
 };
 
-char* PutDigits(char* p, const int* d, int n) {
-    for (int i = 0; i < n; ++i) *p++ = static_cast<char>('0' + d[i]);
-    return p;
+template <int N>
+char* PutDigits(char* p, const int* d) {
+    for (int i = 0; i < N; ++i) p[i] = static_cast<char>('0' + d[i]);
+    return p + N;
 }
 
-// value, zero-filled on the left to width digits.
-char* PutNumber(char* p, std::int64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        p[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
+// A tag or other text known at compile time.
+template <std::size_t N>
+char* PutTag(char* p, const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+}
+
+// "00" to "99", for writing numbers two digits at a time.
+constexpr std::array<char, 200> MakeDigitPairs() {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
-    return p + width;
+    return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+// A value of at most Width digits, zero-filled on the left. The width is
+// fixed at compile time so that the loop unrolls into a few multiplications.
+template <int Width>
+char* PutNumber(char* p, std::int64_t value) {
+    auto v = static_cast<std::uint64_t>(value);
+    int i = Width;
+    while (i >= 2) {
+        const auto pair = static_cast<std::size_t>(v % 100);
+        v /= 100;
+        i -= 2;
+        p[i] = kDigitPairs[2 * pair];
+        p[i + 1] = kDigitPairs[2 * pair + 1];
+    }
+    if (i == 1) p[0] = static_cast<char>('0' + v % 10);
+    return p + Width;
 }
 
 char* PutText(char* p, std::string_view text) {
@@ -583,8 +636,7 @@ Plan MakePlan(const GenOptions& o, CRandom& rnd) {
 class CFileWriter {
 public:
     CFileWriter(const GenOptions& o, CByteSink& sink)
-        : m_o(o), m_rnd(0x4C6F7276696Bull ^ (static_cast<std::uint64_t>(o.nSeed) << 17)), m_buf(sink),
-          m_eol(o.bCrOnly ? std::string_view("\r") : std::string_view("\r\n")) {}
+        : m_o(o), m_rnd(0x4C6F7276696Bull ^ (static_cast<std::uint64_t>(o.nSeed) << 17)), m_buf(sink) {}
 
     GenSummary Run() {
         m_plan = MakePlan(m_o, m_rnd);
@@ -607,28 +659,34 @@ public:
 private:
     char* EndLine(char* p) {
         ++m_sum.nLines;
-        return PutText(p, m_eol);
+        return PutLineEnd(p);
+    }
+
+    char* PutLineEnd(char* p) const {
+        *p++ = '\r';
+        if (!m_o.bCrOnly) *p++ = '\n';
+        return p;
     }
 
     void WriteHeader() {
         char* p = m_buf.Reserve();
         const LocalDate& t = m_o.today;
-        p = PutText(p, "UZ:");
+        p = PutTag(p, "UZ:");
         *p++ = m_rnd.OneIn(2) ? 'A' : 'N';
-        p = PutDigits(p, m_plan.poolingPrefix.data(), 6);
-        p = PutDigits(p, m_plan.pooling.data(), 10);
+        p = PutDigits<6>(p, m_plan.poolingPrefix.data());
+        p = PutDigits<10>(p, m_plan.pooling.data());
         char* seq = p;
-        p = PutNumber(p, m_rnd.Between(1, 9999), 4);
+        p = PutNumber<4>(p, m_rnd.Between(1, 9999));
         char* created = p;
-        p = PutNumber(p, t.nYear % 100, 2);
-        p = PutNumber(p, t.nMonth, 2);
-        p = PutNumber(p, t.nDay, 2);
+        p = PutNumber<2>(p, t.nYear % 100);
+        p = PutNumber<2>(p, t.nMonth);
+        p = PutNumber<2>(p, t.nDay);
         char* period = p;
-        p = PutNumber(p, m_plan.nPeriodYear % 100, 2);
-        p = PutNumber(p, m_plan.nPeriodMonth, 2);
-        p = PutNumber(p, m_rnd.Between(0, 99999), 5);
-        p = PutNumber(p, m_plan.nPaymentCode, 2);
-        p = PutNumber(p, m_plan.nCollectionCode, 2);
+        p = PutNumber<2>(p, m_plan.nPeriodYear % 100);
+        p = PutNumber<2>(p, m_plan.nPeriodMonth);
+        p = PutNumber<5>(p, m_rnd.Between(0, 99999));
+        p = PutNumber<2>(p, m_plan.nPaymentCode);
+        p = PutNumber<2>(p, m_plan.nCollectionCode);
         p = EndLine(p);
 
         m_sum.strPoolingAccount = DigitsText(m_plan.pooling.data(), 10);
@@ -643,7 +701,7 @@ private:
         std::string name = m_rnd.Pick(kCompanyNames);
         m_sum.strCompanyName = name;
         if (name.size() <= 18 && m_rnd.OneIn(4)) name = " " + name + " ";
-        p = PutText(p, "NP:");
+        p = PutTag(p, "NP:");
         p = PutText(p, name);
         p = EndLine(p);
         m_buf.Commit(p);
@@ -723,48 +781,53 @@ private:
         const bool bBadText = (m_o.nFaults & kFaultTextByte) && index == std::min<std::int64_t>(3, last);
 
         char* p = m_buf.Reserve();
-        p = PutText(p, "BZ:");
-        p = PutNumber(p, c.nType, 2);
+        p = PutTag(p, "BZ:");
+        p = PutNumber<2>(p, c.nType);
         char* amountField = p;
-        p = PutNumber(p, amount, 15);
+        p = PutNumber<15>(p, amount);
         if (bBadAmount) amountField[7] = 'O';
-        p = PutNumber(p, m_plan.nPeriodYear % 100, 2);
-        p = PutNumber(p, m_plan.nPeriodMonth, 2);
+        p = PutNumber<2>(p, m_plan.nPeriodYear % 100);
+        p = PutNumber<2>(p, m_plan.nPeriodMonth);
         char* dateField = p;
-        p = PutNumber(p, day, 2);
-        p = PutNumber(p, bankCode, 7);
-        p = PutDigits(p, prefix, 6);
+        p = PutNumber<2>(p, day);
+        p = PutNumber<7>(p, bankCode);
+        p = PutDigits<6>(p, prefix);
         char* accountField = p;
-        p = PutDigits(p, account, 10);
+        p = PutDigits<10>(p, account);
         if (bBadAccount) {
             char& check = accountField[kAccountCheckIndex];
             check = static_cast<char>('0' + (check - '0' + 1) % 10);
         }
-        p = PutDigits(p, symbol, 10);
-        p = PutNumber(p, bBadConstant ? 1178 : constant, 4);
+        p = PutDigits<10>(p, symbol);
+        p = PutNumber<4>(p, bBadConstant ? 1178 : constant);
         p = EndLine(p);
 
         // The text line: one or two words, at most 17 characters.
-        p = PutText(p, "TE:");
+        p = PutTag(p, "TE:");
         char* text = p;
         std::string_view word = m_rnd.Pick(kTextWords);
         p = PutText(p, word);
         if (word.size() <= 12 && m_rnd.OneIn(2)) {
             *p++ = ' ';
-            p = PutNumber(p, m_rnd.Below(10000), 4);
+            p = PutNumber<4>(p, m_rnd.Below(10000));
         }
         if (bBadText) text[0] = '\t';
         p = EndLine(p);
 
         if (m_o.bSymbolLines) {
-            for (std::string_view tag : {"VK:", "VS:", "SS:"}) {
-                if (!m_rnd.OneIn(2)) continue;
-                p = PutText(p, tag);
-                const int len = 1 + static_cast<int>(m_rnd.Below(10));
+            // Each symbol line is written in full and then kept or not, so
+            // that the coin toss costs no jump.
+            for (const char* tag : {"VK:", "VS:", "SS:"}) {
+                const std::uint32_t toss = m_rnd.Below(20);
+                const bool bPresent = toss & 1;
+                const int len = 1 + static_cast<int>(toss >> 1);  // 1 to 10 digits
                 int digits[10];
-                m_rnd.Digits(digits, len);
-                p = PutDigits(p, digits, len);
-                p = EndLine(p);
+                m_rnd.Digits(digits, 10);
+                std::memcpy(p, tag, 3);
+                char* q = PutDigits<10>(p + 3, digits) - (10 - len);
+                q = PutLineEnd(q);
+                p = bPresent ? q : p;
+                m_sum.nLines += bPresent;
             }
         }
         m_buf.Commit(p);
@@ -806,11 +869,11 @@ private:
             spoilt += spoilt + 100 <= kMaxTrailerSum ? 100 : -100;
         }
         char* p = m_buf.Reserve();
-        p = PutText(p, "KZ:");
-        p = PutNumber(p, all.nCount11, 7);
-        p = PutNumber(p, sum11, 15);
-        p = PutNumber(p, all.nCount32, 7);
-        p = PutNumber(p, sum32, 15);
+        p = PutTag(p, "KZ:");
+        p = PutNumber<7>(p, all.nCount11);
+        p = PutNumber<15>(p, sum11);
+        p = PutNumber<7>(p, all.nCount32);
+        p = PutNumber<15>(p, sum32);
         p = EndLine(p);
         m_buf.Commit(p);
     }
@@ -818,7 +881,6 @@ private:
     const GenOptions& m_o;
     CRandom m_rnd;
     CBuffer m_buf;
-    std::string_view m_eol;
     Plan m_plan;
     std::vector<Combo> m_order;  // the first records: every combo once
     int m_amountDigits = 1;
