@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -119,6 +120,13 @@ int main(int argc, char** argv) {
     InstallSignalCleanup();             // no temporary or half-written file stays behind
     ::signal(SIGXFSZ, SIG_IGN);         // a file-size limit shows as a failed write
     ::signal(SIGPIPE, SIG_IGN);         // a closed output ends the run with its status
+
+    // With TZ unset, the C library reads the zone file anew at every local
+    // time conversion (under a lock of its own, which a thread checker does
+    // not see). Naming the same default file lets it read the rules once,
+    // here, before the checks run on several threads.
+    if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
+    ::tzset();
 
     std::unique_ptr<CClock> pClock;
     if (strToday.empty()) {

@@ -531,10 +531,25 @@ TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
         return n;
     };
 
+    // Every thread asleep: each check waits in its read, past the moment its
+    // temporary file was made and registered for removal.
+    auto allThreadsAsleep = [](pid_t pid) {
+        const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator(tasks, ec)) {
+            const std::string stat = ReadFile(task.path() / "stat");
+            const std::size_t end = stat.rfind(')');
+            if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'S') return false;
+        }
+        return !ec;
+    };
+
     const pid_t pid = Spawn(kProgram, args, m_dir / "out", m_dir / "err", {{"TMPDIR", temp.Path().string()}});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (temporaryFiles() < kJobs && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int nCalmPolls = 0;
+    while (nCalmPolls < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        nCalmPolls = (temporaryFiles() == kJobs && allThreadsAsleep(pid)) ? nCalmPolls + 1 : 0;
     }
     EXPECT_EQ(temporaryFiles(), kJobs);
     ::kill(pid, SIGTERM);
