@@ -1058,6 +1058,7 @@ std::vector<std::string> SplitIntoVolumes(const std::string& bytes, int nVolumes
 
 GenSummary WriteDataFileVolumes(const GenOptions& options, const std::vector<int>& fds,
                                 std::uint32_t nSeed) {
+    if (fds.size() == 1) return WriteDataFile(options, fds[0]);  // nothing to cut
     const GenSummary measured = MeasureDataFile(options);
     const std::uint64_t size = measured.nBytes;
     // A generated file holds one trailer, its last line; the only place
