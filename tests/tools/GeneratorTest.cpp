@@ -219,9 +219,16 @@ TEST(GeneratorCoverage, EveryAgendaThatTheCodesAdmitAppears) {
         o.strPoolingAccount = c.pooling;
         for (std::uint32_t seed : {1u, 77u}) {
             o.nSeed = seed;
-            const std::string bytes = gen::GenerateDataFile(o);
+            GenSummary summary;
+            const std::string bytes = gen::GenerateDataFile(o, summary);
             EXPECT_EQ(KindsOf(bytes), c.expected);
             EXPECT_TRUE(CheckBytes(bytes, o.today).faults.empty());
+
+            std::array<std::int64_t, 14> perAgenda{};
+            for (const ParsedRecord& r : ParseRecords(bytes)) {
+                if (r.kind.nAgenda >= 0) ++perAgenda[static_cast<std::size_t>(r.kind.nAgenda)];
+            }
+            EXPECT_EQ(summary.agendaRecords, perAgenda);
         }
     }
 }

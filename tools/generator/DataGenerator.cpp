@@ -708,10 +708,7 @@ private:
     }
 
     Combo ChooseCombo(std::int64_t i) {
-        if (i < static_cast<std::int64_t>(m_order.size())) {
-            const Combo c = m_order[static_cast<std::size_t>(i)];
-            return c;
-        }
+        if (i < static_cast<std::int64_t>(m_order.size())) return m_order[static_cast<std::size_t>(i)];
         Combo c = m_rnd.Pick(m_plan.combos);
         // Neither type may exceed the seven digits of the trailer's counts.
         const RecapTotals& all = m_sum.totAll;
