@@ -69,6 +69,17 @@ inline int FindNonDigit(std::string_view line, int nStart, int nCount) {
     return kNoColumn;
 }
 
+// True when every byte of the stretch is a digit; a word at a time.
+inline bool AllDigits(std::string_view stretch) {
+    const char* p = stretch.data();
+    const std::size_t n = stretch.size();
+    if (n < 8) return FindNonDigit(stretch, 0, static_cast<int>(n)) == kNoColumn;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        if (!detail::EightDigits(p + i)) return false;
+    }
+    return detail::EightDigits(p + n - 8);  // the last word may overlap the one before
+}
+
 // Column of the first byte from nStart that is neither a digit nor an
 // allowed character; the last byte of the line (its CR) is never judged.
 inline int FindDisallowed(std::string_view line, int nStart) {

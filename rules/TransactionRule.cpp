@@ -52,10 +52,17 @@ void CDataChecker::CheckTransaction() {
         AddError(Rule::B2, "Běžná věta nezačíná znaky BZ:"_w1250, 0, 3);
     }
 
+    // Most records are sound: when everything between the tag and the CR is
+    // digits, no field needs a scan of its own for a non-digit.
+    const bool bAllDigits = AllDigits(view.substr(3, 60));
+    const auto findNonDigit = [&view, bAllDigits](int nColumn, int nCount) {
+        return bAllDigits ? kNoColumn : FindNonDigit(view, nColumn, nCount);
+    };
+
     // Type, and the header's turnover code that goes with it (-1: absent).
     int nType = -1;
     int nTurnoverCode = -1;
-    if (FindNonDigit(view, kType, 2) == kNoColumn) nType = static_cast<int>(DigitsValue(view.substr(kType, 2)));
+    if (findNonDigit(kType, 2) == kNoColumn) nType = static_cast<int>(DigitsValue(view.substr(kType, 2)));
     if (nType != 11 && nType != 32) {
         nType = -1;
         m_bTotalsValid = false;
@@ -68,7 +75,7 @@ void CDataChecker::CheckTransaction() {
     }
 
     std::optional<std::int64_t> amount;
-    int nBad = FindNonDigit(view, kAmount, 15);
+    int nBad = findNonDigit(kAmount, 15);
     if (nBad != kNoColumn) {
         m_bTotalsValid = false;
         AddError(Rule::B5, "V částce se musí vyskytovat pouze čísla."_w1250, nBad, 1);
@@ -78,7 +85,7 @@ void CDataChecker::CheckTransaction() {
     }
 
     const std::string_view date = view.substr(kDate, 6);
-    if (FindNonDigit(view, kDate, 6) != kNoColumn || !IsValidDate(date, DateKind::YYMMDD)) {
+    if (findNonDigit(kDate, 6) != kNoColumn || !IsValidDate(date, DateKind::YYMMDD)) {
         AddError(Rule::B6, "V položce 'Datum transakce' musí být datum ve tvaru RRMMDD."_w1250, kDate, 6);
     } else {
         m_strLastTransactionDate = date;
@@ -91,7 +98,7 @@ void CDataChecker::CheckTransaction() {
     }
 
     std::optional<std::string_view> bankCode;
-    nBad = FindNonDigit(view, kBankCode, 7);
+    nBad = findNonDigit(kBankCode, 7);
     if (nBad != kNoColumn) {
         AddError(Rule::B8, "V kódu banky se musí vyskytovat pouze čísla."_w1250, nBad, 1);
     } else {
@@ -99,7 +106,7 @@ void CDataChecker::CheckTransaction() {
     }
 
     std::optional<std::string_view> prefix;
-    nBad = FindNonDigit(view, kPrefix, 6);
+    nBad = findNonDigit(kPrefix, 6);
     if (nBad != kNoColumn) {
         AddError(Rule::B9, "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, nBad, 1);
     } else if (!IsPrefixMod11(view.substr(kPrefix, 6))) {
@@ -109,7 +116,7 @@ void CDataChecker::CheckTransaction() {
     }
 
     std::optional<std::string_view> account;
-    nBad = FindNonDigit(view, kAccount, 10);
+    nBad = findNonDigit(kAccount, 10);
     if (nBad != kNoColumn) {
         AddError(Rule::B11, "V čísle účtu klienta musí být pouze čísla."_w1250, nBad, 1);
     } else if (!IsAccountMod11(view.substr(kAccount, 10))) {
@@ -121,14 +128,14 @@ void CDataChecker::CheckTransaction() {
     }
 
     std::optional<std::string_view> specificSymbol;
-    nBad = FindNonDigit(view, kSpecificSymbol, 10);
+    nBad = findNonDigit(kSpecificSymbol, 10);
     if (nBad != kNoColumn) {
         AddError(Rule::B14, "Ve specifickém symbolu musí být pouze čísla."_w1250, nBad, 1);
     } else {
         specificSymbol = view.substr(kSpecificSymbol, 10);
     }
 
-    nBad = FindNonDigit(view, kConstantSymbol, 4);
+    nBad = findNonDigit(kConstantSymbol, 4);
     if (nBad != kNoColumn) {
         AddError(Rule::B15, "V konstantním symbolu u čísla účtu klienta musí být pouze čísla."_w1250, nBad, 1);
     } else if (!IsConstantSymbolAllowed(static_cast<int>(DigitsValue(view.substr(kConstantSymbol, 4))),
