@@ -16,6 +16,10 @@ packages=(
   fonts-liberation poppler-utils xvfb xauth
   # lorvik-check
   libcli11-dev nlohmann-json3-dev
+  # property tests and fuzzing
+  librapidcheck-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  # benchmarks
+  libbenchmark-dev hyperfine time
 )
 
 $SUDO apt-get update -qq
