@@ -1,0 +1,219 @@
+// The checks that the fuzz targets make on every input, shared with the
+// regression test that replays saved inputs in the normal test suite. Each
+// returns an empty string when the input passed, or what went wrong.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/DataChecker.h"
+#include "input/VolumeNames.h"
+
+namespace lorvik::fuzz {
+
+// "Today" is fixed so that a run does not depend on the day it runs.
+inline const CFixedDateClock& FuzzClock() {
+    static const CFixedDateClock clock({2025, 1, 15});
+    return clock;
+}
+
+// Answers every box with its first button but one: questions get "No", so
+// that nothing waits; with a dialog, the cancel button is never pressed.
+class CSilentServices : public CUiServices {
+public:
+    explicit CSilentServices(bool bDialog, bool bInteractive = true)
+        : m_bDialog(bDialog), m_bInteractive(bInteractive) {}
+    MsgAnswer MessageBox(std::string_view, MsgButtons buttons, MsgIcon) override {
+        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::No;
+    }
+    bool HasDialog() const override { return m_bDialog; }
+    bool IsInteractive() const override { return m_bInteractive; }
+    void SetResultText(std::string_view) override {}
+    void Repaint() override {}
+    int PollCancelPresses() override { return 0; }
+
+protected:
+    void ShowWaitCursor(bool) override {}
+
+private:
+    bool m_bDialog;
+    bool m_bInteractive;
+};
+
+// Every fault a rule reports must mark bytes inside the line it names, also
+// the faults beyond the seventh, for which no excerpt is built and a bad
+// range would otherwise pass unnoticed.
+class CRangeObserver : public CFaultObserver {
+public:
+    void OnFault(Rule rule, std::string_view, std::int64_t, int column, int count,
+                 std::string_view lineBytes) override {
+        if (!m_strProblem.empty()) return;
+        if (column < 0 || count < 0 || static_cast<std::size_t>(column) + static_cast<std::size_t>(count) > lineBytes.size()) {
+            m_strProblem = std::string("rule ") + std::string(InfoOf(rule).code) + " marks column " +
+                           std::to_string(column) + " count " + std::to_string(count) + " in a line of " +
+                           std::to_string(lineBytes.size()) + " bytes";
+        }
+    }
+    const std::string& Problem() const { return m_strProblem; }
+
+private:
+    std::string m_strProblem;
+};
+
+inline std::uint16_t ByteSum(std::string_view bytes) {
+    std::uint16_t sum = 0;
+    for (unsigned char b : bytes) sum = static_cast<std::uint16_t>(sum + b);
+    return sum;
+}
+
+// What must hold of every protocol of a run that reached its end.
+inline std::string ProblemOfProtocol(const CDataChecker& checker, const std::string& protocol) {
+    if (protocol.rfind("Verze kontr. programu:    ", 0) != 0) return "protocol does not begin with the version line";
+    if (checker.Errors().size() > static_cast<std::size_t>(CDataChecker::kMaxErrors)) return "more than seven errors kept";
+    const bool bErrorForm = protocol.find("Opravte si prvn") != std::string::npos;
+    if (bErrorForm != !checker.Errors().empty()) return "error form and error list disagree";
+    if (!bErrorForm && protocol.find("\r\nCelkem ") == std::string::npos) return "no recapitulation without errors";
+    if (protocol != checker.GetProtocol()) return "a second GetProtocol gives another text";
+    return {};
+}
+
+// The whole check over arbitrary bytes taken as the assembled data: it must
+// reach its end with a protocol, report only ranges inside their lines, and
+// give the same protocol with and without a dialog.
+inline std::string CheckBytes(std::string_view bytes) {
+    try {
+        std::string protocols[2];
+        for (int dialog = 0; dialog < 2; ++dialog) {
+            CSilentServices ui(dialog == 1);
+            CRangeObserver observer;
+            CDataChecker checker(FuzzClock());
+            checker.SetFaultObserver(&observer);
+            const int result = checker.RunOnData(std::string(bytes), "12345678.01A", ByteSum(bytes), ui);
+            if (result != 0) return "run ended with " + std::to_string(result);
+            if (!observer.Problem().empty()) return observer.Problem();
+            protocols[dialog] = checker.GetProtocol();
+            if (std::string problem = ProblemOfProtocol(checker, protocols[dialog]); !problem.empty()) return problem;
+            if (ui.WaitCursorCount() != 0) return "busy cursor left on";
+        }
+        if (protocols[0] != protocols[1]) return "the dialog changes the protocol";
+    } catch (const std::exception& e) {
+        return std::string("exception: ") + e.what();
+    }
+    return {};
+}
+
+// The input of the volume target: one byte for the number of volumes (1 to
+// 4), three 16-bit little-endian cut values, then the data. Cut v is taken
+// modulo the data size plus one; the cuts are sorted, so volumes may be
+// empty.
+inline constexpr std::size_t kVolumeHeader = 7;
+
+struct VolumeInput {
+    std::vector<std::string> volumes;
+};
+
+inline VolumeInput SplitVolumeInput(const std::uint8_t* data, std::size_t size) {
+    VolumeInput input;
+    if (size < kVolumeHeader) return input;
+    const std::size_t nVolumes = 1 + data[0] % 4;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + kVolumeHeader, size - kVolumeHeader);
+    std::vector<std::size_t> cuts;
+    for (std::size_t v = 0; v + 1 < nVolumes; ++v) {
+        const std::size_t value = data[1 + 2 * v] | (static_cast<std::size_t>(data[2 + 2 * v]) << 8);
+        cuts.push_back(value % (bytes.size() + 1));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    std::size_t pos = 0;
+    for (std::size_t cut : cuts) {
+        input.volumes.emplace_back(bytes.substr(pos, cut - pos));
+        pos = cut;
+    }
+    input.volumes.emplace_back(bytes.substr(pos));
+    return input;
+}
+
+// The opposite: the input that splits bytes at the given cuts (at most 3).
+inline std::string MakeVolumeInput(std::string_view bytes, const std::vector<std::size_t>& cuts) {
+    std::string input(kVolumeHeader, '\0');
+    input[0] = static_cast<char>(cuts.size());
+    for (std::size_t v = 0; v < cuts.size() && v < 3; ++v) {
+        input[1 + 2 * v] = static_cast<char>(cuts[v] & 0xFF);
+        input[2 + 2 * v] = static_cast<char>((cuts[v] >> 8) & 0xFF);
+    }
+    input.append(bytes);
+    return input;
+}
+
+inline bool WriteWhole(const std::string& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool ok = true;
+    while (ok && !bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        ok = n > 0;
+        if (ok) bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+// The volumes written as 12345678.01A, .01B, ... into folder and checked
+// through the real input assembly with nobody to ask, so a next volume is
+// read exactly when the joined data is not yet complete and the volume
+// exists. The result must equal the check of those bytes from memory, and
+// the temporary file (made in tempFolder, which must be TMPDIR) must be gone
+// with the checker.
+inline std::string CheckVolumes(const VolumeInput& input, const std::string& folder, const std::string& tempFolder) {
+    if (input.volumes.empty()) return {};
+    std::string problem;
+    std::string path = folder + "/12345678.01A";
+    std::vector<std::string> paths;
+    for (const std::string& volume : input.volumes) {
+        if (!WriteWhole(path, volume)) return "cannot write " + path;
+        paths.push_back(path);
+        path = NextVolumePath(path);
+    }
+    ::unlink(path.c_str());  // no stale volume after the last one
+
+    // The volumes that the end test lets through, joined as the assembly does.
+    std::string joined;
+    for (const std::string& volume : input.volumes) {
+        joined += volume;
+        if (joined.size() >= kEndTestBytes &&
+            EndsWithTrailer(std::string_view(joined).substr(joined.size() - kEndTestBytes))) {
+            break;
+        }
+    }
+
+    try {
+        CSilentServices ui(false, false);
+        std::string fromFiles;
+        {
+            CDataChecker checker(FuzzClock());
+            const int result = checker.Run(paths.front(), ui);
+            if (result != 0) problem = "run over the volumes ended with " + std::to_string(result);
+            fromFiles = checker.GetProtocol();
+        }
+        std::error_code ec;
+        if (problem.empty() && !std::filesystem::is_empty(tempFolder, ec)) problem = "temporary file left behind";
+
+        CDataChecker fromMemory(FuzzClock());
+        fromMemory.RunOnData(joined, joined.empty() ? "" : "12345678.01A", ByteSum(joined), ui);
+        if (problem.empty() && fromFiles != fromMemory.GetProtocol()) problem = "volumes and memory give other protocols";
+    } catch (const std::exception& e) {
+        problem = std::string("exception: ") + e.what();
+    }
+    for (const std::string& p : paths) ::unlink(p.c_str());
+    return problem;
+}
+
+}  // namespace lorvik::fuzz
