@@ -1,0 +1,373 @@
+// Faults around lorvik INPUT OUTPUT, run as a process the way batch jobs run
+// it: inputs that cannot be read, volumes that go away, a temporary folder
+// that is missing or full, an output folder closed for writing, an output
+// file that somebody else makes meanwhile, and SIGTERM during a large file.
+// In each case: the result number, what the output file holds, no temporary
+// file left behind, and no crash.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engine/Clock.h"
+#include "engine/Cp1250.h"
+#include "engine/DataChecker.h"
+#include "engine/UnattendedCheck.h"
+#include "support/Process.h"
+#include "support/SampleFiles.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+#include "tools/generator/DataGenerator.h"
+
+namespace lorvik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::WriteFile;
+
+const std::string kLorvik = std::string(LORVIK_BINARY_DIR) + "/ui/lorvik";
+constexpr int kNobody = 65534;
+
+// The command that runs a program as an unprivileged user, so that file
+// modes are obeyed also when the tests run as root (as in CI); empty when
+// the tests already run unprivileged. Unset when root cannot drop its
+// rights here.
+std::optional<std::vector<std::string>> Unprivileged() {
+    if (::geteuid() != 0) return std::vector<std::string>{};
+    static const std::optional<std::vector<std::string>> command = []() -> std::optional<std::vector<std::string>> {
+        const std::vector<std::string> setpriv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
+                                                  "--regid=" + std::to_string(kNobody), "--clear-groups"};
+        if (::access(setpriv[0].c_str(), X_OK) != 0) return std::nullopt;
+        // The program itself must be reachable for that user.
+        if (test::RunProcess(setpriv[0], {setpriv[1], setpriv[2], setpriv[3], "/bin/test", "-x", kLorvik}).nExitStatus != 0) {
+            return std::nullopt;
+        }
+        return setpriv;
+    }();
+    return command;
+}
+
+// RLIMIT_FSIZE for the program: every file it writes stops at that size.
+std::vector<std::string> FileSizeLimit(int nBytes) {
+    return {"/usr/bin/prlimit", "--fsize=" + std::to_string(nBytes), "--"};
+}
+
+// A started process that can be signalled before it ends.
+class CChild {
+public:
+    CChild(const std::string& program, std::vector<std::string> args, const std::map<std::string, std::string>& env) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        args.insert(args.begin(), program);
+        std::vector<char*> argv = test::CStrings(args);
+        std::vector<std::string> environment = test::EnvironmentWith(env);
+        std::vector<char*> envp = test::CStrings(environment);
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CChild() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CChild(const CChild&) = delete;
+    CChild& operator=(const CChild&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    bool Running() {
+        int status = 0;
+        if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) == 0) return m_pid > 0;
+        m_status = status;
+        m_pid = -1;
+        return false;
+    }
+    void Signal(int nSignal) { ::kill(m_pid, nSignal); }
+    int Wait() {  // the raw wait status
+        if (m_pid > 0) {
+            ::waitpid(m_pid, &m_status, 0);
+            m_pid = -1;
+        }
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_status = 0;
+};
+
+class UnattendedFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Open to the unprivileged user of the tests that drop root's rights.
+        fs::permissions(m_tmp.Path(), fs::perms::all);
+        fs::permissions(m_dir.Path(), fs::perms::all);
+    }
+
+    void TearDown() override { EXPECT_EQ(TemporaryFilesLeft(), 0); }
+
+    // lorvik IN OUT, started by the given command (a wrapper such as
+    // setpriv or prlimit), with the test's own temporary folder.
+    test::ProcessResult Lorvik(const std::string& input, const std::string& output,
+                               std::vector<std::string> wrapper = {}, const std::string& tmpdir = {}) {
+        wrapper.push_back(kLorvik);
+        const std::string program = wrapper.front();
+        std::vector<std::string> args(wrapper.begin() + 1, wrapper.end());
+        args.push_back(input);
+        args.push_back(output);
+        return test::RunProcess(program, args, {{"TMPDIR", tmpdir.empty() ? m_tmp.Path().string() : tmpdir}});
+    }
+
+    std::map<std::string, std::string> Environment() const { return {{"TMPDIR", m_tmp.Path().string()}}; }
+
+    int TemporaryFilesLeft() const {
+        int n = 0;
+        for (const auto& entry : fs::directory_iterator(m_tmp.Path())) n += entry.path().filename().string().rfind("SBU", 0) == 0;
+        return n;
+    }
+
+    // The output of a failed input: the failure text of its number.
+    static void ExpectFailureText(const std::string& output, int nResult) {
+        char head[64];
+        std::snprintf(head, sizeof head, "0x0%08X\r\n", static_cast<unsigned>(nResult));
+        EXPECT_EQ(output.rfind("Při zpracování souboru se vyskytla chyba "_w1250, 0), 0u) << output;
+        EXPECT_NE(output.find(head), std::string::npos) << output;
+        EXPECT_EQ(output, UnattendedFailureText(nResult));
+    }
+
+    static std::string ExpectedProtocol(const std::string& bytes) {
+        test::CScriptedServices ui;
+        CDataChecker checker;
+        checker.RunOnData(bytes, "12345678.01A", test::ByteSum(bytes), ui);
+        return checker.GetProtocol();
+    }
+
+    const LocalDate m_today = CSystemClock().Today();
+    test::CTempDir m_tmp;  // TMPDIR of the program
+    test::CTempDir m_dir;  // inputs and outputs
+};
+
+TEST_F(UnattendedFaultTest, UnreadableInputGivesAccessDenied) {
+    const auto unprivileged = Unprivileged();
+    if (!unprivileged) GTEST_SKIP() << "running as root and setpriv cannot run lorvik as another user";
+    const std::string input = m_dir / "12345678.01A";
+    WriteFile(input, test::ValidSample(m_today));
+    fs::permissions(input, fs::perms::none);
+
+    const auto run = Lorvik(input, m_dir / "out.txt", *unprivileged);
+    EXPECT_EQ(run.nExitStatus, 5) << run.strStderr;
+    ExpectFailureText(ReadFile(m_dir / "out.txt"), 5);
+    EXPECT_NE(run.strStderr.find("Nastala chyba při zpracování vstupního souboru!"), std::string::npos);
+}
+
+TEST_F(UnattendedFaultTest, FolderAsInputGivesAccessDenied) {
+    fs::create_directory(m_dir / "12345678.01A");
+    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
+    EXPECT_EQ(run.nExitStatus, 5) << run.strStderr;
+    ExpectFailureText(ReadFile(m_dir / "out.txt"), 5);
+}
+
+// The second volume goes away while the program asks for it; the user then
+// either gives up at the medium prompt or puts the volume back.
+TEST_F(UnattendedFaultTest, VolumeThatDisappearsBetweenVolumes) {
+    const std::string bytes = test::ValidSample(m_today, "\r\n", 4);
+    const std::size_t half = bytes.size() / 2;
+    const struct {
+        const char* answer;  // at the medium prompt
+        bool bPutBack;
+        int nExit;
+    } cases[] = {
+        {"s\n", false, 199},  // Storno: 1223, which exits as 199
+        {"o\n", true, 0},     // OK after the volume is back
+    };
+    for (const auto& c : cases) {
+        const std::string first = m_dir / "12345678.01A";
+        const std::string second = m_dir / "12345678.01B";
+        const std::string output = m_dir / (std::string("out-") + c.answer[0]);
+        WriteFile(first, bytes.substr(0, half));
+        WriteFile(second, bytes.substr(half));
+
+        test::CTerminalProcess lorvik(kLorvik, {first, output}, Environment());
+        ASSERT_TRUE(lorvik.WaitFor("Ano [a] / Ne [n] / Storno [s]? ")) << lorvik.Output();
+        EXPECT_EQ(TemporaryFilesLeft(), 1);  // the first volume is in it
+        fs::remove(second);
+        lorvik.Type("a\n");
+        ASSERT_TRUE(lorvik.WaitFor("Vložte médium se souborem " + second + "!")) << lorvik.Output();
+        ASSERT_TRUE(lorvik.WaitFor("OK [o] / Storno [s]? ")) << lorvik.Output();
+        if (c.bPutBack) WriteFile(second, bytes.substr(half));
+        lorvik.Type(c.answer);
+        EXPECT_EQ(lorvik.Wait(), c.nExit) << lorvik.Output();
+
+        if (c.nExit == 0) {
+            EXPECT_EQ(ReadFile(output), ExpectedProtocol(bytes));
+        } else {
+            ExpectFailureText(ReadFile(output), 1223);
+        }
+        EXPECT_EQ(TemporaryFilesLeft(), 0) << c.answer;
+    }
+}
+
+TEST_F(UnattendedFaultTest, MissingTemporaryFolderGivesPathNotFound) {
+    WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
+    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", {}, m_tmp / "missing");
+    EXPECT_EQ(run.nExitStatus, 3) << run.strStderr;
+    ExpectFailureText(ReadFile(m_dir / "out.txt"), 3);
+    EXPECT_FALSE(fs::exists(m_tmp / "missing"));
+}
+
+// A file-size limit stops the temporary file at 64 KiB: the write fails with
+// EFBIG, which is "file too large" (223), and not with a killed process.
+// The failure text itself is short enough to be written.
+TEST_F(UnattendedFaultTest, TemporaryFileBeyondTheFileSizeLimit) {
+    if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    const std::string bytes = test::ValidSample(m_today, "\r\n", 5000);
+    ASSERT_GT(bytes.size(), 3u * 65536);
+    WriteFile(m_dir / "12345678.01A", bytes);
+
+    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(65536));
+    EXPECT_EQ(run.nExitStatus, 223) << run.strStderr;
+    ExpectFailureText(ReadFile(m_dir / "out.txt"), 223);
+}
+
+// A full disk: the temporary folder is a tmpfs of 64 KiB, mounted in a mount
+// namespace of the program's own. What is left in it is listed before the
+// namespace goes away.
+TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
+    const auto probe = test::RunProcess("/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/sh", "-c",
+                                                             "mount -t tmpfs -o size=64k lorvik-tmp \"$0\"",
+                                                             m_tmp.Path().string()});
+    if (probe.nExitStatus != 0) GTEST_SKIP() << "no mount namespace with a tmpfs here: " << probe.strStderr;
+    const std::string bytes = test::ValidSample(m_today, "\r\n", 5000);
+    WriteFile(m_dir / "12345678.01A", bytes);
+    const std::string listing = m_dir / "left-in-tmpfs";
+    const std::string script =
+        "mount -t tmpfs -o size=64k,mode=1777 lorvik-tmp \"$TMPDIR\" || exit 99; \"$0\" \"$1\" \"$2\"; rc=$?; "
+        "ls -A \"$TMPDIR\" > \"$3\"; exit $rc";
+    const auto run = test::RunProcess("/usr/bin/unshare",
+                                      {"-m", "--propagation", "private", "/bin/sh", "-c", script, kLorvik,
+                                       m_dir / "12345678.01A", m_dir / "out.txt", listing},
+                                      Environment());
+    EXPECT_EQ(run.nExitStatus, 112) << run.strStderr;
+    ExpectFailureText(ReadFile(m_dir / "out.txt"), 112);
+    ASSERT_TRUE(fs::exists(listing));
+    EXPECT_EQ(ReadFile(listing), "");
+}
+
+TEST_F(UnattendedFaultTest, OutputFolderWithoutWritePermission) {
+    const auto unprivileged = Unprivileged();
+    if (!unprivileged) GTEST_SKIP() << "running as root and setpriv cannot run lorvik as another user";
+    WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
+    fs::create_directory(m_dir / "closed");
+    fs::permissions(m_dir / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "closed/out.txt", *unprivileged);
+    EXPECT_EQ(run.nExitStatus, 5) << run.strStderr;
+    EXPECT_TRUE(fs::is_empty(m_dir / "closed"));
+}
+
+// Somebody makes the output file while the program waits at the
+// continuation question, after the name was given and before the protocol
+// is written: the file is not touched, and the result is 80.
+TEST_F(UnattendedFaultTest, OutputFileThatAppearsBeforeTheWrite) {
+    const std::string bytes = test::ValidSample(m_today);
+    const struct {
+        const char* name;
+        const char* content;
+    } cases[] = {{"out-full", "somebody else's data"}, {"out-empty", ""}};
+    for (const auto& c : cases) {
+        WriteFile(m_dir / "12345678.01A", bytes.substr(0, bytes.size() - 10));  // no trailer yet
+        const std::string output = m_dir / c.name;
+        test::CTerminalProcess lorvik(kLorvik, {m_dir / "12345678.01A", output}, Environment());
+        ASSERT_TRUE(lorvik.WaitFor("Ano [a] / Ne [n] / Storno [s]? ")) << lorvik.Output();
+        WriteFile(output, c.content);
+        lorvik.Type("n\n");
+        EXPECT_EQ(lorvik.Wait(), 80) << lorvik.Output();
+        EXPECT_EQ(ReadFile(output), c.content);
+    }
+}
+
+// SIGTERM while a file of about 200 MB is joined, and while it is checked:
+// the process ends by that signal, removes its temporary file and leaves no
+// output file.
+class LargeFileSignalTest : public UnattendedFaultTest {
+protected:
+    static void SetUpTestSuite() {
+        s_pDir = new test::CTempDir;
+        fs::permissions(s_pDir->Path(), fs::perms::all);
+        gen::GenOptions options;
+        options.today = CSystemClock().Today();
+        options.nRecords = 2'000'000;
+        s_strInput = *s_pDir / "12345678.01A";
+        const int fd = ::open(s_strInput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        s_nSize = gen::WriteDataFile(options, fd).nBytes;
+        ::close(fd);
+    }
+    static void TearDownTestSuite() {
+        delete s_pDir;
+        s_pDir = nullptr;
+    }
+
+    // Size of the temporary file; -1 while there is none.
+    std::int64_t TemporarySize() const {
+        for (const auto& entry : fs::directory_iterator(m_tmp.Path())) {
+            std::error_code ec;
+            const auto size = fs::file_size(entry.path(), ec);
+            if (!ec && entry.path().filename().string().rfind("SBU", 0) == 0) return static_cast<std::int64_t>(size);
+        }
+        return -1;
+    }
+
+    static test::CTempDir* s_pDir;
+    static std::string s_strInput;
+    static std::uint64_t s_nSize;
+};
+
+test::CTempDir* LargeFileSignalTest::s_pDir = nullptr;
+std::string LargeFileSignalTest::s_strInput;
+std::uint64_t LargeFileSignalTest::s_nSize = 0;
+
+TEST_F(LargeFileSignalTest, SigtermWhileJoiningAndWhileChecking) {
+    ASSERT_GT(s_nSize, 150'000'000u);
+    const struct {
+        const char* phase;
+        std::int64_t nTempSize;  // signal once the temporary file has at least this size
+    } cases[] = {
+        {"joining", 1 << 20},
+        {"checking", static_cast<std::int64_t>(s_nSize)},
+    };
+    for (const auto& c : cases) {
+        const std::string output = m_dir / (std::string("out-") + c.phase);
+        CChild lorvik(kLorvik, {s_strInput, output}, Environment());
+        ASSERT_TRUE(lorvik.Started());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (lorvik.Running() && TemporarySize() < c.nTempSize && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        ASSERT_TRUE(lorvik.Running()) << "lorvik ended before the signal while " << c.phase;
+        if (c.nTempSize < static_cast<std::int64_t>(s_nSize)) {
+            EXPECT_LT(TemporarySize(), static_cast<std::int64_t>(s_nSize)) << "joining was already over";
+        }
+        lorvik.Signal(SIGTERM);
+        const int status = lorvik.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << c.phase << ": exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGTERM) << c.phase;
+        EXPECT_FALSE(fs::exists(output)) << c.phase;
+        EXPECT_EQ(TemporaryFilesLeft(), 0) << c.phase;
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
