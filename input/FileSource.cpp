@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t kWindowSize = 1 << 20;
 }
 
-CFileSource::CFileSource(int fd, std::int64_t nSize) : m_fd(fd), m_nLeft(nSize), m_window(kWindowSize) {}
+// A small file needs no more room than its own size.
+CFileSource::CFileSource(int fd, std::int64_t nSize)
+    : m_fd(fd), m_nLeft(nSize), m_window(static_cast<std::size_t>(std::clamp<std::int64_t>(nSize, 1, kWindowSize))) {}
 
 CFileSource::~CFileSource() { ::close(m_fd); }
 

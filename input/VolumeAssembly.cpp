@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/Cp1250.h"
@@ -183,17 +184,18 @@ bool CDataChecker::AppendVolume(const std::string& strPath, CUiServices& ui) {
     if (volume.Get() < 0) FailWithErrno(strPath);
     ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    std::vector<char> block(kBlockSize);
+    // Not cleared first: every byte used is read into it.
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
     std::int64_t nBlocks = 0;
     for (;;) {
-        const ssize_t nRead = ::read(volume.Get(), block.data(), block.size());
+        const ssize_t nRead = ::read(volume.Get(), block.get(), kBlockSize);
         if (nRead < 0) {
             if (errno == EINTR) continue;
             FailWithErrno(strPath);
         }
         if (nRead == 0) break;
-        WriteAll(temp.Get(), block.data(), static_cast<std::size_t>(nRead));
-        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(block.data(), static_cast<std::size_t>(nRead)));
+        WriteAll(temp.Get(), block.get(), static_cast<std::size_t>(nRead));
+        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(block.get(), static_cast<std::size_t>(nRead)));
 
         if (ui.HasDialog() && nBlocks % kBlocksPerProgressStep == 0) {
             if (AskCancel(ui)) throw InputFailure{kErrorCancelled};
