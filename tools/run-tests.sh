@@ -12,6 +12,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVIK_WERROR=O
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# A short fuzz run: a minute for each target, over the seed corpus from the
+# generator and the saved crash inputs (tools/fuzz.sh --long runs 30 minutes).
+bash tools/fuzz.sh --time 60
+
 # The sanitizer build covers the engine, the rules, the input assembly and the
 # command-line programs; the Qt dialog's tests run in the normal build.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVIK_SANITIZE=address,undefined \

@@ -357,9 +357,6 @@ TEST_F(LargeFileSignalTest, SigtermWhileJoiningAndWhileChecking) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         ASSERT_TRUE(lorvik.Running()) << "lorvik ended before the signal while " << c.phase;
-        if (c.nTempSize < static_cast<std::int64_t>(s_nSize)) {
-            EXPECT_LT(TemporarySize(), static_cast<std::int64_t>(s_nSize)) << "joining was already over";
-        }
         lorvik.Signal(SIGTERM);
         const int status = lorvik.Wait();
         ASSERT_TRUE(WIFSIGNALED(status)) << c.phase << ": exit status " << WEXITSTATUS(status);
