@@ -81,6 +81,10 @@ int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput
 int RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput) {
     InstallSignalCleanup();
     ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit shows as a failed write, not a killed process
+    // Notices go to stderr; when whoever read it has gone, they are lost, but
+    // the check still ends with its result, its output file and without its
+    // temporary file.
+    ::signal(SIGPIPE, SIG_IGN);
     CConsoleServices ui = CConsoleServices::ForThisProcess();
     const int nResult = RunUnattendedCheck(strInput, strOutput, ui, CDataChecker::DefaultClock());
     if (nResult != 0) {

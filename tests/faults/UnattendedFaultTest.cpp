@@ -64,11 +64,17 @@ std::vector<std::string> FileSizeLimit(int nBytes) {
 // A started process that can be signalled before it ends.
 class CChild {
 public:
-    CChild(const std::string& program, std::vector<std::string> args, const std::map<std::string, std::string>& env) {
+    // Standard error goes to errFd, or to /dev/null when it is -1.
+    CChild(const std::string& program, std::vector<std::string> args, const std::map<std::string, std::string>& env,
+           int errFd = -1) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (errFd >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        }
         args.insert(args.begin(), program);
         std::vector<char*> argv = test::CStrings(args);
         std::vector<std::string> environment = test::EnvironmentWith(env);
@@ -295,6 +301,41 @@ TEST_F(UnattendedFaultTest, OutputFileThatAppearsBeforeTheWrite) {
         lorvik.Type("n\n");
         EXPECT_EQ(lorvik.Wait(), 80) << lorvik.Output();
         EXPECT_EQ(ReadFile(output), c.content);
+    }
+}
+
+// Standard error is a pipe whose reader has gone (a batch job's logger that
+// died): the notices written there are lost, but the check is not ended by
+// SIGPIPE midway. It still writes its output file, with the protocol after a
+// notice of the header rules or with the failure text of a missing input,
+// and removes its temporary file.
+TEST_F(UnattendedFaultTest, StandardErrorWithoutReader) {
+    gen::GenOptions options;
+    options.today = m_today;
+    options.nPeriodOffset = -1;  // last month's file: accepted with a notice
+    const std::string lastMonth = gen::GenerateDataFile(options);
+    WriteFile(m_dir / "12345678.01A", lastMonth);
+    const struct {
+        const char* input;
+        int nResult;
+    } cases[] = {{"12345678.01A", 0}, {"87654321.01A", 2}};
+    for (const auto& c : cases) {
+        int errPipe[2];
+        ASSERT_EQ(::pipe(errPipe), 0);
+        ::close(errPipe[0]);
+        const std::string output = m_dir / (std::string("out-") + c.input);
+        CChild lorvik(kLorvik, {m_dir / c.input, output}, Environment(), errPipe[1]);
+        ::close(errPipe[1]);
+        ASSERT_TRUE(lorvik.Started());
+        const int status = lorvik.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << c.input << " ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.nResult) << c.input;
+        if (c.nResult == 0) {
+            EXPECT_EQ(ReadFile(output), ExpectedProtocol(lastMonth));
+        } else {
+            ExpectFailureText(ReadFile(output), c.nResult);
+        }
+        EXPECT_EQ(TemporaryFilesLeft(), 0) << c.input;
     }
 }
 
