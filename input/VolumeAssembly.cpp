@@ -59,17 +59,21 @@ private:
     int m_fd;
 };
 
-// Opens a volume for reading; a folder cannot be read as a data file.
+// Opens a volume for reading. Only a regular file can be a data file: a
+// folder, a pipe or a device cannot (a pipe without a writer would hold the
+// open forever, a device may never end), so the open itself does not wait.
 int OpenVolume(const std::string& strPath) {
-    const int fd = ::open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int nErrno = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const bool bStat = ::fstat(fd, &st) == 0;
+    if (!bStat || !S_ISREG(st.st_mode)) {
+        const int nErrno = !bStat ? errno : S_ISDIR(st.st_mode) ? EISDIR : EACCES;
         ::close(fd);
         errno = nErrno;
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

@@ -186,6 +186,31 @@ TEST_F(UnattendedFaultTest, FolderAsInputGivesAccessDenied) {
 
 // The second volume goes away while the program asks for it; the user then
 // either gives up at the medium prompt or puts the volume back.
+// Only a regular file is a data file. A named pipe that nobody writes to
+// must not hold the program forever, and a device is not read as data.
+TEST_F(UnattendedFaultTest, PipeOrDeviceAsInputGivesAccessDenied) {
+    const std::string fifo = m_dir / "pipe/12345678.01A";
+    const std::string device = m_dir / "device/12345678.01A";
+    fs::create_directory(m_dir / "pipe");
+    fs::create_directory(m_dir / "device");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", device);
+    for (const std::string& input : {fifo, device}) {
+        const std::string output = input + ".out";
+        CChild lorvik(kLorvik, {input, output}, Environment());
+        ASSERT_TRUE(lorvik.Started());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (lorvik.Running() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_FALSE(lorvik.Running()) << input << ": still waiting after 20 s";
+        const int status = lorvik.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << input;
+        EXPECT_EQ(WEXITSTATUS(status), 5) << input;
+        ExpectFailureText(ReadFile(output), 5);
+    }
+}
+
 TEST_F(UnattendedFaultTest, VolumeThatDisappearsBetweenVolumes) {
     const std::string bytes = test::ValidSample(m_today, "\r\n", 4);
     const std::size_t half = bytes.size() / 2;
