@@ -63,7 +63,9 @@ for target in "${targets[@]}"; do
     }
   fi
 
-  args=(-max_total_time="$seconds" -dict=tests/fuzz/lorvik.dict -max_len=4096 -timeout=10
+  # An input is a hang after 60 s: every input runs in milliseconds, but on a
+  # busy machine the sanitizer's allocator has stalled a run for 14 s.
+  args=(-max_total_time="$seconds" -dict=tests/fuzz/lorvik.dict -max_len=4096 -timeout=60
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" "$corpus" "$seeds/$target")
   log="$build/$target.log"
   echo "fuzz.sh: $target for $seconds s, log $log"
