@@ -49,6 +49,25 @@ std::optional<LocalDate> ParseDate(const std::string& text) {
     return date;
 }
 
+// A whole number of at least nMin.
+CLI::Validator AtLeast(long long nMin) {
+    return CLI::Validator(
+        [nMin](std::string& value) {
+            long long n = 0;
+            std::size_t nUsed = 0;
+            try {
+                n = std::stoll(value, &nUsed);
+            } catch (const std::exception&) {
+                nUsed = 0;
+            }
+            if (nUsed == 0 || nUsed != value.size() || n < nMin) {
+                return "must be a whole number of " + std::to_string(nMin) + " or more: " + value;
+            }
+            return std::string();
+        },
+        "");
+}
+
 bool WantsColour() {
     const char* pszNoColour = std::getenv("NO_COLOR");
     const char* pszTerm = std::getenv("TERM");
@@ -93,19 +112,19 @@ int main(int argc, char** argv) {
         ->type_name("FORMAT")
         ->capture_default_str();
     app.add_option("--max-errors", nMaxErrors, "List at most N errors of each file in JSON (default: all)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(AtLeast(0))
         ->type_name("N");
     app.add_option("--today", strToday, "Check against this date instead of the local date")
         ->check(CLI::Validator(
             [](std::string& value) { return ParseDate(value) ? std::string() : "not a date YYYY-MM-DD: " + value; },
-            "YYYY-MM-DD"))
+            ""))
         ->type_name("YYYY-MM-DD");
     app.add_option("-j,--jobs", nJobs, "Check N files at once (default: the number of cores)")
-        ->check(CLI::PositiveNumber)
+        ->check(AtLeast(1))
         ->type_name("N");
     app.add_option("--protocol-dir", strProtocolDir,
                    "Also write each file's classic protocol to DIR/NAME.txt (never overwriting)")
-        ->check(CLI::ExistingDirectory)
+        ->check(CLI::ExistingDirectory.description(""))
         ->type_name("DIR");
 
     try {
