@@ -297,6 +297,7 @@ void CLorvikDlg::contextMenuEvent(QContextMenuEvent* pEvent) {
 }
 
 void CLorvikDlg::OnAbout() {
+    if (m_bRunning) return;  // a request that was still on its way when the check began
     CAboutDlg about(this);
     about.exec();
 }
@@ -368,12 +369,16 @@ bool CLorvikDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (!m_bRunning || !pWatched->isWidgetType() || !IsUserInput(pEvent->type())) return false;
     auto* pWidget = static_cast<QWidget*>(pWatched);
     if (pWidget->window() != this) return false;  // the check's own message boxes
-    if (pWidget == m_btnStorno && pEvent->type() == QEvent::MouseButtonPress &&
+    const QEvent::Type type = pEvent->type();
+    if (pWidget == m_btnStorno && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
         static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton) {
-        ++m_nCancelPresses;
+        // The second press of a double click arrives as a press followed by
+        // the double click; it is the double click, not a press of its own.
+        if (type == QEvent::MouseButtonPress) ++m_nCancelPresses;
+        else if (m_nCancelPresses > 0) --m_nCancelPresses;
     }
     // A key that the dialog claims is not taken as a shortcut either.
-    if (pEvent->type() == QEvent::ShortcutOverride) pEvent->accept();
+    if (type == QEvent::ShortcutOverride) pEvent->accept();
     return true;
 }
 

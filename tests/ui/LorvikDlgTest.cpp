@@ -128,7 +128,7 @@ void PostClick(QWidget* pWidget, Qt::MouseButton button) {
 class CTestDlg : public CLorvikDlg {
 public:
     struct States {
-        bool bBrowse, bFileName, bCheck, bPrint, bStorno, bBusyCursor;
+        bool bBrowse, bFileName, bCheck, bPrint, bStorno, bBusyCursor, bVisible;
     };
 
     std::function<void(const QString&)> onText;  // runs before a text is set
@@ -151,7 +151,8 @@ public:
     States Current() const {
         const QCursor* pCursor = QGuiApplication::overrideCursor();
         return {Browse()->isEnabled(), FileName()->isEnabled(), Check()->isEnabled(),
-                Print()->isEnabled(),  Storno()->isEnabled(),  pCursor && pCursor->shape() == Qt::WaitCursor};
+                Print()->isEnabled(),  Storno()->isEnabled(),  pCursor && pCursor->shape() == Qt::WaitCursor,
+                isVisible()};
     }
 
     void SetResultText(std::string_view text) override {
@@ -472,8 +473,8 @@ private slots:
     }
 
     void cancel_data() {
-        QTest::addColumn<QString>("when");  // "before": pending as the check starts; "records": after the assembly
-        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("when");   // "before": pending as the check starts; "records": after the assembly
+        QTest::addColumn<QString>("input");  // on "&Storno": "left", "right" or "double" (a left double click)
         QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::addColumn<int>("questions");
         QTest::addColumn<QString>("result");
@@ -481,32 +482,39 @@ private slots:
         const QString cancelled = Text("Kontrola byla přerušena uživatelem."_w1250);
         const QString protocol = Text("Verze kontr. programu:    "_w1250);
         const QString inputError = Text("Nastala chyba při zpracování vstupního souboru!"_w1250);
-        QTest::newRow("first step of the record loop, Yes")
-            << "records" << int(Qt::LeftButton) << QMessageBox::Yes << 1 << cancelled;
+        QTest::newRow("first step of the record loop, Yes") << "records" << "left" << QMessageBox::Yes << 1 << cancelled;
         QTest::newRow("first step of the record loop, No: the check goes on")
-            << "records" << int(Qt::LeftButton) << QMessageBox::No << 1 << protocol;
+            << "records" << "left" << QMessageBox::No << 1 << protocol;
         QTest::newRow("first step of the assembly, Yes: the input ends cancelled")
-            << "before" << int(Qt::LeftButton) << QMessageBox::Yes << 1 << inputError;
-        QTest::newRow("right button: no question") << "before" << int(Qt::RightButton) << QMessageBox::Yes << 0
-                                                   << protocol;
+            << "before" << "left" << QMessageBox::Yes << 1 << inputError;
+        QTest::newRow("right button: no question") << "before" << "right" << QMessageBox::Yes << 0 << protocol;
+        QTest::newRow("double click: one question") << "records" << "double" << QMessageBox::No << 1 << protocol;
     }
     void cancel() {
         QFETCH(QString, when);
-        QFETCH(int, button);
+        QFETCH(QString, input);
         QFETCH(QMessageBox::StandardButton, answer);
         QFETCH(int, questions);
         QFETCH(QString, result);
 
         CTestDlg dlg;
         ShowAndActivate(dlg);
-        const auto mouseButton = static_cast<Qt::MouseButton>(button);
-        if (when == QStringLiteral("before")) PostClick(dlg.Storno(), mouseButton);
-        dlg.onText = [&](const QString& text) {
-            if (when == QStringLiteral("records") && text.startsWith(Text("Sestavuji datový soubor. Připraveno"_w1250))) {
-                PostClick(dlg.Storno(), mouseButton);
+        auto press = [&] {
+            QPushButton* pStorno = dlg.Storno();
+            PostClick(pStorno, input == QStringLiteral("right") ? Qt::RightButton : Qt::LeftButton);
+            if (input == QStringLiteral("double")) {
+                PostMouse(pStorno, QEvent::MouseButtonPress, Qt::LeftButton);
+                PostMouse(pStorno, QEvent::MouseButtonDblClick, Qt::LeftButton);
+                PostMouse(pStorno, QEvent::MouseButtonRelease, Qt::LeftButton);
             }
         };
-        CBoxAnswerer answerer({answer});
+        if (when == QStringLiteral("before")) press();
+        dlg.onText = [&](const QString& text) {
+            if (when == QStringLiteral("records") && text.startsWith(Text("Sestavuji datový soubor. Připraveno"_w1250))) {
+                press();
+            }
+        };
+        CBoxAnswerer answerer({answer, answer});
         RunCheck(dlg, m_strValid);
 
         const QString question = Text("Opravdu si přejete ukončit zpracování souboru?"_w1250);
@@ -523,28 +531,49 @@ private slots:
         VerifyAfterCheck(dlg);
     }
 
-    // Keys and clicks on the dialog during a check wait until it ends and do
-    // not act; a close request is carried out after the check.
+    // Keys and clicks on the dialog during a check do not act: the check
+    // runs to its end and the dialog stays as it was.
     void inputDuringCheck() {
         CTestDlg dlg;
         ShowAndActivate(dlg);
         dlg.onText = [&](const QString& text) {
             if (!text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) return;
             QTest::keyClick(dlg.Storno(), Qt::Key_Space);
+            QTest::keyClick(dlg.FileName(), Qt::Key_S, Qt::AltModifier);  // "&Storno"
+            QTest::keyClick(dlg.FileName(), Qt::Key_Escape);
             QTest::keyClick(dlg.FileName(), Qt::Key_X);
+            QTest::keyClick(dlg.FileName(), Qt::Key_F1);
             PostClick(dlg.Check(), Qt::LeftButton);
-            dlg.close();
         };
         CBoxAnswerer answerer;
-        const QString name = m_strValid;
-        RunCheck(dlg, name);
+        RunCheck(dlg, m_strValid);
         QCOMPARE(answerer.texts, QStringList());
         QVERIFY2(dlg.Result()->toPlainText().contains(Text("Jméno souboru:            12345678.01A"_w1250)),
                  "the check ran to its end");
-        QCOMPARE(dlg.FileName()->text(), name);
+        QCOMPARE(dlg.FileName()->text(), m_strValid);
+        QVERIFY(dlg.isVisible());
+        QTest::qWait(50);  // anything still on its way would show now
+        QVERIFY(QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &dlg);
+        QCOMPARE(dlg.texts.size(), 5);  // no second check
+        VerifyAfterCheck(dlg);
+    }
+
+    // A close request during a check is carried out when the check ends.
+    void closeRequestDuringCheck() {
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        dlg.onText = [&](const QString& text) {
+            if (text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) dlg.close();
+        };
+        CBoxAnswerer answerer;
+        RunCheck(dlg, m_strValid);
+        QVERIFY2(dlg.Result()->toPlainText().contains(Text("Jméno souboru:            12345678.01A"_w1250)),
+                 "the check ran to its end");
+        QCOMPARE(dlg.texts.size(), 5);
+        QVERIFY2(dlg.states.last().bVisible, "the dialog stays open while the check runs");
         QVERIFY2(!dlg.isVisible(), "the close request was carried out after the check");
         QCOMPARE(QSettings(SettingsFile(), QSettings::IniFormat).value(CLorvikDlg::RememberedFileKey()).toString(),
-                 name);
+                 m_strValid);
         QCOMPARE(dlg.WaitCursorCount(), 0);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
