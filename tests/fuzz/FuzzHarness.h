@@ -84,6 +84,18 @@ inline std::string ProblemOfProtocol(const CDataChecker& checker, const std::str
     if (bErrorForm != !checker.Errors().empty()) return "error form and error list disagree";
     if (!bErrorForm && protocol.find("\r\nCelkem ") == std::string::npos) return "no recapitulation without errors";
     if (protocol != checker.GetProtocol()) return "a second GetProtocol gives another text";
+    // Text with CR LF line ends: no byte of the data reaches it raw, so no
+    // control byte but CR and LF, and these only as pairs.
+    for (std::size_t i = 0; i < protocol.size(); ++i) {
+        const auto c = static_cast<unsigned char>(protocol[i]);
+        if (c == '\r' && (i + 1 == protocol.size() || protocol[i + 1] != '\n')) return "CR without LF at " + std::to_string(i);
+        if (c == '\n' && (i == 0 || protocol[i - 1] != '\r')) return "LF without CR at " + std::to_string(i);
+        if (c < 0x20 && c != '\r' && c != '\n') return "control byte " + std::to_string(c) + " at " + std::to_string(i);
+    }
+    // The run reads forward, so the errors come in the order of their lines.
+    for (std::size_t i = 1; i < checker.Errors().size(); ++i) {
+        if (checker.Errors()[i].nLine < checker.Errors()[i - 1].nLine) return "errors out of line order";
+    }
     return {};
 }
 
