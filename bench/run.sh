@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The benchmark of Lorvik, in one run:
+#   - valid data files of about 100 MB and 1 GB made by lorvik-gen,
+#   - hyperfine: `cp INPUT COPY` against `lorvik INPUT OUTPUT` on each (warm
+#     page cache, several runs),
+#   - the engine alone in memory (Google Benchmark, lorvik-bench-engine),
+#   - lorvik-check over a folder of 1000 small files, --jobs = the core count,
+#   - peak resident memory of `lorvik INPUT OUTPUT` (/usr/bin/time -v),
+# and one table of the results.
+#
+# usage: bench/run.sh [WORKDIR]
+#   WORKDIR  where the files, the copies and the check's temporary files go
+#            (default: $TMPDIR/lorvik-bench, or /tmp/lorvik-bench); it needs
+#            about 3.5 GB free.
+# Environment:
+#   LORVIK_BENCH_BUILD  build folder (default: build-bench in the source tree);
+#                       configured in Release with the benchmark switched on
+#   LORVIK_BENCH_RUNS   hyperfine runs per command (default 10)
+#   LORVIK_BENCH_SIZES  file sizes in MB (default "100 1000")
+set -euo pipefail
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${LORVIK_BENCH_BUILD:-$src/build-bench}
+runs=${LORVIK_BENCH_RUNS:-10}
+sizes=${LORVIK_BENCH_SIZES:-100 1000}
+work=${1:-${TMPDIR:-/tmp}/lorvik-bench}
+cores=$(nproc)
+today=$(date +%F)
+small_files=1000
+small_records=200
+
+for tool in hyperfine /usr/bin/time cmake awk; do
+  command -v "$tool" >/dev/null || { echo "bench/run.sh: $tool is missing (apt-get install hyperfine time cmake)" >&2; exit 1; }
+done
+
+echo "== building in $build (Release)" >&2
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVIK_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j "$cores" --target lorvik lorvik-gen lorvik-check lorvik-bench-engine >/dev/null
+lorvik=$build/ui/lorvik
+gen=$build/tools/lorvik-gen
+check=$build/cli/lorvik-check
+engine=$build/bench/lorvik-bench-engine
+
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+# The copy and the check's temporary file go to the same file system.
+export TMPDIR=$work
+results=$work/results
+rm -rf "$results"
+mkdir -p "$results"
+
+# Records for a file of about N MB, from the size of a sample.
+sample=$work/sample/12345678.01A
+mkdir -p "$work/sample"
+rm -f "$sample"
+"$gen" --today "$today" --records 100000 --output "$sample"
+bytes_per_record=$(awk -v s="$(stat -c %s "$sample")" 'BEGIN { printf "%.3f", s / 100000 }')
+rm -rf "$work/sample"
+
+records_for() { awk -v mb="$1" -v b="$bytes_per_record" 'BEGIN { printf "%d", mb * 1e6 / b }'; }
+
+# A file is generated again only when its records or its day changed.
+make_file() {  # DIR RECORDS SEED -> DIR/12345678.01A
+  local dir=$1 records=$2 seed=$3
+  local stamp="$records $today $seed"
+  if [ ! -f "$dir/12345678.01A" ] || [ "$(cat "$dir/stamp" 2>/dev/null)" != "$stamp" ]; then
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    "$gen" --today "$today" --records "$records" --seed "$seed" --output "$dir/12345678.01A"
+    echo "$stamp" >"$dir/stamp"
+  fi
+}
+
+# A file that the check does not pass would measure the error path.
+must_pass() {
+  if ! "$check" --today "$today" "$@" >/dev/null; then
+    echo "bench/run.sh: the generated data does not pass the check: $*" >&2
+    exit 1
+  fi
+}
+
+rows=()  # name|bytes|median s|CPU s|records|ratio|peak RSS KiB
+
+# Median wall time and mean CPU time (user + system) of one command.
+hf_median() { awk -F, -v n="$2" '$1 == n { print $4 }' "$1"; }
+hf_cpu() { awk -F, -v n="$2" '$1 == n { print $5 + $6 }' "$1"; }
+
+for mb in $sizes; do
+  dir=$work/file-${mb}mb
+  records=$(records_for "$mb")
+  echo "== ${mb} MB: $records records" >&2
+  make_file "$dir" "$records" 1
+  input=$dir/12345678.01A
+  must_pass "$input"
+  size=$(stat -c %s "$input")
+  copy=$work/copy
+  output=$work/protocol.txt
+
+  hyperfine -N --style basic --warmup 2 --runs "$runs" \
+    --export-csv "$results/hf-$mb.csv" \
+    --prepare "rm -f $copy" -n "cp" "cp $input $copy" \
+    --prepare "rm -f $output" -n "lorvik" "$lorvik $input $output" >&2
+  rm -f "$copy" "$output"
+
+  /usr/bin/time -v "$lorvik" "$input" "$output" 2>"$results/time-$mb.txt"
+  rm -f "$output"
+  rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$results/time-$mb.txt")
+
+  cp_s=$(hf_median "$results/hf-$mb.csv" cp)
+  lv_s=$(hf_median "$results/hf-$mb.csv" lorvik)
+  ratio=$(awk -v a="$lv_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
+  rows+=("cp ${mb} MB|$size|$cp_s|$(hf_cpu "$results/hf-$mb.csv" cp)|-|-|-")
+  rows+=("lorvik ${mb} MB|$size|$lv_s|$(hf_cpu "$results/hf-$mb.csv" lorvik)|$records|$ratio|$rss")
+done
+
+echo "== engine in memory" >&2
+engine_records=$(records_for 100)
+"$engine" --records "$engine_records" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv >"$results/engine.csv" 2>"$results/engine.err" || { cat "$results/engine.err" >&2; exit 1; }
+# Columns: name,iterations,real_time,cpu_time,time_unit,bytes_per_second,
+# items_per_second,label,error_occurred,error_message,file_bytes. The rates
+# come from the CPU time.
+engine_row=$(awk -F, '$1 ~ /_median"?$/ { print $11 "|" $3 / 1000 "|" $4 / 1000 }' "$results/engine.csv")
+IFS='|' read -r engine_size engine_wall engine_cpu <<<"$engine_row"
+rows+=("engine in memory, one core (CPU time)|$engine_size|$engine_wall|$engine_cpu|$engine_records|-|-")
+
+echo "== lorvik-check over $small_files files of $small_records records, --jobs $cores" >&2
+smalldir=$work/small
+if [ "$(cat "$smalldir/stamp" 2>/dev/null)" != "$small_files $small_records $today" ]; then
+  rm -rf "$smalldir"
+  mkdir -p "$smalldir"
+  for i in $(seq 1 "$small_files"); do
+    "$gen" --today "$today" --records "$small_records" --seed "$i" --output "$smalldir/$(printf '%08d' "$i").01A"
+  done
+  echo "$small_files $small_records $today" >"$smalldir/stamp"
+fi
+small_list=("$smalldir"/*.01A)
+must_pass --jobs "$cores" "${small_list[@]}"
+small_size=$(cat "${small_list[@]}" | wc -c)
+hyperfine --style basic --warmup 2 --runs "$runs" --export-csv "$results/hf-small.csv" \
+  -n "lorvik-check" "$check --jobs $cores $smalldir/*.01A" >&2
+rows+=("lorvik-check $small_files files, --jobs $cores|$small_size|$(hf_median "$results/hf-small.csv" lorvik-check)|$(hf_cpu "$results/hf-small.csv" lorvik-check)|$((small_files * small_records))|-|-")
+
+# The table. Wall times are medians of the runs; CPU is user + system time of
+# all threads; MB are 10^6 bytes; the engine's MB/s and records/s come from
+# its CPU time, the others' from the wall time.
+{
+  echo "Lorvik benchmark, $(date '+%Y-%m-%d %H:%M'), $cores cores ($(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo))"
+  echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo
+  printf '| %-38s | %8s | %8s | %8s | %7s | %11s | %11s | %12s |\n' \
+    "what" "data MB" "wall s" "CPU s" "MB/s" "ratio to cp" "records/s" "peak RSS MiB"
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..40})" "----------" "----------" "----------" \
+    "---------" "-------------" "-------------" "--------------"
+  for row in "${rows[@]}"; do
+    IFS='|' read -r name size wall cpu records ratio rss <<<"$row"
+    awk -v name="$name" -v size="$size" -v wall="$wall" -v cpu="$cpu" -v records="$records" -v ratio="$ratio" \
+        -v rss="$rss" 'BEGIN {
+      secs = (name ~ /^engine/) ? cpu : wall
+      rps = (records == "-") ? "-" : sprintf("%.0f", records / secs)
+      mib = (rss == "-") ? "-" : sprintf("%.1f", rss / 1024)
+      printf "| %-38s | %8.1f | %8.3f | %8.3f | %7.0f | %11s | %11s | %12s |\n", name, size / 1e6, wall, cpu, size / 1e6 / secs, ratio, rps, mib
+    }'
+  done
+} | tee "$results/table.md"
