@@ -271,6 +271,20 @@ TEST_F(UnattendedFaultTest, TemporaryFileBeyondTheFileSizeLimit) {
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 223);
 }
 
+// The same limit hit by the output file: the protocol is written in part,
+// and the part is removed again, so no output file is left.
+TEST_F(UnattendedFaultTest, OutputFileBeyondTheFileSizeLimitIsRemoved) {
+    if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
+    const std::string bytes = test::ValidSample(m_today);
+    const std::size_t nLimit = ExpectedProtocol(bytes).size() / 2;
+    ASSERT_LT(bytes.size(), nLimit);  // the temporary file still fits
+    WriteFile(m_dir / "12345678.01A", bytes);
+
+    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(static_cast<int>(nLimit)));
+    EXPECT_EQ(run.nExitStatus, 223) << run.strStderr;
+    EXPECT_FALSE(fs::exists(m_dir / "out.txt"));
+}
+
 // A full disk: the temporary folder is a tmpfs of 64 KiB, mounted in a mount
 // namespace of the program's own. What is left in it is listed before the
 // namespace goes away.
