@@ -16,6 +16,7 @@
 #include "engine/Cp1250.h"
 #include "engine/DataChecker.h"
 #include "engine/TextCodec.h"
+#include "input/ByteSum.h"
 #include "input/InputFailure.h"
 #include "input/SystemError.h"
 #include "input/TempFileGuard.h"
@@ -91,26 +92,6 @@ void WriteAll(int fd, const char* pData, std::size_t nSize) {
         pData += nWritten;
         nSize -= static_cast<std::size_t>(nWritten);
     }
-}
-
-// The byte sum modulo 65536, eight bytes at a time: the even and the odd
-// bytes of each word are added into four 16-bit lanes, which are folded
-// before they can overflow (128 words add at most 128 * 510 to a lane).
-std::uint16_t ByteSum(const char* pData, std::size_t nSize) {
-    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
-    std::uint64_t total = 0;
-    std::size_t i = 0;
-    while (i + 8 <= nSize) {
-        std::uint64_t lanes = 0;
-        for (int n = 0; n < 128 && i + 8 <= nSize; ++n, i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, pData + i, sizeof word);
-            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
-        }
-        total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
-    }
-    for (; i < nSize; ++i) total += static_cast<unsigned char>(pData[i]);
-    return static_cast<std::uint16_t>(total);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The byte sum of the joined data: every byte copied (0 to 255) added up
+// modulo 65536. The protocol prints it after "CRC:". It is taken in the copy
+// loop over every block, so it is computed a vector at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lorvik {
+
+namespace detail {
+
+// Eight bytes at a time: the even and the odd bytes of each word go into four
+// 16-bit lanes, which are folded before they can overflow (128 words add at
+// most 128 * 510 to a lane).
+inline std::uint64_t ByteSumWords(const char* pData, std::size_t nSize) {
+    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    std::uint64_t total = 0;
+    std::size_t i = 0;
+    while (i + 8 <= nSize) {
+        std::uint64_t lanes = 0;
+        for (int n = 0; n < 128 && i + 8 <= nSize; ++n, i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, pData + i, sizeof word);
+            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+        }
+        total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+    }
+    for (; i < nSize; ++i) total += static_cast<unsigned char>(pData[i]);
+    return total;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time: the sum of absolute differences against zero adds
+// each half of a vector into a 64-bit lane, which cannot overflow here.
+inline std::uint64_t ByteSumVectors(const char* pData, std::size_t nSize) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i acc0 = zero;
+    __m128i acc1 = zero;
+    std::size_t i = 0;
+    for (; i + 64 <= nSize; i += 64) {
+        const auto* p = reinterpret_cast<const __m128i*>(pData + i);
+        acc0 = _mm_add_epi64(acc0, _mm_sad_epu8(_mm_loadu_si128(p), zero));
+        acc1 = _mm_add_epi64(acc1, _mm_sad_epu8(_mm_loadu_si128(p + 1), zero));
+        acc0 = _mm_add_epi64(acc0, _mm_sad_epu8(_mm_loadu_si128(p + 2), zero));
+        acc1 = _mm_add_epi64(acc1, _mm_sad_epu8(_mm_loadu_si128(p + 3), zero));
+    }
+    for (; i + 16 <= nSize; i += 16) {
+        acc0 = _mm_add_epi64(acc0, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pData + i)), zero));
+    }
+    const __m128i acc = _mm_add_epi64(acc0, acc1);
+    std::uint64_t halves[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), acc);
+    std::uint64_t total = halves[0] + halves[1];
+    for (; i < nSize; ++i) total += static_cast<unsigned char>(pData[i]);
+    return total;
+}
+#endif
+
+}  // namespace detail
+
+inline std::uint16_t ByteSum(const char* pData, std::size_t nSize) {
+#if defined(__SSE2__)
+    return static_cast<std::uint16_t>(detail::ByteSumVectors(pData, nSize));
+#else
+    return static_cast<std::uint16_t>(detail::ByteSumWords(pData, nSize));
+#endif
+}
+
+}  // namespace lorvik
