@@ -512,50 +512,39 @@ TEST_F(LorvikCheck, ProtocolCopiesEqualWhatTheClassicProgramWrites) {
 #endif
 
 TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
-    // Inputs that are pipes nobody writes to: each check waits in the middle
-    // of joining its volume, with its temporary file made.
+    // Twelve checks of a file of some megabytes at once, so that all their
+    // temporary files exist together for a while; then the stop signal.
     constexpr int kJobs = 12;
-    const CTempDir temp;
-    std::vector<std::string> args{"--jobs=" + std::to_string(kJobs)};
-    std::vector<int> writers;
+    const fs::path data = Write("large.dat", ValidFile(std::vector<std::int64_t>(60000, 100)));
+    std::vector<std::string> args{kTodayOption, "--jobs=" + std::to_string(kJobs)};
     for (int i = 0; i < kJobs; ++i) {
-        const fs::path pipe = m_dir / ("5000" + Digits(i, 4) + ".01A");
-        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-        writers.push_back(::open(pipe.c_str(), O_RDWR));  // a writer that never writes
-        ASSERT_GE(writers.back(), 0);
-        args.push_back(pipe.string());
+        const fs::path link = m_dir / ("5000" + Digits(i, 4) + ".01A");
+        fs::create_symlink(data, link);
+        args.push_back(link.string());
     }
+    const CTempDir temp;
     auto temporaryFiles = [&temp] {
         int n = 0;
-        for (const auto& entry : fs::directory_iterator(temp.Path())) n += entry.path().filename().string().rfind("SBU", 0) == 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(temp.Path(), ec)) {
+            n += entry.path().filename().string().rfind("SBU", 0) == 0;
+        }
         return n;
     };
 
-    // Every thread asleep: each check waits in its read, past the moment its
-    // temporary file was made and registered for removal.
-    auto allThreadsAsleep = [](pid_t pid) {
-        const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
-        std::error_code ec;
-        for (const auto& task : fs::directory_iterator(tasks, ec)) {
-            const std::string stat = ReadFile(task.path() / "stat");
-            const std::size_t end = stat.rfind(')');
-            if (end == std::string::npos || end + 2 >= stat.size() || stat[end + 2] != 'S') return false;
-        }
-        return !ec;
-    };
-
     const pid_t pid = Spawn(kProgram, args, m_dir / "out", m_dir / "err", {{"TMPDIR", temp.Path().string()}});
+    // Seen twice in a row, well past the moment each file was made and
+    // registered for removal.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int nCalmPolls = 0;
-    while (nCalmPolls < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        nCalmPolls = (temporaryFiles() == kJobs && allThreadsAsleep(pid)) ? nCalmPolls + 1 : 0;
+    int nPolls = 0;
+    while (nPolls < 2 && std::chrono::steady_clock::now() < deadline) {
+        nPolls = temporaryFiles() == kJobs ? nPolls + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(temporaryFiles(), kJobs);
     ::kill(pid, SIGTERM);
     const ProcessResult result = Wait(pid, m_dir / "out", m_dir / "err");
-    for (int fd : writers) ::close(fd);
 
+    ASSERT_EQ(nPolls, 2) << "the checks did not all run at once";
     EXPECT_EQ(result.nSignal, SIGTERM);
     EXPECT_EQ(temporaryFiles(), 0);
 }
