@@ -13,7 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev faketime
   # the desktop program and its tests
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
-  fonts-liberation poppler-utils xvfb xauth
+  fonts-liberation poppler-utils xvfb xauth desktop-file-utils
   # lorvik-check
   libcli11-dev nlohmann-json3-dev
   # property tests and fuzzing
