@@ -4,6 +4,8 @@
 // is tested for a complete trailer record, and the next volume is asked for
 // when it is missing.
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,8 +137,25 @@ MsgAnswer CDataChecker::AskUser(std::string_view strText, MsgButtons buttons, Ms
 }
 
 void CDataChecker::AssembleVolumes(const std::string& strPath, CUiServices& ui) {
-    m_strTempPath = MakeTempFile();
-    m_nTempSlot = RemoveOnSignal(m_strTempPath);
+    {
+        // A stop signal between making the file and registering it would
+        // leave the file behind: hold such signals back until it is known.
+        sigset_t stopSignals;
+        sigset_t previous;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        sigaddset(&stopSignals, SIGHUP);
+        pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
+        try {
+            m_strTempPath = MakeTempFile();
+            m_nTempSlot = RemoveOnSignal(m_strTempPath);
+        } catch (...) {
+            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            throw;
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
 
     std::string strVolume = strPath;
     for (;;) {
