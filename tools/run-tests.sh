@@ -17,8 +17,11 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 bash tools/fuzz.sh --time 60
 
 # The sanitizer build covers the engine, the rules, the input assembly and the
-# command-line programs; the Qt dialog's tests run in the normal build.
+# command-line programs; the Qt dialog's tests run in the normal build. Its
+# warnings are not errors: GCC's sanitizer instrumentation gives false
+# "maybe uninitialized" warnings inside the standard library; the normal build
+# above holds the code to no warnings.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVIK_SANITIZE=address,undefined \
-  -DLORVIK_BUILD_UI=OFF -DLORVIK_WERROR=ON
+  -DLORVIK_BUILD_UI=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
