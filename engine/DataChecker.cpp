@@ -1,7 +1,12 @@
 #include "engine/DataChecker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Cp1250.h"
 
@@ -27,6 +32,25 @@ bool IsTransactionLine(const std::string& line) {
 }
 
 int WholeLine(const std::string& line) { return static_cast<int>(line.size()); }
+
+// The lines of the data are at most 64 bytes long where it matters, so the
+// line end is looked for in 64 bytes at once: bit i of the result is set
+// when byte i at p is a CR. All 64 bytes must be readable.
+inline std::uint64_t CrMask64(const char* p) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const auto* v = reinterpret_cast<const __m128i*>(p);
+    const auto m0 = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), cr)));
+    const auto m1 = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), cr)));
+    const auto m2 = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), cr)));
+    const auto m3 = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), cr)));
+    return m0 | (m1 << 16) | (m2 << 32) | (m3 << 48);
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) mask |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+    return mask;
+#endif
+}
 
 }  // namespace
 
@@ -94,11 +118,35 @@ bool CDataChecker::EnsureData() {
 
 void CDataChecker::ReadLine(int nLimit) {
     if (nLimit < 0) throw std::invalid_argument("ReadLine: negative read limit");
+    const auto limit = static_cast<std::size_t>(nLimit);
+
+    // The usual case: a limit of at most 64 bytes, the CR within it, and the
+    // line with the byte after it in the chunk at hand.
+    const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
+    if (limit - 1 < 64 && nAvail > 64) {
+        const char* pStart = m_chunk.data() + m_nChunkPos;
+        const std::uint64_t mask = CrMask64(pStart) & (~0ull >> (64 - limit));
+        if (mask != 0) {
+            std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
+            m_strLine.assign(pStart, nTaken);
+            ++m_nLine;
+            if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
+            m_nChunkPos += nTaken;
+            m_nReadPos += static_cast<std::int64_t>(nTaken);
+            return;
+        }
+    }
+    ReadLongLine(limit);
+}
+
+// Every other line: one cut by the limit, one near the end of the chunk or
+// running on into the next, the last line of the data without a CR, and
+// lines read with a limit above 64.
+void CDataChecker::ReadLongLine(std::size_t limit) {
     m_strLine.clear();
-    if (nLimit == 0 || !EnsureData()) return;
+    if (limit == 0 || !EnsureData()) return;
 
     ++m_nLine;
-    const auto limit = static_cast<std::size_t>(nLimit);
     bool bCrFound = false;
     do {
         const char* pStart = m_chunk.data() + m_nChunkPos;
@@ -114,8 +162,12 @@ void CDataChecker::ReadLine(int nLimit) {
         bCrFound = pCr != nullptr;
     } while (!bCrFound && EnsureData());
 
-    // One LF directly after the CR belongs to the line end.
-    if (bCrFound && EnsureData() && m_chunk[m_nChunkPos] == '\n') {
+    if (bCrFound) SkipLineFeed();
+}
+
+// One LF directly after the CR belongs to the line end.
+void CDataChecker::SkipLineFeed() {
+    if ((m_nChunkPos < m_chunk.size() || EnsureData()) && m_chunk[m_nChunkPos] == '\n') {
         ++m_nChunkPos;
         ++m_nReadPos;
     }

@@ -122,6 +122,8 @@ private:
     bool AppendVolume(const std::string& strPath, CUiServices& ui);
     void AttachSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize);
     bool EnsureData();
+    void ReadLongLine(std::size_t limit);
+    void SkipLineFeed();
 
     std::string m_strTempPath;
     std::string m_strFileName;

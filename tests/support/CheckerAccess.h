@@ -23,6 +23,10 @@ public:
         const auto nSize = static_cast<std::int64_t>(bytes.size());
         checker.AttachSource(std::make_unique<CMemorySource>(std::move(bytes)), nSize);
     }
+    // A source of its own (bytes handed out in pieces, say), from the start.
+    static void SetSource(CDataChecker& checker, std::unique_ptr<CDataSource> pSource, std::int64_t nSize) {
+        checker.AttachSource(std::move(pSource), nSize);
+    }
     // The services the rules speak through (set by a run, needed by the
     // header's notices when a rule is called alone).
     static void SetServices(CDataChecker& checker, CUiServices& ui) { checker.m_pUi = &ui; }
