@@ -1,21 +1,11 @@
 #include "engine/Recap.h"
 
-#include <limits>
 
 #include "engine/Cp1250.h"
 
 namespace lorvik {
 
 namespace {
-
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? std::numeric_limits<std::int64_t>::max()
-                     : std::numeric_limits<std::int64_t>::min();
-    }
-    return sum;
-}
 
 // Decimal digits of a non-negative value, grouped in threes by spaces.
 std::string GroupedDigits(std::uint64_t value) {
@@ -40,16 +30,6 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 }
 
 }  // namespace
-
-void RecapTotals::Add(int nType, std::int64_t llAmount) {
-    if (nType == 11) {
-        ++nCount11;
-        llSum11 = SaturatingAdd(llSum11, llAmount);
-    } else {
-        ++nCount32;
-        llSum32 = SaturatingAdd(llSum32, llAmount);
-    }
-}
 
 RecapTotals& RecapTotals::operator+=(const RecapTotals& other) {
     llSum11 = SaturatingAdd(llSum11, other.llSum11);

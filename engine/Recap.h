@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,25 @@ struct RecapTotals {
     // Type 11 counts as a payment, anything else as a collection. A sum that
     // would leave the 64-bit range stays at the largest value, which no
     // trailer record can state, so it never compares equal.
-    void Add(int nType, std::int64_t llAmount);
+    void Add(int nType, std::int64_t llAmount) {
+        if (nType == 11) {
+            ++nCount11;
+            llSum11 = SaturatingAdd(llSum11, llAmount);
+        } else {
+            ++nCount32;
+            llSum32 = SaturatingAdd(llSum32, llAmount);
+        }
+    }
     RecapTotals& operator+=(const RecapTotals& other);
     bool HasRecords() const { return nCount11 + nCount32 > 0; }
+
+    static std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(a, b, &sum)) {
+            return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        }
+        return sum;
+    }
 };
 
 // A count grouped in threes ("1 234 567"), right-aligned in 9 characters.

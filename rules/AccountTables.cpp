@@ -1,8 +1,8 @@
 #include "rules/AccountTables.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace lorvik {
@@ -68,6 +68,34 @@ constexpr DistrictMasks kDistricts = [] {
 constexpr std::array<int, 6> kForbiddenEverywhere = {5, 6, 51, 1178, 2178, 3178};
 constexpr std::array<int, 4> kForbiddenAtHomeBank = {178, 498, 598, 898};
 
+// Every constant symbol 0000-9999 with the banks where it is forbidden: one
+// bit for every bank, one for the home bank (set for both lists).
+constexpr std::uint8_t kBannedEverywhere = 1;
+constexpr std::uint8_t kBannedAtHomeBank = 2;
+constexpr std::array<std::uint8_t, 10000> kConstantSymbolBans = [] {
+    std::array<std::uint8_t, 10000> bans{};
+    for (int v : kForbiddenEverywhere) bans[static_cast<std::size_t>(v)] = kBannedEverywhere | kBannedAtHomeBank;
+    for (int v : kForbiddenAtHomeBank) bans[static_cast<std::size_t>(v)] |= kBannedAtHomeBank;
+    return bans;
+}();
+
+constexpr std::array<RecapRow, 14> kRowOfAgenda = {
+    RecapRow::Undetermined,     // 0
+    RecapRow::Deposits,         // 1 deposit accounts
+    RecapRow::Lemvo,            // 2 lemvo accounts
+    RecapRow::Deposits,         // 3 renumbered deposit accounts
+    RecapRow::Lemvo,            // 4 renumbered lemvo accounts
+    RecapRow::CurrentAccounts,  // 5
+    RecapRow::CurrentAccounts,  // 6
+    RecapRow::CurrentAccounts,  // 7
+    RecapRow::Loans,            // 8
+    RecapRow::Loans,            // 9
+    RecapRow::Loans,            // 10
+    RecapRow::Symbols,          // 11 symbols accounts
+    RecapRow::CurrentAccounts,  // 12
+    RecapRow::CardAccounts,     // 13
+};
+
 int Digit(std::string_view field, std::size_t pos) { return field[pos] - '0'; }
 
 bool InRange(int nCode) { return nCode >= 0 && nCode < 100; }
@@ -83,8 +111,11 @@ bool IsCollectionAgenda(int nAgenda) {
 }
 
 int DeriveAgenda(std::string_view prefix, std::string_view account, std::string_view bankCode) {
-    if (bankCode != kHomeBankCode) return 0;
-    if (prefix == "994404") return 11;  // the prefix of symbols accounts
+    return IsHomeBankCode(bankCode) ? DeriveHomeAgenda(prefix, account) : 0;
+}
+
+int DeriveHomeAgenda(std::string_view prefix, std::string_view account) {
+    if (prefix.size() == 6 && std::memcmp(prefix.data(), "994404", 6) == 0) return 11;  // symbols accounts
     const int agendaDigit = Digit(account, 5);
     const int digit8 = Digit(account, 7);
     switch (Digit(account, 9)) {
@@ -131,32 +162,22 @@ bool CheckTypeDistrictAgenda(bool bPayment, std::string_view account) {
 }
 
 bool IsConstantSymbolAllowed(int nValue, std::optional<std::string_view> bankCode) {
-    const auto contains = [nValue](const auto& list) {
-        return std::find(list.begin(), list.end(), nValue) != list.end();
-    };
-    if (contains(kForbiddenEverywhere)) return false;
-    if (bankCode && *bankCode == kHomeBankCode && contains(kForbiddenAtHomeBank)) return false;
-    return true;
+    return IsConstantSymbolAllowedFor(nValue, bankCode && IsHomeBankCode(*bankCode));
+}
+
+bool IsConstantSymbolAllowedFor(int nValue, bool bHomeBank) {
+    if (nValue < 0 || nValue >= static_cast<int>(kConstantSymbolBans.size())) return true;
+    return (kConstantSymbolBans[static_cast<std::size_t>(nValue)] &
+            (bHomeBank ? kBannedAtHomeBank : kBannedEverywhere)) == 0;
 }
 
 RecapRow RecapCategoryOf(std::string_view bankCode, int nAgenda) {
-    if (bankCode != kHomeBankCode) return RecapRow::OtherBanks;
-    switch (nAgenda) {
-    case 1:
-    case 3: return RecapRow::Deposits;
-    case 2:
-    case 4: return RecapRow::Lemvo;
-    case 5:
-    case 6:
-    case 7:
-    case 12: return RecapRow::CurrentAccounts;
-    case 8:
-    case 9:
-    case 10: return RecapRow::Loans;
-    case 11: return RecapRow::Symbols;
-    case 13: return RecapRow::CardAccounts;
-    default: return RecapRow::Undetermined;
-    }
+    return IsHomeBankCode(bankCode) ? RecapRowOfHomeAgenda(nAgenda) : RecapRow::OtherBanks;
+}
+
+RecapRow RecapRowOfHomeAgenda(int nAgenda) {
+    if (nAgenda < 0 || nAgenda >= static_cast<int>(kRowOfAgenda.size())) return RecapRow::Undetermined;
+    return kRowOfAgenda[static_cast<std::size_t>(nAgenda)];
 }
 
 }  // namespace lorvik

@@ -10,8 +10,6 @@ namespace lorvik {
 
 namespace {
 
-constexpr std::array<int, 12> kDaysPerMonth = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
 int TwoDigits(std::string_view field, std::size_t pos) {
     return (field[pos] - '0') * 10 + (field[pos + 1] - '0');
 }
@@ -20,16 +18,6 @@ int TwoDigits(std::string_view field, std::size_t pos) {
 
 bool IsLeapYear(int nYear) {
     return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
-}
-
-bool IsValidDate(std::string_view field, DateKind kind) {
-    const int month = TwoDigits(field, 2);
-    if (month == 0 || month > 12) return false;
-    if (kind == DateKind::YYMM) return true;
-    int days = kDaysPerMonth[month - 1];
-    if (month == 2 && IsLeapYear(2000 + TwoDigits(field, 0))) ++days;
-    const int day = TwoDigits(field, 4);
-    return day >= 1 && day <= days;
 }
 
 bool CheckPeriod(std::string_view field, const CClock& clock, CUiServices& ui) {

@@ -43,6 +43,11 @@ inline std::int64_t EightDigitsValue(const char* p) {
     return static_cast<std::int64_t>(word);
 }
 
+inline constexpr std::array<std::uint8_t, 13> kDaysPerMonth = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+inline constexpr std::array<std::int64_t, 9> kPowersOf10 = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                                          100000000};
+
 template <std::size_t N>
 inline int WeightedSum(std::string_view field, const std::array<int, N>& weights) {
     int sum = 0;
@@ -90,12 +95,20 @@ inline int FindDisallowed(std::string_view line, int nStart) {
     return kNoColumn;
 }
 
-// Value of a field of 1 to 15 digits.
+// Value of a field of 1 to 16 digits. From eight digits on, the field is
+// read as two words that may overlap: the first eight digits, and the last
+// eight, of which only those after the first word count.
 inline std::int64_t DigitsValue(std::string_view field) {
+    const std::size_t n = field.size();
+    const char* p = field.data();
+    if (n >= 8 && n <= 16) {
+        const std::int64_t last = detail::EightDigitsValue(p + n - 8);
+        if (n == 8) return last;
+        const std::int64_t scale = detail::kPowersOf10[n - 8];
+        return detail::EightDigitsValue(p) * scale + last % scale;
+    }
     std::int64_t value = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= field.size(); i += 8) value = value * 100000000 + detail::EightDigitsValue(field.data() + i);
-    for (; i < field.size(); ++i) value = value * 10 + (field[i] - '0');
+    for (std::size_t i = 0; i < n; ++i) value = value * 10 + (p[i] - '0');
     return value;
 }
 
@@ -103,8 +116,18 @@ bool IsLeapYear(int nYear);
 
 enum class DateKind { YYMMDD, YYMM };
 
-// A date RRMMDD or a month RRMM of the years 2000 to 2099; digits only.
-bool IsValidDate(std::string_view field, DateKind kind);
+// A date RRMMDD or a month RRMM of the years 2000 to 2099; digits only. Every
+// transaction record has a date, so this is inline too.
+inline bool IsValidDate(std::string_view field, DateKind kind) {
+    const int month = (field[2] - '0') * 10 + (field[3] - '0');
+    if (month == 0 || month > 12) return false;
+    if (kind == DateKind::YYMM) return true;
+    int days = detail::kDaysPerMonth[static_cast<std::size_t>(month)];
+    // Years 2000 to 2099: every fourth is a leap year, 2000 included.
+    if (month == 2 && ((field[0] - '0') * 10 + (field[1] - '0')) % 4 == 0) ++days;
+    const int day = (field[4] - '0') * 10 + (field[5] - '0');
+    return day >= 1 && day <= days;
+}
 
 // The accounting period RRMM is admissible when it is this, last or next
 // month of today's local date. Last month is accepted with a notice to the

@@ -1,0 +1,87 @@
+// The word-wise and vector scans of the field checks, byte value by byte
+// value and position by position: each must find exactly the bytes the
+// character table calls non-digits (or not allowed), at the first position,
+// whatever the neighbours, and read digit values of every length.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "rules/FieldChecks.h"
+#include "support/RuleHarness.h"
+
+namespace lorvik::test {
+namespace {
+
+TEST(ByteScan, DigitsValueOfEveryLength) {
+    std::mt19937 random(3);
+    for (std::size_t n = 1; n <= 16; ++n) {
+        for (int round = 0; round < 50; ++round) {
+            std::string field(n, '9');
+            if (round > 0) {
+                for (char& c : field) c = static_cast<char>('0' + random() % 10);
+            }
+            std::int64_t expected = 0;
+            for (char c : field) expected = expected * 10 + (c - '0');
+            ASSERT_EQ(DigitsValue(field), expected) << field;
+        }
+    }
+}
+
+// The non-digit rule of each field of the transaction record, by 1-based
+// column.
+Rule NonDigitRuleAt(int column) {
+    if (column <= 5) return Rule::B3;
+    if (column <= 20) return Rule::B5;
+    if (column <= 26) return Rule::B6;
+    if (column <= 33) return Rule::B8;
+    if (column <= 39) return Rule::B9;
+    if (column <= 49) return Rule::B11;
+    if (column <= 59) return Rule::B14;
+    return Rule::B15;
+}
+
+TEST(ByteScan, EveryNonDigitOfTheTransactionRecordIsFoundAtItsColumn) {
+    CRuleHarness harness;
+    for (int column = 4; column <= 63; ++column) {
+        for (int b = 0; b < 256; ++b) {
+            const bool bDigit = b >= '0' && b <= '9';
+            if (bDigit) continue;  // a digit changes values, not the scan
+            std::string line = std::string(kRecord) + "\r";
+            line[static_cast<std::size_t>(column - 1)] = static_cast<char>(b);
+            const std::vector<Fault> faults = harness.Judge(line, &CDataChecker::CheckTransaction, 3);
+            const Rule expected = NonDigitRuleAt(column);
+            bool bFound = false;
+            for (const Fault& f : faults) {
+                if (f.rule == expected) {
+                    bFound = true;
+                    // Type and date mark their whole field, the others the byte.
+                    const bool bWholeField = expected == Rule::B3 || expected == Rule::B6;
+                    EXPECT_EQ(f.column, bWholeField ? (expected == Rule::B3 ? 4 : 21) : column)
+                        << "byte " << b << " at column " << column;
+                }
+            }
+            ASSERT_TRUE(bFound) << "byte " << b << " at column " << column;
+        }
+    }
+}
+
+TEST(ByteScan, FirstNonDigitOfAFieldIsReportedBeforeLaterOnes) {
+    CRuleHarness harness;
+    // Two bad bytes in the amount, the account and the specific symbol.
+    std::string line = std::string(kRecord) + "\r";
+    line[7] = '\xB0';   // column 8: '0' with the high bit
+    line[18] = '/';     // column 19
+    line[41] = ':';     // column 42
+    line[47] = ' ';     // column 48
+    line[49] = '\x00';  // column 50
+    line[58] = 'a';     // column 59
+    const std::vector<Fault> faults = harness.Judge(line, &CDataChecker::CheckTransaction, 3);
+    std::vector<std::pair<Rule, int>> got;
+    for (const Fault& f : faults) got.emplace_back(f.rule, f.column);
+    const std::vector<std::pair<Rule, int>> expected = {{Rule::B5, 8}, {Rule::B11, 42}, {Rule::B14, 50}};
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+}  // namespace lorvik::test
