@@ -17,6 +17,8 @@ struct GoldenCase {
     const char* name;  // the data file NAME.dat and its protocol NAME.protocol
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 class GoldenProtocol : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenProtocol, MatchesByteForByte) {

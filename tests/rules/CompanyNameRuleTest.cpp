@@ -32,6 +32,8 @@ struct NameCase {
     std::string stored;  // Windows-1250
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
 class CompanyName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(CompanyName, FaultsAndStoredName) {

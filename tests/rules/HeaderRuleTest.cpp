@@ -64,6 +64,8 @@ struct HeaderCase {
     std::vector<Fault> faults;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class HeaderErrors : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderErrors, ReportsEachFaultWithItsColumnAndMarks) {
@@ -187,6 +189,8 @@ struct NoticeCase {
     std::vector<std::string_view> notices;
     bool bPeriodRefused;
 };
+
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
 
 class HeaderNotices : public ::testing::TestWithParam<NoticeCase> {};
 

@@ -31,6 +31,8 @@ struct LineCase {
     std::vector<Fault> faults;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class TextLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(TextLine, Faults) {

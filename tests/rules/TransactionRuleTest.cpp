@@ -80,6 +80,8 @@ struct RecordCase {
     HeaderState header = {};
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
 class TransactionRecord : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(TransactionRecord, Faults) {
