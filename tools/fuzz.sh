@@ -6,6 +6,7 @@
 #   tools/fuzz.sh                   every target for 60 s, one after the other
 #   tools/fuzz.sh --time 300        every target for 300 s
 #   tools/fuzz.sh --long            every target for 30 min, all at once under nice
+#   tools/fuzz.sh --parallel        all at once under nice, for the given time
 #   tools/fuzz.sh fuzz_volumes      only the targets named
 #
 # The working corpus of each target grows in BUILD/corpus/TARGET and is kept
