@@ -19,19 +19,24 @@ constexpr int kCompanyNameLimit = 24;  // 23 characters and CR
 constexpr int kTextLineLimit = 21;     // 20 characters and CR
 constexpr int kRecordLimit = 64;       // a transaction record: 63 characters and CR
 constexpr std::size_t kLineRoom = 150;
+
+// The tags of the symbol lines, in their fixed order after the text line.
+constexpr std::string_view kVkTag = "VK:";
+constexpr std::string_view kVsTag = "VS:";
+constexpr std::string_view kSsTag = "SS:";
 constexpr int kCancelled = 1223;
 
-bool StartsWith(const std::string& line, std::string_view tag) {
-    return line.compare(0, tag.size(), tag) == 0;
+bool StartsWith(std::string_view line, std::string_view tag) {
+    return line.size() >= tag.size() && std::memcmp(line.data(), tag.data(), tag.size()) == 0;
 }
 
 // The only line the record loop itself recognises: 64 bytes beginning with
 // the transaction tag. Everything else about a line's form is for the rules.
-bool IsTransactionLine(const std::string& line) {
+bool IsTransactionLine(std::string_view line) {
     return line.size() == static_cast<std::size_t>(kRecordLimit) && StartsWith(line, "BZ:");
 }
 
-int WholeLine(const std::string& line) { return static_cast<int>(line.size()); }
+int WholeLine(std::string_view line) { return static_cast<int>(line.size()); }
 
 // The lines of the data are at most 64 bytes long where it matters, so the
 // line end is looked for in 64 bytes at once: bit i of the result is set
@@ -61,11 +66,11 @@ const CClock& CDataChecker::DefaultClock() {
 
 CDataChecker::CDataChecker(const CClock& clock)
     : m_strVkName("Variabilní symbol 1"_w1250),
-      m_strVkTag("VK:"),
+      m_strVkTag(kVkTag),
       m_strVsName("Variabilní symbol 2"_w1250),
-      m_strVsTag("VS:"),
+      m_strVsTag(kVsTag),
       m_strSsName("Specifický symbol"_w1250),
-      m_strSsTag("SS:"),
+      m_strSsTag(kSsTag),
       m_clock(clock) {
     CloseInput();
     Reset();
@@ -123,12 +128,13 @@ void CDataChecker::ReadLine(int nLimit) {
     // The usual case: a limit of at most 64 bytes, the CR within it, and the
     // line with the byte after it in the chunk at hand.
     const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
-    if (limit - 1 < 64 && nAvail > 64) {
+    if (limit - 1 < CLineBuffer::kBlock && nAvail > CLineBuffer::kBlock &&
+        m_strLine.capacity() >= CLineBuffer::kBlock) {
         const char* pStart = m_chunk.data() + m_nChunkPos;
-        const std::uint64_t mask = CrMask64(pStart) & (~0ull >> (64 - limit));
+        const std::uint64_t mask = CrMask64(pStart) & (~0ull >> (CLineBuffer::kBlock - limit));
         if (mask != 0) {
             std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
-            m_strLine.assign(pStart, nTaken);
+            m_strLine.AssignFromBlock(pStart, nTaken);
             ++m_nLine;
             if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
             m_nChunkPos += nTaken;
@@ -142,7 +148,7 @@ void CDataChecker::ReadLine(int nLimit) {
 // Every other line: one cut by the limit, one near the end of the chunk or
 // running on into the next, the last line of the data without a CR, and
 // lines read with a limit above 64.
-void CDataChecker::ReadLongLine(std::size_t limit) {
+[[gnu::noinline]] void CDataChecker::ReadLongLine(std::size_t limit) {
     m_strLine.clear();
     if (limit == 0 || !EnsureData()) return;
 
@@ -243,15 +249,15 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
             ReadLine(kTextLineLimit);
             CheckTextLine();
             ReadLine(kRecordLimit);
-            if (StartsWith(m_strLine, m_strVkTag)) {
+            if (StartsWith(m_strLine, kVkTag)) {
                 CheckSymbolLine(m_strVkName, m_strVkTag);
                 ReadLine(kRecordLimit);
             }
-            if (StartsWith(m_strLine, m_strVsTag)) {
+            if (StartsWith(m_strLine, kVsTag)) {
                 CheckSymbolLine(m_strVsName, m_strVsTag);
                 ReadLine(kRecordLimit);
             }
-            if (StartsWith(m_strLine, m_strSsTag)) {
+            if (StartsWith(m_strLine, kSsTag)) {
                 CheckSymbolLine(m_strSsName, m_strSsTag);
                 ReadLine(kRecordLimit);
             }

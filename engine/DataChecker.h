@@ -15,6 +15,7 @@
 #include "engine/Clock.h"
 #include "engine/DataSource.h"
 #include "engine/ErrorEntry.h"
+#include "engine/LineBuffer.h"
 #include "engine/Recap.h"
 #include "engine/RuleCode.h"
 #include "engine/UiServices.h"
@@ -157,7 +158,7 @@ private:
     std::string m_strCreationDate;
     std::string m_strLastTransactionDate;
 
-    std::string m_strLine;
+    CLineBuffer m_strLine;  // the current line; room for its bytes is kept for the run
 
     std::string m_strVkName;
     std::string m_strVkTag;

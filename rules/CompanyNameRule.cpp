@@ -7,7 +7,7 @@
 namespace lorvik {
 
 void CDataChecker::CheckCompanyName() {
-    const std::string& line = m_strLine;
+    const std::string_view line = m_strLine;
     const int nLength = static_cast<int>(line.size());
 
     if (nLength < 5) {

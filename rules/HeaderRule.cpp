@@ -26,7 +26,7 @@ constexpr std::string_view kSymbolExemptAccount = "0207046321";
 }  // namespace
 
 void CDataChecker::CheckHeader() {
-    const std::string& line = m_strLine;
+    const std::string_view line = m_strLine;
     const std::string_view view(line);
     const int nLength = static_cast<int>(line.size());
 

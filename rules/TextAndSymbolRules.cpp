@@ -1,6 +1,7 @@
 // The text line "TE:" after every transaction record and the optional symbol
 // lines "VK:", "VS:" and "SS:" after it. Only their form is judged.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Cp1250.h"
 #include "engine/DataChecker.h"
@@ -13,7 +14,7 @@ constexpr int kSymbolLineLimit = 14;  // 13 characters and CR
 }
 
 void CDataChecker::CheckTextLine() {
-    const std::string& line = m_strLine;
+    const std::string_view line = m_strLine;
     const int nLength = static_cast<int>(line.size());
 
     if (nLength < 5) {
@@ -23,7 +24,7 @@ void CDataChecker::CheckTextLine() {
                  0, nLength);
         return;
     }
-    if (line.compare(0, 3, "TE:") != 0) {
+    if (std::memcmp(line.data(), "TE:", 3) != 0) {
         AddError(Rule::T2, "Očekávám řádek s textací, který musí začínat znaky TE:. Např.\r\nTE:MZDA"_w1250, 0, 3);
     }
     if (line[nLength - 1] != '\r') {
@@ -44,7 +45,7 @@ void CDataChecker::CheckTextLine() {
 }
 
 void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string& strTag) {
-    const std::string& line = m_strLine;
+    const std::string_view line = m_strLine;
     const int nLength = static_cast<int>(line.size());
     // The line is read with the record limit; a symbol line is judged on its
     // first 14 bytes.
@@ -57,7 +58,7 @@ void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string
                  0, nLength);
         return;
     }
-    if (line.compare(0, 3, strTag) != 0) {
+    if (strTag.size() != 3 || std::memcmp(line.data(), strTag.data(), 3) != 0) {
         AddError(Rule::S2,
                  std::string("Očekávám řádek začínající znaky "_w1250) + strTag +
                      std::string(". Např.\r\n"_w1250) + strTag + "0123",

@@ -36,7 +36,7 @@ constexpr std::string_view kFirstNonDigitMarked = "\r\nPrvní nečíselný znak 
 }  // namespace
 
 void CDataChecker::CheckTrailer() {
-    const std::string& line = m_strLine;
+    const std::string_view line = m_strLine;
     const std::string_view view(line);
     const int nLength = static_cast<int>(line.size());
 

@@ -80,7 +80,7 @@ bool Equals(const char* p, const char* text, std::size_t n) { return std::memcmp
 }  // namespace
 
 void CDataChecker::CheckTransaction() {
-    const std::string& line = m_strLine;
+    const std::string_view line = m_strLine;
     const int nLength = static_cast<int>(line.size());
 
     if (nLength != kRecordLength || line[kRecordLength - 1] != '\r') {

@@ -15,7 +15,7 @@ class CDataCheckerTestAccess {
 public:
     // The current line and its number, as if ReadLine had just taken it.
     static void SetLine(CDataChecker& checker, std::string line, std::int64_t nLine) {
-        checker.m_strLine = std::move(line);
+        checker.m_strLine = line;
         checker.m_nLine = nLine;
     }
     // Bytes for ReadLine to take, from the start.
@@ -31,7 +31,7 @@ public:
     // header's notices when a rule is called alone).
     static void SetServices(CDataChecker& checker, CUiServices& ui) { checker.m_pUi = &ui; }
 
-    static const std::string& Line(const CDataChecker& checker) { return checker.m_strLine; }
+    static std::string Line(const CDataChecker& checker) { return std::string(checker.m_strLine); }
     static std::int64_t LineNumber(const CDataChecker& checker) { return checker.m_nLine; }
     static std::int64_t ReadPos(const CDataChecker& checker) { return checker.m_nReadPos; }
 
