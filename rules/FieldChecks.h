@@ -2,6 +2,7 @@
 // Columns are 0-based positions in the line; fields are views of its bytes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -19,15 +20,31 @@ inline constexpr int kNoColumn = -1;
 
 namespace detail {
 
-// True when all 8 bytes at p are the digits 0-9: the high nibble of each is
-// 3, and adding 6 to the low nibble does not carry into it.
-inline bool EightDigits(const char* p) {
+// True when the last nBytes (1 to 8) of the 8 bytes at p are the digits 0-9:
+// the high nibble of each is 3, and adding 6 to the low nibble does not
+// carry into it. The bytes before them are taken as '0'.
+inline bool EightDigits(const char* p, unsigned nBytes = 8) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
     constexpr std::uint64_t kThrees = 0x3030303030303030ull;
     constexpr std::uint64_t kSixes = 0x0606060606060606ull;
+    const std::uint64_t kept = ~0ull << (8 * (8 - nBytes));  // the last bytes are the high ones
+    word = (word & kept) | (kThrees & ~kept);
     return (word & kHigh) == kThrees && ((word + kSixes) & kHigh) == kThrees;
+}
+
+// True when all 8 bytes at p are printable ASCII, 0x20 to 0x7E: none has the
+// high bit, none is below 0x20, none is 0x7F.
+inline bool EightPlainText(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const std::uint64_t below = (word - 0x20 * kOnes) & ~word & kHighBits;
+    const std::uint64_t del = word ^ (0x7F * kOnes);
+    const std::uint64_t isDel = (del - kOnes) & ~del & kHighBits;
+    return ((word & kHighBits) | below | isDel) == 0;
 }
 
 // The value of 8 digits at p, computed on the whole word: adjacent digits
@@ -64,31 +81,36 @@ inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7
 // Column of the first non-digit among nCount bytes from nStart; kNoColumn
 // when all are digits.
 inline int FindNonDigit(std::string_view line, int nStart, int nCount) {
-    int col = nStart;
     const int nEnd = nStart + nCount;
-    // Whole words of digits first: the usual case of a sound field.
-    while (col + 8 <= nEnd && detail::EightDigits(line.data() + col)) col += 8;
-    for (; col < nEnd; ++col) {
+    // A sound field is seen whole in one or two words: the last eight bytes
+    // up to its end (bytes before the field count as digits there) and, for
+    // a longer field, its first eight. Only a field with a non-digit, or one
+    // too near the start of the line, is walked byte by byte.
+    if (nCount > 0 && nCount <= 16 && nEnd >= 8) {
+        const char* p = line.data();
+        bool bDigits = detail::EightDigits(p + nEnd - 8, static_cast<unsigned>(std::min(nCount, 8)));
+        if (nCount > 8) bDigits = bDigits && detail::EightDigits(p + nStart);
+        if (bDigits) return kNoColumn;
+    }
+    for (int col = nStart; col < nEnd; ++col) {
         if (!IsDigitByte(static_cast<unsigned char>(line[col]))) return col;
     }
     return kNoColumn;
-}
-
-// True when every byte of the stretch is a digit; a word at a time.
-inline bool AllDigits(std::string_view stretch) {
-    const char* p = stretch.data();
-    const std::size_t n = stretch.size();
-    if (n < 8) return FindNonDigit(stretch, 0, static_cast<int>(n)) == kNoColumn;
-    for (std::size_t i = 0; i + 8 <= n; i += 8) {
-        if (!detail::EightDigits(p + i)) return false;
-    }
-    return detail::EightDigits(p + n - 8);  // the last word may overlap the one before
 }
 
 // Column of the first byte from nStart that is neither a digit nor an
 // allowed character; the last byte of the line (its CR) is never judged.
 inline int FindDisallowed(std::string_view line, int nStart) {
     const int nLast = static_cast<int>(line.size()) - 1;
+    // Plain printable ASCII, the usual text, is seen a word at a time; the
+    // last word may overlap the one before. Anything else (letters with
+    // diacritics, a bad byte) is walked byte by byte.
+    if (nLast - nStart >= 8) {
+        const char* p = line.data();
+        bool bPlain = true;
+        for (int col = nStart; bPlain && col + 8 <= nLast; col += 8) bPlain = detail::EightPlainText(p + col);
+        if (bPlain && detail::EightPlainText(p + nLast - 8)) return kNoColumn;
+    }
     for (int col = nStart; col < nLast; ++col) {
         if (!IsTextByte(static_cast<unsigned char>(line[col]))) return col;
     }

@@ -28,6 +28,55 @@ TEST(ByteScan, DigitsValueOfEveryLength) {
     }
 }
 
+TEST(ByteScan, FindNonDigitFindsEveryNonDigitAtEveryPlaceOfEveryField) {
+    for (int nStart = 0; nStart <= 12; ++nStart) {
+        for (int nCount = 1; nCount <= 17; ++nCount) {
+            // Non-digits right before and after the field must not count.
+            std::string line(static_cast<std::size_t>(nStart + nCount + 1), '5');
+            if (nStart > 0) line[static_cast<std::size_t>(nStart - 1)] = ':';
+            line.back() = '/';
+            ASSERT_EQ(FindNonDigit(line, nStart, nCount), kNoColumn) << nStart << "+" << nCount;
+            for (int col = nStart; col < nStart + nCount; ++col) {
+                for (int b = 0; b < 256; ++b) {
+                    std::string bad = line;
+                    bad[static_cast<std::size_t>(col)] = static_cast<char>(b);
+                    const int expected = (b >= '0' && b <= '9') ? kNoColumn : col;
+                    ASSERT_EQ(FindNonDigit(bad, nStart, nCount), expected)
+                        << "byte " << b << " at " << col << " of " << nStart << "+" << nCount;
+                }
+            }
+        }
+    }
+}
+
+TEST(ByteScan, FindDisallowedAgreesWithTheCharacterTable) {
+    // Printable ASCII, allowed CP852 letters, and bytes that are refused.
+    const std::string pool = std::string("AZaz09 ~!/:") + "\x81\xA0\xAD\xFD" + "\x7F\x1F\x80\x87\xFF\t\r\n" + std::string(1, '\0');
+    std::mt19937 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(random() % 30, 'x');
+        for (char& c : line) c = (random() % 4 == 0) ? pool[random() % pool.size()] : static_cast<char>('A' + random() % 26);
+        const int nStart = static_cast<int>(random() % 6);
+        int expected = kNoColumn;
+        for (int col = nStart; col + 1 < static_cast<int>(line.size()); ++col) {
+            if (!IsTextByte(static_cast<unsigned char>(line[static_cast<std::size_t>(col)]))) {
+                expected = col;
+                break;
+            }
+        }
+        ASSERT_EQ(FindDisallowed(line, nStart), expected) << "round " << round;
+    }
+    // Every byte value at every place of a long line of plain text.
+    for (int col = 3; col < 24; ++col) {
+        for (int b = 0; b < 256; ++b) {
+            std::string line = "TE:MZDA A 0123456789 xyz\r";
+            line[static_cast<std::size_t>(col)] = static_cast<char>(b);
+            ASSERT_EQ(FindDisallowed(line, 3), IsTextByte(static_cast<unsigned char>(b)) ? kNoColumn : col)
+                << "byte " << b << " at " << col;
+        }
+    }
+}
+
 // The non-digit rule of each field of the transaction record, by 1-based
 // column.
 Rule NonDigitRuleAt(int column) {
