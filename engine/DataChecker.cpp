@@ -72,7 +72,6 @@ CDataChecker::CDataChecker(const CClock& clock)
       m_strSsName("Specifický symbol"_w1250),
       m_strSsTag(kSsTag),
       m_clock(clock) {
-    m_strLine.reserve(kLineRoom);
     CloseInput();
     Reset();
     m_nMaxErrors = kMaxErrors;

@@ -1,9 +1,7 @@
 // The current line of a check run. Every line of the data passes through it,
 // so taking a line must cost no more than a short copy: the bytes go into a
 // room allocated once and kept for the whole run, and the rules read them
-// as a string_view. Once room is reserved, at least kBlock bytes can be read
-// from data() however short the line is, so that the rules may classify a
-// line's bytes a vector at a time; the bytes after the line mean nothing.
+// as a string_view.
 #pragma once
 
 #include <algorithm>
@@ -38,12 +36,10 @@ public:
     char operator[](std::size_t i) const { return m_pRoom[i]; }
     operator std::string_view() const { return {data(), m_nSize}; }
 
-    // Room for at least n bytes, and never less than kBlock; what the buffer
-    // holds is kept. New room is cleared, so every byte of it can be read.
+    // Room for at least n bytes; what the buffer holds is kept.
     void reserve(std::size_t n) {
-        n = std::max(n, kBlock);
         if (n <= m_nCapacity) return;
-        auto pRoom = std::make_unique<char[]>(n);
+        auto pRoom = std::make_unique_for_overwrite<char[]>(n);
         if (m_nSize > 0) std::memcpy(pRoom.get(), m_pRoom.get(), m_nSize);
         m_pRoom = std::move(pRoom);
         m_nCapacity = n;

@@ -35,10 +35,7 @@ void CDataChecker::CheckTextLine() {
                  nLength - 1, 1);
         return;
     }
-    // A text line is short enough to be judged a block at a time.
-    const int nLast = nLength - 1;
-    const int nBad = nLast <= static_cast<int>(CLineBuffer::kBlock) ? block::FindDisallowed(m_strLine.data(), 3, nLast)
-                                                                     : FindDisallowed(line, 3);
+    const int nBad = FindDisallowed(line, 3);
     if (nBad != kNoColumn) {
         AddError(Rule::T4,
                  "V textaci je jeden nebo více nepřípustných znaků.\r\n"
@@ -75,7 +72,7 @@ void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string
                  nJudged - 1, 1);
         return;
     }
-    const int nBad = block::FindNonDigit(m_strLine.data(), 3, nJudged - 1);
+    const int nBad = FindNonDigit(line, 3, nJudged - 4);
     if (nBad != kNoColumn) {
         AddError(Rule::S4,
                  strName + std::string("\r\nV položce musí být pouze čísla.\r\n"

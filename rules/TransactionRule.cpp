@@ -45,31 +45,27 @@ constexpr std::uint32_t kZeroPrefixAgendas = Agendas({1, 2, 3, 4});  // deposits
 
 bool HasAgenda(std::uint32_t agendas, int nAgenda) { return ((agendas >> nAgenda) & 1u) != 0; }
 
-// The weighted digit sums of the client account's prefix (columns 34-39)
-// and number (40-49), the sixteen bytes from p, for their modulo-11 tests.
-// Only a sum whose field is all digits means anything.
-struct AccountSums {
-    int nPrefix;
-    int nAccount;
-};
-
-AccountSums ClientAccountSums(const char* p) {
+// The non-digits of a whole record at once: bit c is set when byte c of the
+// 64 bytes is not one of the digits 0-9. Every field's digit test is then a
+// look at its own bits.
+std::uint64_t NonDigitBits(const char* p) {
 #if defined(__SSE2__)
-    const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
-    const __m128i zero = _mm_setzero_si128();
-    // Sixteen-bit lanes, multiplied by their weights and added in pairs: the
-    // prefix's six digits and the number's first two, then its other eight.
-    const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(10, 5, 8, 4, 2, 1, 6, 3));
-    const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(7, 9, 10, 5, 8, 4, 2, 1));
-    alignas(16) std::int32_t lowSums[4];
-    alignas(16) std::int32_t highSums[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lowSums), low);
-    _mm_store_si128(reinterpret_cast<__m128i*>(highSums), high);
-    return {lowSums[0] + lowSums[1] + lowSums[2],
-            lowSums[3] + highSums[0] + highSums[1] + highSums[2] + highSums[3]};
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    std::uint64_t digits = 0;
+    for (int i = 0; i < 4; ++i) {
+        // A digit less '0' is 0..9 as an unsigned byte; every other byte is more.
+        const __m128i value = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), zero);
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
+        digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isDigit))) << (16 * i);
+    }
+    return ~digits;
 #else
-    return {detail::WeightedSum(std::string_view(p, 6), detail::kPrefixWeights),
-            detail::WeightedSum(std::string_view(p + 6, 10), detail::kAccountWeights)};
+    std::uint64_t bits = 0;
+    for (int c = 0; c < kRecordLength; ++c) {
+        bits |= static_cast<std::uint64_t>(!IsDigitByte(static_cast<unsigned char>(p[c]))) << c;
+    }
+    return bits;
 #endif
 }
 
@@ -101,8 +97,7 @@ void CDataChecker::CheckTransaction() {
 
     // Each field is looked at once: its non-digits in the record's mask, its
     // value from its own bytes.
-    const std::uint64_t nonDigits = block::NonDigitBits(p, 4);
-    const AccountSums sums = ClientAccountSums(p + kPrefix);
+    const std::uint64_t nonDigits = NonDigitBits(p);
 
     // Type, and the header's turnover code that goes with it (-1: absent).
     int nType = -1;
@@ -161,7 +156,7 @@ void CDataChecker::CheckTransaction() {
     nBad = FirstNonDigit(nonDigits, kPrefix, 6);
     if (nBad != kNoColumn) {
         AddError(Rule::B9, "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, nBad, 1);
-    } else if (sums.nPrefix % 11 != 0) {
+    } else if (!IsPrefixMod11(prefix)) {
         AddError(Rule::B10, "Předčíslí účtu klienta nesplňuje podmínku na modulo 11."_w1250, kPrefix, 6);
     } else {
         bPrefix = true;
@@ -172,7 +167,7 @@ void CDataChecker::CheckTransaction() {
     nBad = FirstNonDigit(nonDigits, kAccount, 10);
     if (nBad != kNoColumn) {
         AddError(Rule::B11, "V čísle účtu klienta musí být pouze čísla."_w1250, nBad, 1);
-    } else if (sums.nAccount % 11 != 0) {
+    } else if (!IsAccountMod11(account)) {
         AddError(Rule::B12, "Číslo účtu klienta nesplňuje podmínku na modulo 11."_w1250, kAccount, 10);
     } else if (Equals(account.data(), "0000000000", 10)) {
         AddError(Rule::B13, "Číslo účtu klienta nesmí být nula."_w1250, kAccount, 10);
