@@ -57,7 +57,9 @@ rm -f "$sample"
 bytes_per_record=$(awk -v s="$(stat -c %s "$sample")" 'BEGIN { printf "%.3f", s / 100000 }')
 rm -rf "$work/sample"
 
-records_for() { awk -v mb="$1" -v b="$bytes_per_record" 'BEGIN { printf "%d", mb * 1e6 / b }'; }
+# A trailer states at most 9,999,999 records of each type, and the generator
+# keeps the whole file within that: a "1 GB" file has at most that many.
+records_for() { awk -v mb="$1" -v b="$bytes_per_record" 'BEGIN { n = int(mb * 1e6 / b); if (n > 9999999) n = 9999999; print n }'; }
 
 # A file is generated again only when its records or its day changed.
 make_file() {  # DIR RECORDS SEED -> DIR/12345678.01A
@@ -109,8 +111,9 @@ for mb in $sizes; do
   cp_s=$(hf_median "$results/hf-$mb.csv" cp)
   lv_s=$(hf_median "$results/hf-$mb.csv" lorvik)
   ratio=$(awk -v a="$lv_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
-  rows+=("cp ${mb} MB|$size|$cp_s|$(hf_cpu "$results/hf-$mb.csv" cp)|-|-|-")
-  rows+=("lorvik ${mb} MB|$size|$lv_s|$(hf_cpu "$results/hf-$mb.csv" lorvik)|$records|$ratio|$rss")
+  label=$(awk -v s="$size" 'BEGIN { printf "%.0f MB", s / 1e6 }')
+  rows+=("cp, file of $label|$size|$cp_s|$(hf_cpu "$results/hf-$mb.csv" cp)|-|-|-")
+  rows+=("lorvik IN OUT, file of $label|$size|$lv_s|$(hf_cpu "$results/hf-$mb.csv" lorvik)|$records|$ratio|$rss")
 done
 
 echo "== engine in memory" >&2

@@ -39,21 +39,23 @@ bool IsTransactionLine(std::string_view line) {
 int WholeLine(std::string_view line) { return static_cast<int>(line.size()); }
 
 // The lines of the data are at most 64 bytes long where it matters, so the
-// line end is looked for in 64 bytes at once: bit i of the result is set
-// when byte i at p is a CR. All 64 bytes must be readable.
-inline std::uint64_t CrMask64(const char* p) {
+// line end is looked for in up to 64 bytes at once: bit i of the result is
+// set when byte i at p is a CR. The nVectors * 16 bytes at p must be
+// readable.
+inline std::uint64_t CrBits(const char* p, int nVectors) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
-    const auto* v = reinterpret_cast<const __m128i*>(p);
-    const auto m0 = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), cr)));
-    const auto m1 = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), cr)));
-    const auto m2 = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 2), cr)));
-    const auto m3 = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 3), cr)));
-    return m0 | (m1 << 16) | (m2 << 32) | (m3 << 48);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < nVectors; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))))
+                << (16 * i);
+    }
+    return bits;
 #else
-    std::uint64_t mask = 0;
-    for (int i = 0; i < 64; ++i) mask |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-    return mask;
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 16 * nVectors; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+    return bits;
 #endif
 }
 
@@ -72,6 +74,7 @@ CDataChecker::CDataChecker(const CClock& clock)
       m_strSsName("Specifický symbol"_w1250),
       m_strSsTag(kSsTag),
       m_clock(clock) {
+    m_strLine.reserve(kLineRoom);
     CloseInput();
     Reset();
     m_nMaxErrors = kMaxErrors;
@@ -121,28 +124,35 @@ bool CDataChecker::EnsureData() {
     return true;
 }
 
+// The usual case: a limit of at most 64 bytes, the CR within it, and the
+// line with the byte after it in the chunk at hand. False when the line is
+// another case, for ReadLongLine. The line buffer's room holds 64 bytes
+// from the checker's construction on.
+[[gnu::always_inline]] inline bool CDataChecker::TakeShortLine(std::size_t limit) {
+    const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
+    if (limit - 1 >= CLineBuffer::kBlock || nAvail <= CLineBuffer::kBlock) return false;
+    const char* pStart = m_chunk.data() + m_nChunkPos;
+    const int nVectors = static_cast<int>((limit + 15) / 16);
+    const std::uint64_t mask = CrBits(pStart, nVectors) & (~0ull >> (CLineBuffer::kBlock - limit));
+    if (mask == 0) return false;
+    std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
+    m_strLine.AssignFromBlock(pStart, nTaken, nVectors);
+    ++m_nLine;
+    if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
+    m_nChunkPos += nTaken;
+    m_nReadPos += static_cast<std::int64_t>(nTaken);
+    return true;
+}
+
 void CDataChecker::ReadLine(int nLimit) {
     if (nLimit < 0) throw std::invalid_argument("ReadLine: negative read limit");
     const auto limit = static_cast<std::size_t>(nLimit);
+    if (!TakeShortLine(limit)) ReadLongLine(limit);
+}
 
-    // The usual case: a limit of at most 64 bytes, the CR within it, and the
-    // line with the byte after it in the chunk at hand.
-    const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
-    if (limit - 1 < CLineBuffer::kBlock && nAvail > CLineBuffer::kBlock &&
-        m_strLine.capacity() >= CLineBuffer::kBlock) {
-        const char* pStart = m_chunk.data() + m_nChunkPos;
-        const std::uint64_t mask = CrMask64(pStart) & (~0ull >> (CLineBuffer::kBlock - limit));
-        if (mask != 0) {
-            std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
-            m_strLine.AssignFromBlock(pStart, nTaken);
-            ++m_nLine;
-            if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
-            m_nChunkPos += nTaken;
-            m_nReadPos += static_cast<std::int64_t>(nTaken);
-            return;
-        }
-    }
-    ReadLongLine(limit);
+// ReadLine for the run loop, with its fixed limits: the usual case inline.
+[[gnu::always_inline]] inline void CDataChecker::NextLine(std::size_t limit) {
+    if (!TakeShortLine(limit)) ReadLongLine(limit);
 }
 
 // Every other line: one cut by the limit, one near the end of the chunk or
@@ -226,12 +236,13 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     CheckHeader();
     ReadLine(kCompanyNameLimit);
     CheckCompanyName();
-    ReadLine(kRecordLimit);
+    NextLine(kRecordLimit);
 
+    const bool bDialog = ui.HasDialog();
     std::int64_t nRecords = 0;
     for (;;) {
         if (IsTransactionLine(m_strLine)) {
-            if (ui.HasDialog() && nRecords % kProgressStep == 0) {
+            if (bDialog && nRecords % kProgressStep == 0) {
                 if (AskCancel(ui)) {
                     m_strResult = "Kontrola byla přerušena uživatelem."_w1250;
                     return kCancelled;
@@ -246,20 +257,20 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
 
             // The line after a transaction record is its text line, whatever
             // it holds; then the optional symbol lines in their fixed order.
-            ReadLine(kTextLineLimit);
+            NextLine(kTextLineLimit);
             CheckTextLine();
-            ReadLine(kRecordLimit);
+            NextLine(kRecordLimit);
             if (StartsWith(m_strLine, kVkTag)) {
                 CheckSymbolLine(m_strVkName, m_strVkTag);
-                ReadLine(kRecordLimit);
+                NextLine(kRecordLimit);
             }
             if (StartsWith(m_strLine, kVsTag)) {
                 CheckSymbolLine(m_strVsName, m_strVsTag);
-                ReadLine(kRecordLimit);
+                NextLine(kRecordLimit);
             }
             if (StartsWith(m_strLine, kSsTag)) {
                 CheckSymbolLine(m_strSsName, m_strSsTag);
-                ReadLine(kRecordLimit);
+                NextLine(kRecordLimit);
             }
             continue;
         }
@@ -273,7 +284,7 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
                  "najít další běžný záznam a pokračovat v kontrolách."_w1250,
                  0, WholeLine(m_strLine));
         do {
-            ReadLine(kRecordLimit);
+            NextLine(kRecordLimit);
         } while (!m_strLine.empty() && !StartsWith(m_strLine, "KZ:") && !IsTransactionLine(m_strLine));
         m_bTotalsValid = false;
         if (!IsTransactionLine(m_strLine)) break;
@@ -284,7 +295,7 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     }
     CheckTrailer();
 
-    ReadLine(kRecordLimit);
+    NextLine(kRecordLimit);
     if (!m_strLine.empty()) {
         AddError(Rule::R3,
                  "V souboru byla nalezena koncová věta a za koncovou větou jsou nadbytečné znaky!"_w1250,

@@ -108,6 +108,10 @@ private:
 
     void Reset();
     int CheckRecords(CUiServices& ui);
+    // The fields of a transaction record of the right length; kAllDigits
+    // when the record holds nothing but digits after its tag.
+    template <bool kAllDigits>
+    void CheckTransactionFields(const char* p, std::uint64_t nonDigits);
     void AppendRecapitulation(std::string& text) const;
     RecapTotals& RowTotals(RecapRow row);
 
@@ -123,6 +127,8 @@ private:
     bool AppendVolume(const std::string& strPath, CUiServices& ui);
     void AttachSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize);
     bool EnsureData();
+    bool TakeShortLine(std::size_t limit);
+    void NextLine(std::size_t limit);
     void ReadLongLine(std::size_t limit);
     void SkipLineFeed();
 

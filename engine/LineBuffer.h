@@ -1,7 +1,9 @@
 // The current line of a check run. Every line of the data passes through it,
 // so taking a line must cost no more than a short copy: the bytes go into a
 // room allocated once and kept for the whole run, and the rules read them
-// as a string_view.
+// as a string_view. Once room is reserved, at least kBlock bytes can be read
+// from data() however short the line is, so that the rules may classify a
+// line's bytes a vector at a time; the bytes after the line mean nothing.
 #pragma once
 
 #include <algorithm>
@@ -36,10 +38,12 @@ public:
     char operator[](std::size_t i) const { return m_pRoom[i]; }
     operator std::string_view() const { return {data(), m_nSize}; }
 
-    // Room for at least n bytes; what the buffer holds is kept.
+    // Room for at least n bytes, and never less than kBlock; what the buffer
+    // holds is kept. New room is cleared, so every byte of it can be read.
     void reserve(std::size_t n) {
+        n = std::max(n, kBlock);
         if (n <= m_nCapacity) return;
-        auto pRoom = std::make_unique_for_overwrite<char[]>(n);
+        auto pRoom = std::make_unique<char[]>(n);
         if (m_nSize > 0) std::memcpy(pRoom.get(), m_pRoom.get(), m_nSize);
         m_pRoom = std::move(pRoom);
         m_nCapacity = n;
@@ -59,11 +63,11 @@ public:
         m_nSize += n;
     }
 
-    // The first n (at most kBlock) of the kBlock bytes at p, which must all
-    // be readable: one copy of fixed size, whatever n is. The room must
-    // hold kBlock bytes.
-    void AssignFromBlock(const char* p, std::size_t n) {
-        std::memcpy(m_pRoom.get(), p, kBlock);
+    // The first n of the nVectors * 16 bytes at p (1 to 4 vectors), which
+    // must all be readable: copies of fixed size, whatever n is. The room
+    // must hold kBlock bytes.
+    void AssignFromBlock(const char* p, std::size_t n, int nVectors = 4) {
+        for (int i = 0; i < nVectors; ++i) std::memcpy(m_pRoom.get() + 16 * i, p + 16 * i, 16);
         m_nSize = n;
     }
 

@@ -30,14 +30,15 @@ struct RecapTotals {
     // Type 11 counts as a payment, anything else as a collection. A sum that
     // would leave the 64-bit range stays at the largest value, which no
     // trailer record can state, so it never compares equal.
+    // Payments and collections come mixed in any order, so both sums are
+    // updated without a branch on the type.
     void Add(int nType, std::int64_t llAmount) {
-        if (nType == 11) {
-            ++nCount11;
-            llSum11 = SaturatingAdd(llSum11, llAmount);
-        } else {
-            ++nCount32;
-            llSum32 = SaturatingAdd(llSum32, llAmount);
-        }
+        const bool bPayment = nType == 11;
+        const std::int64_t llPayment = llAmount & -static_cast<std::int64_t>(bPayment);
+        nCount11 += bPayment;
+        nCount32 += !bPayment;
+        llSum11 = SaturatingAdd(llSum11, llPayment);
+        llSum32 = SaturatingAdd(llSum32, llAmount - llPayment);
     }
     RecapTotals& operator+=(const RecapTotals& other);
     bool HasRecords() const { return nCount11 + nCount32 > 0; }

@@ -65,37 +65,6 @@ constexpr DistrictMasks kDistricts = [] {
     return masks;  // districts 0, 64, 77, 85-92 and 94-97 admit nothing
 }();
 
-constexpr std::array<int, 6> kForbiddenEverywhere = {5, 6, 51, 1178, 2178, 3178};
-constexpr std::array<int, 4> kForbiddenAtHomeBank = {178, 498, 598, 898};
-
-// Every constant symbol 0000-9999 with the banks where it is forbidden: one
-// bit for every bank, one for the home bank (set for both lists).
-constexpr std::uint8_t kBannedEverywhere = 1;
-constexpr std::uint8_t kBannedAtHomeBank = 2;
-constexpr std::array<std::uint8_t, 10000> kConstantSymbolBans = [] {
-    std::array<std::uint8_t, 10000> bans{};
-    for (int v : kForbiddenEverywhere) bans[static_cast<std::size_t>(v)] = kBannedEverywhere | kBannedAtHomeBank;
-    for (int v : kForbiddenAtHomeBank) bans[static_cast<std::size_t>(v)] |= kBannedAtHomeBank;
-    return bans;
-}();
-
-constexpr std::array<RecapRow, 14> kRowOfAgenda = {
-    RecapRow::Undetermined,     // 0
-    RecapRow::Deposits,         // 1 deposit accounts
-    RecapRow::Lemvo,            // 2 lemvo accounts
-    RecapRow::Deposits,         // 3 renumbered deposit accounts
-    RecapRow::Lemvo,            // 4 renumbered lemvo accounts
-    RecapRow::CurrentAccounts,  // 5
-    RecapRow::CurrentAccounts,  // 6
-    RecapRow::CurrentAccounts,  // 7
-    RecapRow::Loans,            // 8
-    RecapRow::Loans,            // 9
-    RecapRow::Loans,            // 10
-    RecapRow::Symbols,          // 11 symbols accounts
-    RecapRow::CurrentAccounts,  // 12
-    RecapRow::CardAccounts,     // 13
-};
-
 int Digit(std::string_view field, std::size_t pos) { return field[pos] - '0'; }
 
 bool InRange(int nCode) { return nCode >= 0 && nCode < 100; }
@@ -106,39 +75,8 @@ bool IsPaymentTurnoverCode(int nCode) { return InRange(nCode) && kPaymentCodes[n
 bool IsCollectionTurnoverCode(int nCode) { return InRange(nCode) && kCollectionCodes[nCode]; }
 bool IsRenumberedLemvoCode(int nCode) { return InRange(nCode) && kRenumberedLemvoCodes[nCode]; }
 
-bool IsCollectionAgenda(int nAgenda) {
-    return nAgenda == 2 || nAgenda == 4 || nAgenda == 5 || nAgenda == 11 || nAgenda == 12;
-}
-
 int DeriveAgenda(std::string_view prefix, std::string_view account, std::string_view bankCode) {
     return IsHomeBankCode(bankCode) ? DeriveHomeAgenda(prefix, account) : 0;
-}
-
-int DeriveHomeAgenda(std::string_view prefix, std::string_view account) {
-    if (prefix.size() == 6 && std::memcmp(prefix.data(), "994404", 6) == 0) return 11;  // symbols accounts
-    const int agendaDigit = Digit(account, 5);
-    const int digit8 = Digit(account, 7);
-    switch (Digit(account, 9)) {
-    case 0: return 3;
-    case 2: return 12;
-    case 3:
-        if (digit8 <= 1) return 4;
-        if (digit8 >= 7) return 9;
-        return 0;
-    case 4: return (digit8 == 1 || digit8 == 2) ? 13 : 0;
-    case 8:
-        if (agendaDigit <= 1) return 1;
-        if (agendaDigit <= 3) return 2;
-        if (agendaDigit == 5) return 7;
-        if (agendaDigit == 6 || agendaDigit == 7) return 10;
-        return 0;
-    case 9:
-        if (digit8 == 1) return 8;
-        if (digit8 == 3) return 5;
-        if (digit8 == 4) return 6;
-        return 0;
-    default: return 0;  // last digits 1, 5, 6 and 7
-    }
 }
 
 bool CheckAgendaGroupCode(int nAgendaDigit, int nGroup, int nTurnoverCode) {
@@ -165,19 +103,8 @@ bool IsConstantSymbolAllowed(int nValue, std::optional<std::string_view> bankCod
     return IsConstantSymbolAllowedFor(nValue, bankCode && IsHomeBankCode(*bankCode));
 }
 
-bool IsConstantSymbolAllowedFor(int nValue, bool bHomeBank) {
-    if (nValue < 0 || nValue >= static_cast<int>(kConstantSymbolBans.size())) return true;
-    return (kConstantSymbolBans[static_cast<std::size_t>(nValue)] &
-            (bHomeBank ? kBannedAtHomeBank : kBannedEverywhere)) == 0;
-}
-
 RecapRow RecapCategoryOf(std::string_view bankCode, int nAgenda) {
     return IsHomeBankCode(bankCode) ? RecapRowOfHomeAgenda(nAgenda) : RecapRow::OtherBanks;
-}
-
-RecapRow RecapRowOfHomeAgenda(int nAgenda) {
-    if (nAgenda < 0 || nAgenda >= static_cast<int>(kRowOfAgenda.size())) return RecapRow::Undetermined;
-    return kRowOfAgenda[static_cast<std::size_t>(nAgenda)];
 }
 
 }  // namespace lorvik

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/CharTables.h"
 #include "engine/Clock.h"
 #include "engine/UiServices.h"
@@ -78,6 +82,31 @@ inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7
 
 }  // namespace detail
 
+// True when the N bytes at p and q are the same: two loads of each, which
+// may overlap, and one comparison, so that a test of a fixed field takes no
+// branch until its result is used.
+template <std::size_t N>
+inline bool SameBytes(const char* p, const char* q) {
+    static_assert(N >= 1 && N <= 16);
+    const auto same = [p, q](auto word, std::size_t last) {
+        decltype(word) a, b, c, d;
+        std::memcpy(&a, p, sizeof a);
+        std::memcpy(&b, q, sizeof b);
+        std::memcpy(&c, p + last, sizeof c);
+        std::memcpy(&d, q + last, sizeof d);
+        return ((a ^ b) | (c ^ d)) == 0;
+    };
+    if constexpr (N >= 8) {
+        return same(std::uint64_t{}, N - 8);
+    } else if constexpr (N >= 4) {
+        return same(std::uint32_t{}, N - 4);
+    } else if constexpr (N >= 2) {
+        return same(std::uint16_t{}, N - 2);
+    } else {
+        return *p == *q;
+    }
+}
+
 // Column of the first non-digit among nCount bytes from nStart; kNoColumn
 // when all are digits.
 inline int FindNonDigit(std::string_view line, int nStart, int nCount) {
@@ -116,6 +145,85 @@ inline int FindDisallowed(std::string_view line, int nStart) {
     }
     return kNoColumn;
 }
+
+// Scans of a line in its buffer, which holds at least 64 readable bytes
+// however short the line is (see CLineBuffer): the first nVectors * 16 bytes
+// are classified at once, one bit per byte, and the bits outside the field
+// are ignored. nVectors is 1 to 4.
+namespace block {
+
+// Bit i set: byte i is not one of the digits 0-9.
+inline std::uint64_t NonDigitBits(const char* p, int nVectors) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    std::uint64_t digits = 0;
+    for (int i = 0; i < nVectors; ++i) {
+        // A digit less '0' is 0..9 as an unsigned byte; every other byte is more.
+        const __m128i value = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), zero);
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
+        digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isDigit))) << (16 * i);
+    }
+    return ~digits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 16 * nVectors; ++i) {
+        bits |= static_cast<std::uint64_t>(!IsDigitByte(static_cast<unsigned char>(p[i]))) << i;
+    }
+    return bits;
+#endif
+}
+
+// Bit i set: byte i is not printable ASCII (0x20 to 0x7E). Such a byte may
+// still be an allowed letter; the character table decides.
+inline std::uint64_t NonPlainTextBits(const char* p, int nVectors) {
+#if defined(__SSE2__)
+    // As signed bytes, printable ASCII is 0x20..0x7E and everything from
+    // 0x80 on is negative.
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const __m128i above = _mm_set1_epi8(0x7F);
+    std::uint64_t plain = 0;
+    for (int i = 0; i < nVectors; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i isPlain = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+        plain |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isPlain))) << (16 * i);
+    }
+    return ~plain;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 16 * nVectors; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        bits |= static_cast<std::uint64_t>(b < 0x20 || b > 0x7E) << i;
+    }
+    return bits;
+#endif
+}
+
+// The bits of the columns nFrom to nTo - 1 (0 <= nFrom <= nTo <= 64).
+inline std::uint64_t Columns(int nFrom, int nTo) {
+    const std::uint64_t upTo = nTo >= 64 ? ~0ull : (1ull << nTo) - 1;
+    return upTo & ~((1ull << nFrom) - 1);
+}
+
+inline int FirstColumn(std::uint64_t bits) { return bits == 0 ? kNoColumn : __builtin_ctzll(bits); }
+
+// FindNonDigit for the columns nFrom to nTo - 1 of a line, nTo <= 64.
+inline int FindNonDigit(const char* p, int nFrom, int nTo) {
+    return FirstColumn(NonDigitBits(p, (nTo + 15) / 16) & Columns(nFrom, nTo));
+}
+
+// FindDisallowed for the columns nFrom to nTo - 1 of a line, nTo <= 64:
+// only the bytes that are not plain ASCII are looked up in the table.
+inline int FindDisallowed(const char* p, int nFrom, int nTo) {
+    for (std::uint64_t bits = NonPlainTextBits(p, (nTo + 15) / 16) & Columns(nFrom, nTo); bits != 0;
+         bits &= bits - 1) {
+        const int col = __builtin_ctzll(bits);
+        if (!IsTextByte(static_cast<unsigned char>(p[col]))) return col;
+    }
+    return kNoColumn;
+}
+
+}  // namespace block
 
 // Value of a field of 1 to 16 digits. From eight digits on, the field is
 // read as two words that may overlap: the first eight digits, and the last

@@ -10,8 +10,33 @@
 namespace lorvik {
 
 namespace {
+
 constexpr int kSymbolLineLimit = 14;  // 13 characters and CR
+
+// The messages of a symbol line name the symbol and show its tag. They are
+// put together only for a fault, away from the check of a sound line.
+[[gnu::noinline, gnu::cold]] std::string SymbolTooShort(const std::string& strName, const std::string& strTag) {
+    return strName + std::string("\r\nŘádek musí začínat znaky "_w1250) + strTag +
+           std::string(" a musí mít délku nejméně 4 znaky. Např.\r\n"_w1250) + strTag + "4";
 }
+
+[[gnu::noinline, gnu::cold]] std::string SymbolTagExpected(const std::string& strTag) {
+    return std::string("Očekávám řádek začínající znaky "_w1250) + strTag + std::string(". Např.\r\n"_w1250) +
+           strTag + "0123";
+}
+
+[[gnu::noinline, gnu::cold]] std::string SymbolTooLong(const std::string& strName, const std::string& strTag) {
+    return strName + std::string(" je příliš dlouhý!\r\n"_w1250) +
+           std::string("Délka řádku může být maximálně 13 znaků. Příklad nejdelšího řádku:\r\n"_w1250) + strTag +
+           "0123456789";
+}
+
+[[gnu::noinline, gnu::cold]] std::string SymbolNotDigits(const std::string& strName) {
+    return strName + std::string("\r\nV položce musí být pouze čísla.\r\n"
+                                 "První nečíselný znak je v opisu dat označen vykřičníkem."_w1250);
+}
+
+}  // namespace
 
 void CDataChecker::CheckTextLine() {
     const std::string_view line = m_strLine;
@@ -35,7 +60,10 @@ void CDataChecker::CheckTextLine() {
                  nLength - 1, 1);
         return;
     }
-    const int nBad = FindDisallowed(line, 3);
+    // A text line is short enough to be judged a block at a time.
+    const int nLast = nLength - 1;
+    const int nBad = nLast <= static_cast<int>(CLineBuffer::kBlock) ? block::FindDisallowed(m_strLine.data(), 3, nLast)
+                                                                     : FindDisallowed(line, 3);
     if (nBad != kNoColumn) {
         AddError(Rule::T4,
                  "V textaci je jeden nebo více nepřípustných znaků.\r\n"
@@ -52,32 +80,19 @@ void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string
     const int nJudged = std::min(nLength, kSymbolLineLimit);
 
     if (nLength < 5) {
-        AddError(Rule::S1,
-                 strName + std::string("\r\nŘádek musí začínat znaky "_w1250) + strTag +
-                     std::string(" a musí mít délku nejméně 4 znaky. Např.\r\n"_w1250) + strTag + "4",
-                 0, nLength);
+        AddError(Rule::S1, SymbolTooShort(strName, strTag), 0, nLength);
         return;
     }
     if (strTag.size() != 3 || std::memcmp(line.data(), strTag.data(), 3) != 0) {
-        AddError(Rule::S2,
-                 std::string("Očekávám řádek začínající znaky "_w1250) + strTag +
-                     std::string(". Např.\r\n"_w1250) + strTag + "0123",
-                 0, 3);
+        AddError(Rule::S2, SymbolTagExpected(strTag), 0, 3);
     }
     if (line[nJudged - 1] != '\r') {
-        AddError(Rule::S3,
-                 strName + std::string(" je příliš dlouhý!\r\n"_w1250) +
-                     std::string("Délka řádku může být maximálně 13 znaků. Příklad nejdelšího řádku:\r\n"_w1250) +
-                     strTag + "0123456789",
-                 nJudged - 1, 1);
+        AddError(Rule::S3, SymbolTooLong(strName, strTag), nJudged - 1, 1);
         return;
     }
-    const int nBad = FindNonDigit(line, 3, nJudged - 4);
+    const int nBad = block::FindNonDigit(m_strLine.data(), 3, nJudged - 1);
     if (nBad != kNoColumn) {
-        AddError(Rule::S4,
-                 strName + std::string("\r\nV položce musí být pouze čísla.\r\n"
-                                       "První nečíselný znak je v opisu dat označen vykřičníkem."_w1250),
-                 nBad, 1);
+        AddError(Rule::S4, SymbolNotDigits(strName), nBad, 1);
     }
 }
 

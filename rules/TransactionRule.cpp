@@ -7,6 +7,7 @@
 // Columns in the code below are 0-based.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -43,39 +44,42 @@ constexpr std::uint32_t kSymbolAgendas = Agendas({1, 2, 10});        // deposit,
 constexpr std::uint32_t kDistrictAgendas = Agendas({1, 2, 7, 10});
 constexpr std::uint32_t kZeroPrefixAgendas = Agendas({1, 2, 3, 4});  // deposits and lemvo, renumbered too
 
-bool HasAgenda(std::uint32_t agendas, int nAgenda) { return ((agendas >> nAgenda) & 1u) != 0; }
+// The weighted digit sums of the client account's prefix (columns 34-39)
+// and number (40-49), the sixteen bytes from p, for their modulo-11 tests.
+// Only a sum whose field is all digits means anything.
+struct AccountSums {
+    int nPrefix;
+    int nAccount;
+};
 
-// The non-digits of a whole record at once: bit c is set when byte c of the
-// 64 bytes is not one of the digits 0-9. Every field's digit test is then a
-// look at its own bits.
-std::uint64_t NonDigitBits(const char* p) {
+AccountSums ClientAccountSums(const char* p) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
-    std::uint64_t digits = 0;
-    for (int i = 0; i < 4; ++i) {
-        // A digit less '0' is 0..9 as an unsigned byte; every other byte is more.
-        const __m128i value = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), zero);
-        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
-        digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isDigit))) << (16 * i);
-    }
-    return ~digits;
+    const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const __m128i zero = _mm_setzero_si128();
+    // Sixteen-bit lanes, multiplied by their weights and added in pairs: the
+    // prefix's six digits and the number's first two, then its other eight.
+    const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(10, 5, 8, 4, 2, 1, 6, 3));
+    const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(7, 9, 10, 5, 8, 4, 2, 1));
+    alignas(16) std::int32_t lowSums[4];
+    alignas(16) std::int32_t highSums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lowSums), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(highSums), high);
+    return {lowSums[0] + lowSums[1] + lowSums[2],
+            lowSums[3] + highSums[0] + highSums[1] + highSums[2] + highSums[3]};
 #else
-    std::uint64_t bits = 0;
-    for (int c = 0; c < kRecordLength; ++c) {
-        bits |= static_cast<std::uint64_t>(!IsDigitByte(static_cast<unsigned char>(p[c]))) << c;
-    }
-    return bits;
+    return {detail::WeightedSum(std::string_view(p, 6), detail::kPrefixWeights),
+            detail::WeightedSum(std::string_view(p + 6, 10), detail::kAccountWeights)};
 #endif
 }
+
+// Columns 4 to 63, the fields between the tag and the CR.
+constexpr std::uint64_t kFieldColumns = ((1ull << 60) - 1) << kType;
 
 // Column of the first non-digit of the field of nCount bytes from nColumn.
 int FirstNonDigit(std::uint64_t nonDigits, int nColumn, int nCount) {
     const std::uint64_t field = nonDigits & (((1ull << nCount) - 1) << nColumn);
     return field == 0 ? kNoColumn : __builtin_ctzll(field);
 }
-
-bool Equals(const char* p, const char* text, std::size_t n) { return std::memcmp(p, text, n) == 0; }
 
 }  // namespace
 
@@ -91,18 +95,36 @@ void CDataChecker::CheckTransaction() {
         return;
     }
     const char* p = line.data();
-    if (!Equals(p, "BZ:", 3)) {
+    if (!SameBytes<3>(p, "BZ:")) {
         AddError(Rule::B2, "Běžná věta nezačíná znaky BZ:"_w1250, 0, 3);
     }
 
     // Each field is looked at once: its non-digits in the record's mask, its
-    // value from its own bytes.
-    const std::uint64_t nonDigits = NonDigitBits(p);
+    // value from its own bytes. Nearly every record is digits from the type
+    // to the constant symbol; for it the digit tests fall away.
+    const std::uint64_t nonDigits = block::NonDigitBits(p, 4);
+    if ((nonDigits & kFieldColumns) == 0) {
+        CheckTransactionFields<true>(p, 0);
+    } else {
+        CheckTransactionFields<false>(p, nonDigits);
+    }
+}
+
+template <bool kAllDigits>
+void CDataChecker::CheckTransactionFields(const char* p, std::uint64_t nonDigits) {
+    const auto firstNonDigit = [nonDigits]([[maybe_unused]] int nColumn, [[maybe_unused]] int nCount) {
+        if constexpr (kAllDigits) {
+            return kNoColumn;
+        } else {
+            return FirstNonDigit(nonDigits, nColumn, nCount);
+        }
+    };
+    const AccountSums sums = ClientAccountSums(p + kPrefix);
 
     // Type, and the header's turnover code that goes with it (-1: absent).
     int nType = -1;
     int nTurnoverCode = -1;
-    if (FirstNonDigit(nonDigits, kType, 2) == kNoColumn) nType = (p[kType] - '0') * 10 + (p[kType + 1] - '0');
+    if (firstNonDigit(kType, 2) == kNoColumn) nType = (p[kType] - '0') * 10 + (p[kType + 1] - '0');
     if (nType != 11 && nType != 32) {
         nType = -1;
         m_bTotalsValid = false;
@@ -116,7 +138,7 @@ void CDataChecker::CheckTransaction() {
 
     bool bAmount = false;
     std::int64_t llAmount = 0;
-    int nBad = FirstNonDigit(nonDigits, kAmount, 15);
+    int nBad = firstNonDigit(kAmount, 15);
     if (nBad != kNoColumn) {
         m_bTotalsValid = false;
         AddError(Rule::B5, "V částce se musí vyskytovat pouze čísla."_w1250, nBad, 1);
@@ -127,7 +149,7 @@ void CDataChecker::CheckTransaction() {
     }
 
     const std::string_view date(p + kDate, 6);
-    if (FirstNonDigit(nonDigits, kDate, 6) != kNoColumn || !IsValidDate(date, DateKind::YYMMDD)) {
+    if (firstNonDigit(kDate, 6) != kNoColumn || !IsValidDate(date, DateKind::YYMMDD)) {
         AddError(Rule::B6, "V položce 'Datum transakce' musí být datum ve tvaru RRMMDD."_w1250, kDate, 6);
     } else {
         // The same six bytes are overwritten in place record after record.
@@ -136,7 +158,7 @@ void CDataChecker::CheckTransaction() {
         } else {
             m_strLastTransactionDate = date;
         }
-        if (m_strPeriod.size() == 4 && !Equals(m_strPeriod.data(), p + kDate, 4)) {
+        if (m_strPeriod.size() == 4 && !SameBytes<4>(m_strPeriod.data(), p + kDate)) {
             AddError(Rule::B7,
                      std::string("Rok a měsíc v datumu transakce se musí shodovat s obdobím '"_w1250) +
                          m_strPeriod + std::string("' (RRMM) v úvodní větě."_w1250),
@@ -144,7 +166,7 @@ void CDataChecker::CheckTransaction() {
         }
     }
 
-    nBad = FirstNonDigit(nonDigits, kBankCode, 7);
+    nBad = firstNonDigit(kBankCode, 7);
     const bool bBankCode = nBad == kNoColumn;
     if (!bBankCode) {
         AddError(Rule::B8, "V kódu banky se musí vyskytovat pouze čísla."_w1250, nBad, 1);
@@ -153,10 +175,10 @@ void CDataChecker::CheckTransaction() {
 
     const std::string_view prefix(p + kPrefix, 6);
     bool bPrefix = false;
-    nBad = FirstNonDigit(nonDigits, kPrefix, 6);
+    nBad = firstNonDigit(kPrefix, 6);
     if (nBad != kNoColumn) {
         AddError(Rule::B9, "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, nBad, 1);
-    } else if (!IsPrefixMod11(prefix)) {
+    } else if (sums.nPrefix % 11 != 0) {
         AddError(Rule::B10, "Předčíslí účtu klienta nesplňuje podmínku na modulo 11."_w1250, kPrefix, 6);
     } else {
         bPrefix = true;
@@ -164,19 +186,19 @@ void CDataChecker::CheckTransaction() {
 
     const std::string_view account(p + kAccount, 10);
     bool bAccount = false;
-    nBad = FirstNonDigit(nonDigits, kAccount, 10);
+    nBad = firstNonDigit(kAccount, 10);
     if (nBad != kNoColumn) {
         AddError(Rule::B11, "V čísle účtu klienta musí být pouze čísla."_w1250, nBad, 1);
-    } else if (!IsAccountMod11(account)) {
+    } else if (sums.nAccount % 11 != 0) {
         AddError(Rule::B12, "Číslo účtu klienta nesplňuje podmínku na modulo 11."_w1250, kAccount, 10);
-    } else if (Equals(account.data(), "0000000000", 10)) {
+    } else if (SameBytes<10>(account.data(), "0000000000")) {
         AddError(Rule::B13, "Číslo účtu klienta nesmí být nula."_w1250, kAccount, 10);
     } else {
         bAccount = true;
     }
 
     const std::string_view specificSymbol(p + kSpecificSymbol, 10);
-    nBad = FirstNonDigit(nonDigits, kSpecificSymbol, 10);
+    nBad = firstNonDigit(kSpecificSymbol, 10);
     const bool bSpecificSymbol = nBad == kNoColumn;
     if (!bSpecificSymbol) {
         AddError(Rule::B14, "Ve specifickém symbolu musí být pouze čísla."_w1250, nBad, 1);
@@ -184,7 +206,7 @@ void CDataChecker::CheckTransaction() {
 
     // A bank code with a non-digit is no home bank: only the general list of
     // forbidden symbols applies then.
-    nBad = FirstNonDigit(nonDigits, kConstantSymbol, 4);
+    nBad = firstNonDigit(kConstantSymbol, 4);
     if (nBad != kNoColumn) {
         AddError(Rule::B15, "V konstantním symbolu u čísla účtu klienta musí být pouze čísla."_w1250, nBad, 1);
     } else if (!IsConstantSymbolAllowedFor(static_cast<int>(DigitsValue(std::string_view(p + kConstantSymbol, 4))),
@@ -196,69 +218,72 @@ void CDataChecker::CheckTransaction() {
     // no row of the recapitulation, and the account rules do not apply.
     if (!bBankCode || !bPrefix || !bAccount) return;
 
-    const int nAgenda = bHomeBank ? DeriveHomeAgenda(prefix, account) : 0;
-    const bool bCodes = nType != -1 && nTurnoverCode != -1;
-    if (bHomeBank) {
-        if (nAgenda == 0) {
-            AddError(Rule::B17, "Z čísla účtu nelze zjistit agendu."_w1250, kAccount, 10);
-        }
-        if (nType == 32 && !IsCollectionAgenda(nAgenda)) {
-            AddError(Rule::B18, "Inkasa jsou povolena pouze pro lemvové a běžné účty."_w1250, kType, 2);
-        }
-        if (HasAgenda(kSymbolAgendas, nAgenda)) {
-            if (bSpecificSymbol && !m_bSymbolExemption) {
-                if (Equals(specificSymbol.data(), "0000000000", 10)) {
-                    AddError(Rule::B19, "Pro uvedený účet klienta musí být specifický symbol nenulový."_w1250,
-                             kSpecificSymbol, 10);
-                }
-                if (!IsSymbolMod10(specificSymbol)) {
-                    AddError(Rule::B20, "Specifický symbol účtu nesplňuje podmínku na modulo 10."_w1250,
-                             kSpecificSymbol, 10);
-                }
+    // Kinds of account, banks and types follow each other in no order, so
+    // the account rules work on flags computed without branches: the agenda
+    // as one bit (none for another bank), and each rule's condition joined
+    // with & into one test that is true only for a fault.
+    const int nHomeAgenda = DeriveHomeAgenda(prefix, account);
+    const int nAgenda = bHomeBank ? nHomeAgenda : 0;
+    const std::uint32_t agenda = bHomeBank ? 1u << nAgenda : 0u;
+    const bool bCodes = (nType != -1) & (nTurnoverCode != -1);
+
+    if (agenda == 1u) {
+        AddError(Rule::B17, "Z čísla účtu nelze zjistit agendu."_w1250, kAccount, 10);
+    }
+    if ((nType == 32) & ((agenda & ~kCollectionAgendas) != 0)) {
+        AddError(Rule::B18, "Inkasa jsou povolena pouze pro lemvové a běžné účty."_w1250, kType, 2);
+    }
+    if ((agenda & kSymbolAgendas) != 0) {
+        if (bSpecificSymbol && !m_bSymbolExemption) {
+            if (SameBytes<10>(specificSymbol.data(), "0000000000")) {
+                AddError(Rule::B19, "Pro uvedený účet klienta musí být specifický symbol nenulový."_w1250,
+                         kSpecificSymbol, 10);
             }
-            const int nAgendaDigit = account[5] - '0';
-            const int nGroup = (account[3] - '0') * 10 + (account[4] - '0');
-            if (bCodes && !CheckAgendaGroupCode(nAgendaDigit, nGroup, nTurnoverCode)) {
-                AddError(Rule::B21, "Je porušena vazba Agenda-Účtová skupina-Kód obratu."_w1250, kAccount, 10);
+            if (!IsSymbolMod10(specificSymbol)) {
+                AddError(Rule::B20, "Specifický symbol účtu nesplňuje podmínku na modulo 10."_w1250,
+                         kSpecificSymbol, 10);
             }
         }
-        if (HasAgenda(kDistrictAgendas, nAgenda) && bCodes && !CheckTypeDistrictAgenda(nType == 11, account)) {
-            AddError(Rule::B22, "Je porušena vazba Typ transakce-Okres-Agenda."_w1250, kAccount, 10);
-        }
-        if (bCodes && nAgenda == 3 && nTurnoverCode != 65) {
-            AddError(Rule::B23, "U přečíslovaného vkladového účtu je porušena vazba Agenda-Kód obratu."_w1250,
-                     kAccount, 10);
-        }
-        if (bCodes && nAgenda == 4 && !IsRenumberedLemvoCode(nTurnoverCode)) {
-            AddError(Rule::B24, "U přečíslovaného lemvového účtu je porušena vazba Agenda-Kód obratu."_w1250,
-                     kAccount, 10);
-        }
-        if (nAgenda == 2 && bSpecificSymbol && !Equals(specificSymbol.data(), "000", 3)) {
-            AddError(Rule::B25, "Specifický symbol u lemvového účtu musí začínat třemi nulami."_w1250,
-                     kSpecificSymbol, 3);
-        }
-        if (HasAgenda(kZeroPrefixAgendas, nAgenda) && !Equals(prefix.data(), "000000", 6)) {
-            AddError(Rule::B26, "Předčíslí čísla účtu musí být pro lemvo a vklady nulové."_w1250, kPrefix, 6);
+        const int nAgendaDigit = account[5] - '0';
+        const int nGroup = (account[3] - '0') * 10 + (account[4] - '0');
+        if (bCodes && !CheckAgendaGroupCode(nAgendaDigit, nGroup, nTurnoverCode)) {
+            AddError(Rule::B21, "Je porušena vazba Agenda-Účtová skupina-Kód obratu."_w1250, kAccount, 10);
         }
     }
+    if (((agenda & kDistrictAgendas) != 0) & bCodes && !CheckTypeDistrictAgenda(nType == 11, account)) {
+        AddError(Rule::B22, "Je porušena vazba Typ transakce-Okres-Agenda."_w1250, kAccount, 10);
+    }
+    if (bCodes & (agenda == 1u << 3) & (nTurnoverCode != 65)) {
+        AddError(Rule::B23, "U přečíslovaného vkladového účtu je porušena vazba Agenda-Kód obratu."_w1250,
+                 kAccount, 10);
+    }
+    if ((bCodes & (agenda == 1u << 4)) && !IsRenumberedLemvoCode(nTurnoverCode)) {
+        AddError(Rule::B24, "U přečíslovaného lemvového účtu je porušena vazba Agenda-Kód obratu."_w1250,
+                 kAccount, 10);
+    }
+    if ((agenda == 1u << 2) & bSpecificSymbol & !SameBytes<3>(specificSymbol.data(), "000")) {
+        AddError(Rule::B25, "Specifický symbol u lemvového účtu musí začínat třemi nulami."_w1250,
+                 kSpecificSymbol, 3);
+    }
+    if (((agenda & kZeroPrefixAgendas) != 0) & !SameBytes<6>(prefix.data(), "000000")) {
+        AddError(Rule::B26, "Předčíslí čísla účtu musí být pro lemvo a vklady nulové."_w1250, kPrefix, 6);
+    }
 
-    if (nType != -1 && bAmount) {
+    if ((nType != -1) & bAmount) {
         RowTotals(bHomeBank ? RecapRowOfHomeAgenda(nAgenda) : RecapRow::OtherBanks).Add(nType, llAmount);
     }
 }
 
 RecapTotals& CDataChecker::RowTotals(RecapRow row) {
-    switch (row) {
-    case RecapRow::OtherBanks: return m_totOtherBanks;
-    case RecapRow::Undetermined: return m_totUndetermined;
-    case RecapRow::Deposits: return m_totDeposits;
-    case RecapRow::Lemvo: return m_totLemvo;
-    case RecapRow::CurrentAccounts: return m_totCurrentAccounts;
-    case RecapRow::Loans: return m_totLoans;
-    case RecapRow::Symbols: return m_totSymbols;
-    case RecapRow::CardAccounts: return m_totCardAccounts;
-    }
-    return m_totUndetermined;
+    // In the order of RecapRow; a table, since the rows of successive
+    // records follow no pattern.
+    static constexpr RecapTotals CDataChecker::*kRows[] = {
+        &CDataChecker::m_totOtherBanks,      &CDataChecker::m_totUndetermined, &CDataChecker::m_totDeposits,
+        &CDataChecker::m_totLemvo,           &CDataChecker::m_totCurrentAccounts, &CDataChecker::m_totLoans,
+        &CDataChecker::m_totSymbols,         &CDataChecker::m_totCardAccounts,
+    };
+    static_assert(std::size(kRows) == static_cast<std::size_t>(RecapRow::CardAccounts) + 1);
+    return this->*kRows[static_cast<std::size_t>(row)];
 }
 
 }  // namespace lorvik
