@@ -24,9 +24,16 @@ constexpr int kFrameworkFailure = 1;
 }  // namespace
 
 int WriteNewFile(const std::string& strPath, const std::string& text) {
-    const int fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return ErrorFromErrno(errno, strPath);
-    const int nSlot = RemoveOnSignal(strPath);
+    int fd = -1;
+    int nSlot = -1;
+    {
+        // Registered before a stop signal can come, so that no empty output
+        // file is left behind.
+        const CRegistrationWindow window;
+        fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) return ErrorFromErrno(errno, strPath);
+        nSlot = RemoveOnSignal(strPath);
+    }
 
     int nResult = 0;
     struct stat st {};

@@ -27,10 +27,23 @@ struct Slot {
 std::atomic<Slot*> g_pSlots{nullptr};
 std::atomic<int> g_nSlotCount{0};
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<Slot*>::is_always_lock_free,
+// Files being made and registered right now, and whether a stop signal is
+// being handled. Sequentially consistent on both sides: either the handler
+// sees the open window and waits for it, or the window sees the handler and
+// makes no file.
+std::atomic<int> g_nOpenWindows{0};
+std::atomic<bool> g_bStopping{false};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<Slot*>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free,
               "the signal handler may only use lock-free atomics");
 
 extern "C" void RemoveRegisteredAndDie(int nSignal) {
+    g_bStopping.store(true);
+    // The windows are on other threads (this one's stop signals are held
+    // back while it has one open), and they end without waiting for us.
+    while (g_nOpenWindows.load() != 0) {
+    }
     for (Slot* pSlot = g_pSlots.load(); pSlot != nullptr; pSlot = pSlot->pNext) {
         if (pSlot->nState.load() == Slot::kArmed) ::unlink(pSlot->szPath);
     }
@@ -71,6 +84,26 @@ void ForgetOnSignal(int nSlot) {
             return;
         }
     }
+}
+
+CRegistrationWindow::CRegistrationWindow() {
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, &m_previousMask);
+    g_nOpenWindows.fetch_add(1);
+    if (g_bStopping.load()) {
+        // Another thread is removing the files and ending the process.
+        g_nOpenWindows.fetch_sub(1);
+        for (;;) ::pause();
+    }
+}
+
+CRegistrationWindow::~CRegistrationWindow() {
+    g_nOpenWindows.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
 }
 
 void InstallSignalCleanup() {

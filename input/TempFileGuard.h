@@ -5,6 +5,8 @@
 // register and release files concurrently, any number of them.
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace lorvik {
@@ -17,5 +19,20 @@ void ForgetOnSignal(int nSlot);
 // Installs the handlers: they remove the registered files and end the
 // process by the same signal.
 void InstallSignalCleanup();
+
+// Held while a file is made and registered: a stop signal that comes in
+// between, on this thread or on any other, waits until the registration is
+// done, so that the file is removed with the others. Once a stop signal is
+// being handled, a new window never opens: the process is ending.
+class CRegistrationWindow {
+public:
+    CRegistrationWindow();
+    ~CRegistrationWindow();
+    CRegistrationWindow(const CRegistrationWindow&) = delete;
+    CRegistrationWindow& operator=(const CRegistrationWindow&) = delete;
+
+private:
+    sigset_t m_previousMask;
+};
 
 }  // namespace lorvik

@@ -139,22 +139,10 @@ MsgAnswer CDataChecker::AskUser(std::string_view strText, MsgButtons buttons, Ms
 void CDataChecker::AssembleVolumes(const std::string& strPath, CUiServices& ui) {
     {
         // A stop signal between making the file and registering it would
-        // leave the file behind: hold such signals back until it is known.
-        sigset_t stopSignals;
-        sigset_t previous;
-        sigemptyset(&stopSignals);
-        sigaddset(&stopSignals, SIGINT);
-        sigaddset(&stopSignals, SIGTERM);
-        sigaddset(&stopSignals, SIGHUP);
-        pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
-        try {
-            m_strTempPath = MakeTempFile();
-            m_nTempSlot = RemoveOnSignal(m_strTempPath);
-        } catch (...) {
-            pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-            throw;
-        }
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        // leave the file behind.
+        const CRegistrationWindow window;
+        m_strTempPath = MakeTempFile();
+        m_nTempSlot = RemoveOnSignal(m_strTempPath);
     }
 
     std::string strVolume = strPath;

@@ -512,8 +512,10 @@ TEST_F(LorvikCheck, ProtocolCopiesEqualWhatTheClassicProgramWrites) {
 #endif
 
 TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
-    // Twelve checks of a file of some megabytes at once, so that all their
-    // temporary files exist together for a while; then the stop signal.
+    // Twelve checks of a file of some megabytes with twelve jobs; the stop
+    // signal comes as soon as the first temporary file is seen, while the
+    // checks are in flight. That every registered file of every thread goes
+    // is the registry's own test; this one is the program's wiring of it.
     constexpr int kJobs = 12;
     const fs::path data = Write("large.dat", ValidFile(std::vector<std::int64_t>(60000, 100)));
     std::vector<std::string> args{kTodayOption, "--jobs=" + std::to_string(kJobs)};
@@ -533,19 +535,17 @@ TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
     };
 
     const pid_t pid = Spawn(kProgram, args, m_dir / "out", m_dir / "err", {{"TMPDIR", temp.Path().string()}});
-    // Seen twice in a row, well past the moment each file was made and
-    // registered for removal.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int nPolls = 0;
-    while (nPolls < 2 && std::chrono::steady_clock::now() < deadline) {
-        nPolls = temporaryFiles() == kJobs ? nPolls + 1 : 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int nSeen = 0;
+    while (nSeen == 0 && std::chrono::steady_clock::now() < deadline) {
+        nSeen = temporaryFiles();
+        if (nSeen == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ::kill(pid, SIGTERM);
     const ProcessResult result = Wait(pid, m_dir / "out", m_dir / "err");
 
-    ASSERT_EQ(nPolls, 2) << "the checks did not all run at once";
-    EXPECT_EQ(result.nSignal, SIGTERM);
+    ASSERT_GT(nSeen, 0) << "no check made its temporary file";
+    EXPECT_EQ(result.nSignal, SIGTERM) << "the checks ended before the signal came";
     EXPECT_EQ(temporaryFiles(), 0);
 }
 
