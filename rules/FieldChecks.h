@@ -208,19 +208,44 @@ inline std::uint64_t Columns(int nFrom, int nTo) {
 inline int FirstColumn(std::uint64_t bits) { return bits == 0 ? kNoColumn : __builtin_ctzll(bits); }
 
 // FindNonDigit for the columns nFrom to nTo - 1 of a line, nTo <= 64.
+template <int kVectors>
+inline int FindNonDigitIn(const char* p, int nFrom, int nTo) {
+    return FirstColumn(NonDigitBits(p, kVectors) & Columns(nFrom, nTo));
+}
+
 inline int FindNonDigit(const char* p, int nFrom, int nTo) {
-    return FirstColumn(NonDigitBits(p, (nTo + 15) / 16) & Columns(nFrom, nTo));
+    if (nTo <= 16) return FindNonDigitIn<1>(p, nFrom, nTo);
+    if (nTo <= 32) return FindNonDigitIn<2>(p, nFrom, nTo);
+    return FindNonDigitIn<4>(p, nFrom, nTo);
 }
 
 // FindDisallowed for the columns nFrom to nTo - 1 of a line, nTo <= 64:
-// only the bytes that are not plain ASCII are looked up in the table.
-inline int FindDisallowed(const char* p, int nFrom, int nTo) {
-    for (std::uint64_t bits = NonPlainTextBits(p, (nTo + 15) / 16) & Columns(nFrom, nTo); bits != 0;
-         bits &= bits - 1) {
+// only the bytes that are not plain ASCII are looked up in the table. A
+// text has a few of them, letters with diacritics, in any places: the first
+// four are looked up without a branch each, any more one by one.
+template <int kVectors>
+inline int FindDisallowedIn(const char* p, int nFrom, int nTo) {
+    std::uint64_t bits = NonPlainTextBits(p, kVectors) & Columns(nFrom, nTo);
+    std::uint64_t bad = 0;
+    for (int k = 0; k < 4; ++k) {
+        // With no bit left, byte 0 is looked at and counts for nothing.
+        const int col = bits == 0 ? 0 : __builtin_ctzll(bits);
+        const bool bRefused = !IsTextByte(static_cast<unsigned char>(p[col])) & (bits != 0);
+        bad |= static_cast<std::uint64_t>(bRefused) << col;
+        bits &= bits - 1;
+    }
+    if (bad != 0) return __builtin_ctzll(bad);
+    for (; bits != 0; bits &= bits - 1) {
         const int col = __builtin_ctzll(bits);
         if (!IsTextByte(static_cast<unsigned char>(p[col]))) return col;
     }
     return kNoColumn;
+}
+
+inline int FindDisallowed(const char* p, int nFrom, int nTo) {
+    if (nTo <= 16) return FindDisallowedIn<1>(p, nFrom, nTo);
+    if (nTo <= 32) return FindDisallowedIn<2>(p, nFrom, nTo);
+    return FindDisallowedIn<4>(p, nFrom, nTo);
 }
 
 }  // namespace block

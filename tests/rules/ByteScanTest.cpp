@@ -4,6 +4,7 @@
 // whatever the neighbours, and read digit values of every length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -28,6 +29,14 @@ TEST(ByteScan, DigitsValueOfEveryLength) {
     }
 }
 
+// A line in a block of 64 readable bytes, as the line buffer holds it; the
+// bytes after the line are filler that a block scan must not judge.
+std::string InBlock(const std::string& line, char filler) {
+    std::string block = line;
+    block.resize(std::max<std::size_t>(64, line.size()), filler);
+    return block;
+}
+
 TEST(ByteScan, FindNonDigitFindsEveryNonDigitAtEveryPlaceOfEveryField) {
     for (int nStart = 0; nStart <= 12; ++nStart) {
         for (int nCount = 1; nCount <= 17; ++nCount) {
@@ -43,6 +52,8 @@ TEST(ByteScan, FindNonDigitFindsEveryNonDigitAtEveryPlaceOfEveryField) {
                     const int expected = (b >= '0' && b <= '9') ? kNoColumn : col;
                     ASSERT_EQ(FindNonDigit(bad, nStart, nCount), expected)
                         << "byte " << b << " at " << col << " of " << nStart << "+" << nCount;
+                    ASSERT_EQ(block::FindNonDigit(InBlock(bad, 'x').data(), nStart, nStart + nCount), expected)
+                        << "block scan: byte " << b << " at " << col << " of " << nStart << "+" << nCount;
                 }
             }
         }
@@ -65,14 +76,18 @@ TEST(ByteScan, FindDisallowedAgreesWithTheCharacterTable) {
             }
         }
         ASSERT_EQ(FindDisallowed(line, nStart), expected) << "round " << round;
+        const int nTo = std::max(nStart, static_cast<int>(line.size()) - 1);
+        ASSERT_EQ(block::FindDisallowed(InBlock(line, '\x01').data(), nStart, nTo), expected) << "block scan, round " << round;
     }
     // Every byte value at every place of a long line of plain text.
     for (int col = 3; col < 24; ++col) {
         for (int b = 0; b < 256; ++b) {
             std::string line = "TE:MZDA A 0123456789 xyz\r";
             line[static_cast<std::size_t>(col)] = static_cast<char>(b);
-            ASSERT_EQ(FindDisallowed(line, 3), IsTextByte(static_cast<unsigned char>(b)) ? kNoColumn : col)
-                << "byte " << b << " at " << col;
+            const int expected = IsTextByte(static_cast<unsigned char>(b)) ? kNoColumn : col;
+            ASSERT_EQ(FindDisallowed(line, 3), expected) << "byte " << b << " at " << col;
+            ASSERT_EQ(block::FindDisallowed(InBlock(line, '\x01').data(), 3, static_cast<int>(line.size()) - 1), expected)
+                << "block scan: byte " << b << " at " << col;
         }
     }
 }
@@ -130,6 +145,31 @@ TEST(ByteScan, FirstNonDigitOfAFieldIsReportedBeforeLaterOnes) {
     for (const Fault& f : faults) got.emplace_back(f.rule, f.column);
     const std::vector<std::pair<Rule, int>> expected = {{Rule::B5, 8}, {Rule::B11, 42}, {Rule::B14, 50}};
     EXPECT_EQ(got, expected);
+}
+
+TEST(ByteScan, ClientAccountCheckDigitsAgreeWithTheFieldChecks) {
+    // At another bank, so that only the field rules of the account speak.
+    CRuleHarness harness;
+    std::mt19937 random(9);
+    for (int round = 0; round < 3000; ++round) {
+        std::string prefix(6, '0');
+        std::string account(10, '0');
+        for (char& c : prefix) c = static_cast<char>('0' + random() % 10);
+        for (char& c : account) c = static_cast<char>('0' + random() % 10);
+        if (round % 3 == 0) prefix = "000000";
+        if (round % 5 == 0) account[9] = static_cast<char>('0' + (11 - detail::WeightedSum(account, detail::kAccountWeights) % 11) % 11 % 10);
+        std::string line = std::string(kRecord) + "\r";
+        line.replace(26, 7, "0000100");
+        line.replace(33, 6, prefix);
+        line.replace(39, 10, account);
+        std::vector<Rule> expected;
+        if (!IsPrefixMod11(prefix)) expected.push_back(Rule::B10);
+        if (!IsAccountMod11(account)) expected.push_back(Rule::B12);
+        else if (account == "0000000000") expected.push_back(Rule::B13);
+        std::vector<Rule> got;
+        for (const Fault& f : harness.Judge(line, &CDataChecker::CheckTransaction, 3)) got.push_back(f.rule);
+        ASSERT_EQ(got, expected) << "prefix " << prefix << ", account " << account;
+    }
 }
 
 }  // namespace
