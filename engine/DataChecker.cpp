@@ -1,6 +1,7 @@
 #include "engine/DataChecker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -37,6 +38,24 @@ bool IsTransactionLine(std::string_view line) {
 }
 
 int WholeLine(std::string_view line) { return static_cast<int>(line.size()); }
+
+// The symbol lines in their order: 0 "VK:", 1 "VS:", 2 "SS:"; kSymbolCount
+// for any other line. The line's buffer holds at least 64 readable bytes.
+constexpr int kSymbolCount = 3;
+
+constexpr std::uint32_t TagWord(std::string_view tag) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
+}
+
+int SymbolOfTag(const CLineBuffer& line) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, line.data(), sizeof word);
+    word = line.size() >= 3 ? word & 0xFFFFFFu : 0u;
+    // At most one of the tags matches; sums of comparisons, not branches.
+    return kSymbolCount - (word == TagWord(kSsTag)) - 2 * (word == TagWord(kVsTag)) - 3 * (word == TagWord(kVkTag));
+}
 
 // The lines of the data are at most 64 bytes long where it matters, so the
 // line end is looked for in up to 64 bytes at once: bit i of the result is
@@ -239,6 +258,8 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     NextLine(kRecordLimit);
 
     const bool bDialog = ui.HasDialog();
+    const std::string* const symbolNames[kSymbolCount] = {&m_strVkName, &m_strVsName, &m_strSsName};
+    const std::string* const symbolTags[kSymbolCount] = {&m_strVkTag, &m_strVsTag, &m_strSsTag};
     std::int64_t nRecords = 0;
     for (;;) {
         if (IsTransactionLine(m_strLine)) {
@@ -259,17 +280,15 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
             // it holds; then the optional symbol lines in their fixed order.
             NextLine(kTextLineLimit);
             CheckTextLine();
+            // Any of the three may be missing, so which comes next is not
+            // guessed: the line's tag picks the symbol, and one test decides
+            // whether it is a symbol line that may still come.
             NextLine(kRecordLimit);
-            if (StartsWith(m_strLine, kVkTag)) {
-                CheckSymbolLine(m_strVkName, m_strVkTag);
-                NextLine(kRecordLimit);
-            }
-            if (StartsWith(m_strLine, kVsTag)) {
-                CheckSymbolLine(m_strVsName, m_strVsTag);
-                NextLine(kRecordLimit);
-            }
-            if (StartsWith(m_strLine, kSsTag)) {
-                CheckSymbolLine(m_strSsName, m_strSsTag);
+            for (int nNext = 0;;) {
+                const int nSymbol = SymbolOfTag(m_strLine);
+                if (nSymbol < nNext || nSymbol >= kSymbolCount) break;
+                CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
+                nNext = nSymbol + 1;
                 NextLine(kRecordLimit);
             }
             continue;

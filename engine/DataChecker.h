@@ -108,6 +108,9 @@ private:
 
     void Reset();
     int CheckRecords(CUiServices& ui);
+    // A transaction record: a sound one in one pass, any other rule by rule.
+    bool TakeSoundTransaction(const char* p);
+    void CheckTransactionRuleByRule();
     // The fields of a transaction record of the right length; kAllDigits
     // when the record holds nothing but digits after its tag.
     template <bool kAllDigits>

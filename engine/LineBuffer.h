@@ -1,9 +1,9 @@
 // The current line of a check run. Every line of the data passes through it,
 // so taking a line must cost no more than a short copy: the bytes go into a
 // room allocated once and kept for the whole run, and the rules read them
-// as a string_view. Once room is reserved, at least kBlock bytes can be read
-// from data() however short the line is, so that the rules may classify a
-// line's bytes a vector at a time; the bytes after the line mean nothing.
+// as a string_view. At least kBlock bytes can be read from data() however
+// short the line is, so that the rules may classify a line's bytes a vector
+// at a time; the bytes after the line mean nothing.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +20,8 @@ public:
     // The widest line that the reader takes in one whole-block copy.
     static constexpr std::size_t kBlock = 64;
 
-    CLineBuffer() = default;
+    // Room for a block from the start, so that data() is always the room.
+    CLineBuffer() { reserve(kBlock); }
     CLineBuffer(const CLineBuffer&) = delete;
     CLineBuffer& operator=(const CLineBuffer&) = delete;
 
@@ -32,7 +33,7 @@ public:
     std::size_t size() const { return m_nSize; }
     bool empty() const { return m_nSize == 0; }
     std::size_t capacity() const { return m_nCapacity; }
-    const char* data() const { return m_pRoom ? m_pRoom.get() : ""; }
+    const char* data() const { return m_pRoom.get(); }
     const char* begin() const { return data(); }
     const char* end() const { return data() + m_nSize; }
     char operator[](std::size_t i) const { return m_pRoom[i]; }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -59,10 +60,89 @@ inline bool IsHomeBankCode(std::string_view bankCode) {
     return bankCode.size() == kHomeBankCode.size() && SameBytes<7>(bankCode.data(), kHomeBankCode.data());
 }
 
+namespace detail {
+
+// Sets of two-digit codes, one flag for each of 0-99.
+using CodeSet = std::array<bool, 100>;
+
+constexpr CodeSet MakeSet(std::initializer_list<int> members) {
+    CodeSet set{};
+    for (int m : members) set[static_cast<std::size_t>(m)] = true;
+    return set;
+}
+
+constexpr CodeSet MakeRange(CodeSet set, int from, int to) {
+    for (int m = from; m <= to; ++m) set[static_cast<std::size_t>(m)] = true;
+    return set;
+}
+
+inline constexpr CodeSet kPaymentCodes = MakeRange(MakeSet({0, 65, 67, 68}), 31, 39);
+inline constexpr CodeSet kCollectionCodes = MakeRange(MakeSet({0, 27, 51, 53, 55, 57, 58}), 41, 49);
+inline constexpr CodeSet kRenumberedLemvoCodes = [] {
+    CodeSet set{};
+    for (std::size_t c = 1; c < 100; ++c) set[c] = kPaymentCodes[c] || kCollectionCodes[c];
+    return set;
+}();
+
+// Account groups admitted for agenda digits 0-1 (deposits) and 6-7 (loans).
+inline constexpr CodeSet kDepositGroups = MakeRange(MakeSet({1, 3, 10, 11, 12, 13, 14, 15, 18}), 71, 87);
+inline constexpr CodeSet kLoanGroups = MakeSet({49, 50, 51, 52, 53, 61, 63, 68, 73, 74, 75, 78});
+
+// What an agenda digit and account group ask of the turnover code, indexed
+// by agenda digit * 100 + group.
+enum GroupRelation : std::uint8_t { kNoGroup, kCode65, kLemvoCode };
+inline constexpr std::array<std::uint8_t, 1000> kGroupRelation = [] {
+    std::array<std::uint8_t, 1000> table{};
+    for (std::size_t g = 0; g < 100; ++g) {
+        const std::uint8_t deposit = kDepositGroups[g] ? kCode65 : kNoGroup;
+        const std::uint8_t lemvo = g == 16 ? kLemvoCode : kNoGroup;
+        const std::uint8_t loan = kLoanGroups[g] ? kCode65 : kNoGroup;
+        for (std::size_t d : {0, 1}) table[d * 100 + g] = deposit;
+        for (std::size_t d : {2, 3}) table[d * 100 + g] = lemvo;
+        for (std::size_t d : {6, 7}) table[d * 100 + g] = loan;
+    }
+    return table;
+}();
+
+// Admitted agenda digits by district, one bit per digit 0..9.
+constexpr std::uint16_t DigitMask(std::initializer_list<int> digits) {
+    std::uint16_t mask = 0;
+    for (int d : digits) mask = static_cast<std::uint16_t>(mask | (1u << d));
+    return mask;
+}
+
+// Indexed by payment (1) or collection (0), then by district.
+using DistrictMasks = std::array<std::array<std::uint16_t, 100>, 2>;
+
+inline constexpr DistrictMasks kDistricts = [] {
+    DistrictMasks masks{};
+    const auto set = [&masks](std::size_t district, std::uint16_t payment, std::uint16_t collection) {
+        masks[1][district] = payment;
+        masks[0][district] = collection;
+    };
+    const std::uint16_t ordinaryPayment = DigitMask({0, 1, 2, 3, 5, 6, 7});
+    const std::uint16_t ordinaryCollection = DigitMask({2, 3, 5});
+    for (std::size_t d = 1; d <= 84; ++d) {
+        if (d == 3 || d == 64 || d == 77) continue;
+        set(d, ordinaryPayment, ordinaryCollection);
+    }
+    set(93, DigitMask({2, 3, 5}), DigitMask({2, 3, 5}));
+    set(98, DigitMask({2, 3, 5, 6, 7}), DigitMask({2, 3, 5}));
+    set(3, DigitMask({5}), DigitMask({5}));
+    set(99, DigitMask({5}), DigitMask({5}));
+    return masks;  // districts 0, 64, 77, 85-92 and 94-97 admit nothing
+}();
+
+inline bool IsTwoDigitCode(int nCode) { return static_cast<unsigned>(nCode) < 100; }
+
+}  // namespace detail
+
 bool IsPaymentTurnoverCode(int nCode);
 bool IsCollectionTurnoverCode(int nCode);
 // Codes a renumbered lemvo account admits: both sets above without 0.
-bool IsRenumberedLemvoCode(int nCode);
+inline bool IsRenumberedLemvoCode(int nCode) {
+    return detail::IsTwoDigitCode(nCode) && detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nCode)];
+}
 
 // Agendas 2, 4, 5, 11 and 12 admit collections; every other refuses them.
 inline constexpr std::uint32_t kCollectionAgendas = (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12);
@@ -117,11 +197,31 @@ inline int DeriveHomeAgenda(std::string_view prefix, std::string_view account) {
     const bool bSymbols = prefix.size() == 6 && SameBytes<6>(prefix.data(), "994404");
     const int index = (account[9] - '0') * 100 + (account[5] - '0') * 10 + (account[7] - '0');
     const int agenda = detail::kAgendaOfDigits[static_cast<std::size_t>(index)];
-    return bSymbols ? 11 : agenda;
+    // Without a branch: the kind of account changes from record to record.
+    return agenda ^ ((agenda ^ 11) & -static_cast<int>(bSymbols));
 }
 
-bool CheckAgendaGroupCode(int nAgendaDigit, int nGroup, int nTurnoverCode);
-bool CheckTypeDistrictAgenda(bool bPayment, std::string_view account);
+// The relation agenda digit - account group - turnover code: deposits
+// (agenda digits 0-1) and loans (6-7) of their groups with code 65, lemvo
+// accounts (2-3) of group 16 with a renumbered lemvo code; nothing else.
+inline bool CheckAgendaGroupCode(int nAgendaDigit, int nGroup, int nTurnoverCode) {
+    if (static_cast<unsigned>(nAgendaDigit) > 9 || !detail::IsTwoDigitCode(nGroup) ||
+        !detail::IsTwoDigitCode(nTurnoverCode)) {
+        return false;
+    }
+    const std::uint8_t relation = detail::kGroupRelation[static_cast<std::size_t>(nAgendaDigit * 100 + nGroup)];
+    return ((relation == detail::kCode65) & (nTurnoverCode == 65)) |
+           ((relation == detail::kLemvoCode) & detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nTurnoverCode)]);
+}
+
+// The relation transaction type - district (digits 8-9) - agenda digit (6)
+// of a client account number of ten digits.
+inline bool CheckTypeDistrictAgenda(bool bPayment, std::string_view account) {
+    const auto district = static_cast<std::size_t>((account[7] - '0') * 10 + (account[8] - '0'));
+    const int agendaDigit = account[5] - '0';
+    const std::uint16_t mask = detail::kDistricts[bPayment][district];
+    return (mask & (1u << agendaDigit)) != 0;
+}
 
 // bankCode is absent when that field held a non-digit: only the general list
 // of forbidden symbols applies then.
@@ -130,8 +230,8 @@ bool IsConstantSymbolAllowed(int nValue, std::optional<std::string_view> bankCod
 // for a bank code of digits that is the home bank's.
 inline bool IsConstantSymbolAllowedFor(int nValue, bool bHomeBank) {
     if (nValue < 0 || nValue >= static_cast<int>(detail::kConstantSymbolBans.size())) return true;
-    return (detail::kConstantSymbolBans[static_cast<std::size_t>(nValue)] &
-            (bHomeBank ? detail::kBannedAtHomeBank : detail::kBannedEverywhere)) == 0;
+    static_assert(detail::kBannedAtHomeBank == detail::kBannedEverywhere << 1);
+    return (detail::kConstantSymbolBans[static_cast<std::size_t>(nValue)] & (detail::kBannedEverywhere << bHomeBank)) == 0;
 }
 
 RecapRow RecapCategoryOf(std::string_view bankCode, int nAgenda);
@@ -139,6 +239,21 @@ RecapRow RecapCategoryOf(std::string_view bankCode, int nAgenda);
 inline RecapRow RecapRowOfHomeAgenda(int nAgenda) {
     if (nAgenda < 0 || nAgenda >= static_cast<int>(detail::kRowOfAgenda.size())) return RecapRow::Undetermined;
     return detail::kRowOfAgenda[static_cast<std::size_t>(nAgenda)];
+}
+
+// The row of any client account: another bank's, or by the agenda at the
+// home bank. One lookup, as banks and kinds of account come in no order.
+inline RecapRow RecapRowOf(bool bHomeBank, int nAgenda) {
+    static constexpr std::array<RecapRow, detail::kRowOfAgenda.size() + 1> kRows = [] {
+        std::array<RecapRow, detail::kRowOfAgenda.size() + 1> rows{};
+        rows[0] = RecapRow::OtherBanks;
+        for (std::size_t i = 0; i < detail::kRowOfAgenda.size(); ++i) rows[i + 1] = detail::kRowOfAgenda[i];
+        return rows;
+    }();
+    if (static_cast<std::size_t>(nAgenda) >= detail::kRowOfAgenda.size()) {
+        return bHomeBank ? RecapRow::Undetermined : RecapRow::OtherBanks;
+    }
+    return kRows[static_cast<std::size_t>(bHomeBank) * static_cast<std::size_t>(nAgenda + 1)];
 }
 
 }  // namespace lorvik

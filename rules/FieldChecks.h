@@ -228,8 +228,8 @@ inline int FindDisallowedIn(const char* p, int nFrom, int nTo) {
     std::uint64_t bits = NonPlainTextBits(p, kVectors) & Columns(nFrom, nTo);
     std::uint64_t bad = 0;
     for (int k = 0; k < 4; ++k) {
-        // With no bit left, byte 0 is looked at and counts for nothing.
-        const int col = bits == 0 ? 0 : __builtin_ctzll(bits);
+        // With no bit left, byte 63 is looked at and counts for nothing.
+        const int col = __builtin_ctzll(bits | (1ull << 63));
         const bool bRefused = !IsTextByte(static_cast<unsigned char>(p[col])) & (bits != 0);
         bad |= static_cast<std::uint64_t>(bRefused) << col;
         bits &= bits - 1;
@@ -277,9 +277,9 @@ inline bool IsValidDate(std::string_view field, DateKind kind) {
     const int month = (field[2] - '0') * 10 + (field[3] - '0');
     if (month == 0 || month > 12) return false;
     if (kind == DateKind::YYMM) return true;
-    int days = detail::kDaysPerMonth[static_cast<std::size_t>(month)];
     // Years 2000 to 2099: every fourth is a leap year, 2000 included.
-    if (month == 2 && ((field[0] - '0') * 10 + (field[1] - '0')) % 4 == 0) ++days;
+    const bool bLeapDay = (month == 2) & (((field[0] - '0') * 10 + (field[1] - '0')) % 4 == 0);
+    const int days = detail::kDaysPerMonth[static_cast<std::size_t>(month)] + bLeapDay;
     const int day = (field[4] - '0') * 10 + (field[5] - '0');
     return day >= 1 && day <= days;
 }

@@ -60,10 +60,10 @@ void CDataChecker::CheckTextLine() {
                  nLength - 1, 1);
         return;
     }
-    // A text line is short enough to be judged a block at a time.
+    // A text line read with its limit fits in two vectors; the scan does not
+    // depend on the text's length, which varies from line to line.
     const int nLast = nLength - 1;
-    const int nBad = nLast <= static_cast<int>(CLineBuffer::kBlock) ? block::FindDisallowed(m_strLine.data(), 3, nLast)
-                                                                     : FindDisallowed(line, 3);
+    const int nBad = nLast <= 32 ? block::FindDisallowedIn<2>(m_strLine.data(), 3, nLast) : FindDisallowed(line, 3);
     if (nBad != kNoColumn) {
         AddError(Rule::T4,
                  "V textaci je jeden nebo více nepřípustných znaků.\r\n"
@@ -90,7 +90,7 @@ void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string
         AddError(Rule::S3, SymbolTooLong(strName, strTag), nJudged - 1, 1);
         return;
     }
-    const int nBad = block::FindNonDigit(m_strLine.data(), 3, nJudged - 1);
+    const int nBad = block::FindNonDigitIn<1>(m_strLine.data(), 3, nJudged - 1);  // nJudged <= 14
     if (nBad != kNoColumn) {
         AddError(Rule::S4, SymbolNotDigits(strName), nBad, 1);
     }

@@ -56,6 +56,13 @@ public:
     static void SetAllTotals(CDataChecker& checker, const RecapTotals& totals) { checker.m_totAll = totals; }
     static void SetTotalsValid(CDataChecker& checker, bool bValid) { checker.m_bTotalsValid = bValid; }
     static const RecapTotals& Row(CDataChecker& checker, RecapRow row) { return checker.RowTotals(row); }
+
+    // The transaction rules one by one, without the one-pass judgement of a
+    // sound record.
+    static void CheckTransactionRuleByRule(CDataChecker& checker) { checker.CheckTransactionRuleByRule(); }
+    // The one-pass judgement alone, on the current line: true when it takes
+    // the record as sound.
+    static bool TakeSoundTransaction(CDataChecker& checker) { return checker.TakeSoundTransaction(checker.m_strLine.data()); }
 };
 
 }  // namespace lorvik
