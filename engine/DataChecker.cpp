@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/Cp1250.h"
+#include "input/JoinedStream.h"
 
 namespace lorvik {
 
@@ -215,11 +216,23 @@ int CDataChecker::Run(const std::string& strPath, CUiServices& ui) {
         ui.SetResultText("Sestavuji datový soubor. Čekejte prosím ..."_w1250);
         ui.Repaint();
     }
-    const int nResult = OpenInput(strPath, ui);
+    // Without a dialog nothing is shown while the data is joined, so the
+    // check can go along with the joining.
+    m_bCheckWhileJoining = !ui.HasDialog();
+    int nResult = 0;
+    try {
+        nResult = OpenInput(strPath, ui);
+    } catch (...) {
+        m_bCheckWhileJoining = false;
+        AbandonCheckWhileJoining();
+        throw;
+    }
+    m_bCheckWhileJoining = false;
     if (nResult != 0) {
         m_strResult = m_strInputError;
         return nResult;
     }
+    if (m_checkThread.joinable()) return EndCheckWhileJoining(ui);
     return CheckRecords(ui);
 }
 

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -30,6 +32,9 @@ public:
     virtual void OnFault(Rule rule, std::string_view message, std::int64_t line, int column,
                          int count, std::string_view lineBytes) = 0;
 };
+
+class CJoinedStream;
+class CJoiningServices;
 
 class CDataChecker {
 public:
@@ -128,6 +133,12 @@ private:
     bool WaitForMedium(const std::string& strPath, CUiServices& ui);
     MsgAnswer AskUser(std::string_view strText, MsgButtons buttons, MsgIcon icon, CUiServices& ui);
     bool AppendVolume(const std::string& strPath, CUiServices& ui);
+    // Without a dialog, the check runs on a thread of its own while the
+    // volumes are joined; whatever it shows or reports waits for the end of
+    // the joining, and a failed joining throws its work away.
+    void StartCheckWhileJoining(CUiServices& ui);
+    int EndCheckWhileJoining(CUiServices& ui);
+    void AbandonCheckWhileJoining();
     void AttachSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize);
     bool EnsureData();
     bool TakeShortLine(std::size_t limit);
@@ -187,6 +198,14 @@ private:
     const CClock& m_clock;
     CUiServices* m_pUi = nullptr;  // the services of the run in progress
     CFaultObserver* m_pObserver = nullptr;
+
+    // The check that runs while the volumes are joined.
+    bool m_bCheckWhileJoining = false;  // asked for by the run in progress
+    std::thread m_checkThread;
+    CJoinedStream* m_pJoining = nullptr;  // the source of that check, owned by m_pSource
+    std::unique_ptr<CJoiningServices> m_pJoiningUi;
+    int m_nJoinedCheckResult = 0;
+    std::exception_ptr m_joinedCheckFailure;
 };
 
 }  // namespace lorvik

@@ -4,9 +4,14 @@
 #include "engine/CharTables.h"
 #include "engine/DataChecker.h"
 
+#include "input/JoinedStream.h"
+
 namespace lorvik {
 
 void CDataChecker::AddError(Rule rule, std::string_view strMessage, int nColumn, int nCount) {
+    // A fault of data still being joined counts only once the joining is
+    // done; a failed joining throws the check away here.
+    if (m_pJoining) m_pJoining->WaitUntilJoined();
     if (m_pObserver) m_pObserver->OnFault(rule, strMessage, m_nLine, nColumn, nCount, m_strLine);
     if (static_cast<int>(m_errors.size()) >= m_nMaxErrors) return;  // only the first faults are kept
     m_errors.push_back(ErrorEntry{std::string(strMessage), m_nLine, nColumn, MakeExcerpt(nColumn, nCount)});

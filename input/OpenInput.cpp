@@ -10,6 +10,7 @@
 #include "engine/DataChecker.h"
 #include "engine/TextCodec.h"
 #include "input/FileSource.h"
+#include "input/JoinedStream.h"
 #include "input/InputFailure.h"
 #include "input/SystemError.h"
 #include "input/TempFileGuard.h"
@@ -40,6 +41,7 @@ int CDataChecker::OpenInput(const std::string& strPath, CUiServices& ui) {
 }
 
 void CDataChecker::CloseInput() {
+    AbandonCheckWhileJoining();
     AttachSource(nullptr, 0);
     if (!m_strTempPath.empty()) ::unlink(m_strTempPath.c_str());  // a failure here is of no consequence
     ForgetOnSignal(m_nTempSlot);
@@ -51,6 +53,15 @@ void CDataChecker::CloseInput() {
 }
 
 void CDataChecker::MapInput(CUiServices& ui) {
+    if (m_pJoining) {
+        // The check is reading the joined data already.
+        if (m_pJoining->WrittenSize() == 0) {
+            ui.MessageBox("Vstupní soubor má nulovou délku!"_w1250, MsgButtons::Ok, MsgIcon::Warning);
+            throw InputFailure{0};
+        }
+        m_pJoining->Finish();
+        return;
+    }
     AttachSource(nullptr, 0);
     const int fd = ::open(m_strTempPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw InputFailure{static_cast<std::uint32_t>(ErrorFromErrno(errno, m_strTempPath))};

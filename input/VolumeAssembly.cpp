@@ -20,6 +20,7 @@
 #include "engine/TextCodec.h"
 #include "input/ByteSum.h"
 #include "input/InputFailure.h"
+#include "input/JoinedStream.h"
 #include "input/SystemError.h"
 #include "input/TempFileGuard.h"
 #include "input/VolumeNames.h"
@@ -144,6 +145,7 @@ void CDataChecker::AssembleVolumes(const std::string& strPath, CUiServices& ui) 
         m_strTempPath = MakeTempFile();
         m_nTempSlot = RemoveOnSignal(m_strTempPath);
     }
+    if (m_bCheckWhileJoining) StartCheckWhileJoining(ui);
 
     std::string strVolume = strPath;
     for (;;) {
@@ -176,18 +178,25 @@ bool CDataChecker::AppendVolume(const std::string& strPath, CUiServices& ui) {
     if (volume.Get() < 0) FailWithErrno(strPath);
     ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    // Not cleared first: every byte used is read into it.
-    const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
+    // Not cleared first: every byte used is read into it. While the check
+    // runs alongside, a block of its stream is read into when one is free,
+    // and handed over once written.
+    const auto ownBlock = std::make_unique_for_overwrite<char[]>(kBlockSize);
     std::int64_t nBlocks = 0;
+    char* pHanded = nullptr;
     for (;;) {
-        const ssize_t nRead = ::read(volume.Get(), block.get(), kBlockSize);
+        if (pHanded == nullptr && m_pJoining) pHanded = m_pJoining->TakeFreeBlock();
+        char* const pBlock = pHanded ? pHanded : ownBlock.get();
+        const ssize_t nRead = ::read(volume.Get(), pBlock, kBlockSize);
         if (nRead < 0) {
             if (errno == EINTR) continue;
             FailWithErrno(strPath);
         }
         if (nRead == 0) break;
-        WriteAll(temp.Get(), block.get(), static_cast<std::size_t>(nRead));
-        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(block.get(), static_cast<std::size_t>(nRead)));
+        WriteAll(temp.Get(), pBlock, static_cast<std::size_t>(nRead));
+        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(pBlock, static_cast<std::size_t>(nRead)));
+        if (m_pJoining) m_pJoining->Written(pHanded, static_cast<std::size_t>(nRead));
+        pHanded = nullptr;
 
         if (ui.HasDialog() && nBlocks % kBlocksPerProgressStep == 0) {
             if (AskCancel(ui)) throw InputFailure{kErrorCancelled};
@@ -200,6 +209,8 @@ bool CDataChecker::AppendVolume(const std::string& strPath, CUiServices& ui) {
         }
         ++nBlocks;
     }
+
+    if (pHanded) m_pJoining->GiveBack(pHanded);
 
     // The end test looks at the last 50 bytes of everything joined so far.
     struct stat st {};

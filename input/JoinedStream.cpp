@@ -1,0 +1,127 @@
+#include "input/JoinedStream.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+namespace lorvik {
+
+namespace {
+constexpr std::size_t kWindowSize = 1 << 20;
+}
+
+CJoinedStream::CJoinedStream(int fdTemp, std::size_t nBlockSize)
+    : m_window(std::make_unique_for_overwrite<char[]>(kWindowSize)), m_fd(fdTemp) {
+    for (int i = 0; i < kBlocks; ++i) {
+        m_blockMemory.push_back(std::make_unique_for_overwrite<char[]>(nBlockSize));
+        m_freeBlocks.push_back(m_blockMemory.back().get());
+    }
+}
+
+CJoinedStream::~CJoinedStream() { ::close(m_fd); }
+
+char* CJoinedStream::TakeFreeBlock() {
+    const std::lock_guard lock(m_mutex);
+    if (m_freeBlocks.empty()) return nullptr;
+    char* p = m_freeBlocks.back();
+    m_freeBlocks.pop_back();
+    return p;
+}
+
+void CJoinedStream::GiveBack(char* pBlock) {
+    const std::lock_guard lock(m_mutex);
+    m_freeBlocks.push_back(pBlock);
+}
+
+void CJoinedStream::Written(char* pBlock, std::size_t nBytes) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (pBlock != nullptr) {
+            // At most kBlocks blocks exist, so the ring never overflows.
+            m_handed[static_cast<std::size_t>((m_nFirstHanded + m_nHanded) % kBlocks)] = {pBlock, m_nWritten, nBytes};
+            ++m_nHanded;
+        }
+        m_nWritten += static_cast<std::int64_t>(nBytes);
+    }
+    m_changed.notify_one();
+}
+
+void CJoinedStream::Finish() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_state = State::Joined;
+    }
+    m_changed.notify_all();
+}
+
+void CJoinedStream::Abandon() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_state = State::Abandoned;
+    }
+    m_changed.notify_all();
+}
+
+std::int64_t CJoinedStream::WrittenSize() const {
+    const std::lock_guard lock(m_mutex);
+    return m_nWritten;
+}
+
+void CJoinedStream::WaitUntilJoined() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_state != State::Joining; });
+    if (m_state == State::Abandoned) throw JoiningAbandoned{};
+}
+
+std::string_view CJoinedStream::NextChunk() {
+    std::unique_lock lock(m_mutex);
+    // The view handed out last is done with: its block is free again.
+    if (m_pCurrentBlock != nullptr) {
+        m_freeBlocks.push_back(m_pCurrentBlock);
+        m_pCurrentBlock = nullptr;
+    }
+    for (;;) {
+        if (m_state == State::Abandoned) throw JoiningAbandoned{};
+        if (m_bCutShort) return {};
+        if (m_nHanded > 0) {
+            const Block& first = m_handed[static_cast<std::size_t>(m_nFirstHanded)];
+            if (first.nOffset == m_nReadPos) {
+                m_pCurrentBlock = first.p;
+                m_nReadPos += static_cast<std::int64_t>(first.nSize);
+                m_nFirstHanded = (m_nFirstHanded + 1) % kBlocks;
+                --m_nHanded;
+                return {m_pCurrentBlock, first.nSize};
+            }
+            // Bytes before it were not handed over: from the file.
+            return ReadFromFile(lock, first.nOffset);
+        }
+        if (m_nReadPos < m_nWritten) return ReadFromFile(lock, m_nWritten);
+        if (m_state == State::Joined) return {};
+        m_changed.wait(lock);
+    }
+}
+
+// The bytes from the reading position up to nEnd (at most a window), which
+// are in the temporary file already and do not change any more.
+std::string_view CJoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd) {
+    const auto nWanted = static_cast<std::size_t>(std::min<std::int64_t>(nEnd - m_nReadPos, kWindowSize));
+    const std::int64_t nFrom = m_nReadPos;
+    lock.unlock();
+    std::size_t nHave = 0;
+    while (nHave < nWanted) {
+        const ssize_t nRead = ::pread(m_fd, m_window.get() + nHave, nWanted - nHave,
+                                      static_cast<off_t>(nFrom + static_cast<std::int64_t>(nHave)));
+        if (nRead < 0 && errno == EINTR) continue;
+        if (nRead < 0) throw std::system_error(errno, std::generic_category(), "reading the joined data");
+        if (nRead == 0) break;  // the file was cut short meanwhile: the data ends here
+        nHave += static_cast<std::size_t>(nRead);
+    }
+    lock.lock();
+    m_nReadPos = nFrom + static_cast<std::int64_t>(nHave);
+    m_bCutShort = nHave < nWanted;
+    return {m_window.get(), nHave};
+}
+
+}  // namespace lorvik

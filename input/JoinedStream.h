@@ -1,0 +1,110 @@
+// The joined data handed from the thread that joins the volumes to the
+// thread that checks it, while the joining goes on, so that a large file is
+// copied and checked at the same time on two cores.
+//
+// The joining side never waits for the checking side: it reads a volume
+// into a free block of the stream when there is one, otherwise into a buffer
+// of its own, writes the block to the temporary file and reports it. The
+// checking side takes the reported blocks in order, and reads from the
+// temporary file whatever it was not handed (the bytes joined while it was
+// behind or held back). Either way it sees exactly the bytes of the file.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "engine/DataSource.h"
+#include "engine/UiServices.h"
+
+namespace lorvik {
+
+// Thrown on the checking side once the joining has failed or was cancelled:
+// the check in progress is of no use any more.
+struct JoiningAbandoned {};
+
+class CJoinedStream final : public CDataSource {
+public:
+    static constexpr int kBlocks = 32;
+
+    // fdTemp: the temporary file opened for reading, owned by the stream;
+    // nBlockSize: the size of the joining side's reads.
+    CJoinedStream(int fdTemp, std::size_t nBlockSize);
+    ~CJoinedStream() override;
+    CJoinedStream(const CJoinedStream&) = delete;
+    CJoinedStream& operator=(const CJoinedStream&) = delete;
+
+    // Joining side. A free block to read the next bytes into, or nullptr
+    // when the checking side holds them all.
+    char* TakeFreeBlock();
+    // A block taken and not used.
+    void GiveBack(char* pBlock);
+    // nBytes more are in the temporary file; pBlock, from TakeFreeBlock or
+    // nullptr, holds them.
+    void Written(char* pBlock, std::size_t nBytes);
+    // The joining is over: everything is written.
+    void Finish();
+    // The joining failed or was cancelled.
+    void Abandon();
+    std::int64_t WrittenSize() const;
+
+    // Checking side: the next bytes in order, an empty view after the last
+    // one; throws JoiningAbandoned.
+    std::string_view NextChunk() override;
+    // Returns once the joining is over; throws JoiningAbandoned. Anything
+    // the check shows or reports waits for this, so that it comes after the
+    // joining's own questions and never for data that turned out unusable.
+    void WaitUntilJoined();
+
+private:
+    struct Block {
+        char* p;
+        std::int64_t nOffset;
+        std::size_t nSize;
+    };
+    enum class State { Joining, Joined, Abandoned };
+
+    std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    State m_state = State::Joining;
+    std::int64_t m_nWritten = 0;
+    std::vector<char*> m_freeBlocks;
+    std::array<Block, kBlocks> m_handed{};  // reported blocks in file order, a ring
+    int m_nFirstHanded = 0;
+    int m_nHanded = 0;
+
+    // The checking side's own.
+    std::vector<std::unique_ptr<char[]>> m_blockMemory;
+    char* m_pCurrentBlock = nullptr;
+    std::int64_t m_nReadPos = 0;
+    bool m_bCutShort = false;  // the file ended before the bytes reported
+    std::unique_ptr<char[]> m_window;
+    int m_fd;
+};
+
+// The services of a check that runs while the volumes are joined: a message
+// box waits until the joining is over (and is not shown at all when the
+// joining fails), then goes to the services of the run.
+class CJoiningServices final : public CNoDialogServices {
+public:
+    CJoiningServices(CUiServices& ui, CJoinedStream& stream) : m_ui(ui), m_stream(stream) {}
+    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override {
+        m_stream.WaitUntilJoined();
+        return m_ui.MessageBox(text, buttons, icon);
+    }
+    bool IsInteractive() const override { return m_ui.IsInteractive(); }
+    CUiServices& Inner() const { return m_ui; }
+
+private:
+    CUiServices& m_ui;
+    CJoinedStream& m_stream;
+};
+
+}  // namespace lorvik
