@@ -11,6 +11,7 @@
 
 #include "engine/Cp1250.h"
 #include "input/JoinedStream.h"
+#include "rules/SoundSymbolLine.h"
 
 namespace lorvik {
 
@@ -300,7 +301,7 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
             for (int nNext = 0;;) {
                 const int nSymbol = SymbolOfTag(m_strLine);
                 if (nSymbol < nNext || nSymbol >= kSymbolCount) break;
-                CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
+                if (!IsSoundSymbolLine(m_strLine)) CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
                 nNext = nSymbol + 1;
                 NextLine(kRecordLimit);
             }

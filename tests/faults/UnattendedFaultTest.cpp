@@ -390,9 +390,18 @@ protected:
         options.today = CSystemClock().Today();
         options.nRecords = 2'000'000;
         s_strInput = *s_pDir / "12345678.01A";
-        const int fd = ::open(s_strInput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = ::open(s_strInput.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         s_nSize = gen::WriteDataFile(options, fd).nBytes;
+        // A fault in the first text line: the check, which goes along with
+        // the joining, reports it only once the joining is over, so all of
+        // the checking comes after the temporary file is complete.
+        char head[512];
+        ASSERT_EQ(::pread(fd, head, sizeof head, 0), static_cast<ssize_t>(sizeof head));
+        const std::string_view start(head, sizeof head);
+        const std::size_t nText = start.find("\nTE:");
+        ASSERT_NE(nText, std::string_view::npos);
+        ASSERT_EQ(::pwrite(fd, "\x01", 1, static_cast<off_t>(nText + 4)), 1);
         ::close(fd);
     }
     static void TearDownTestSuite() {

@@ -1,12 +1,14 @@
 // The text line "TE:" after each transaction record and the symbol lines
 // "VK:", "VS:" and "SS:": their errors with column and marked stretch, and
 // the messages joined from the symbol kind's name and tag.
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/Cp1250.h"
+#include "rules/SoundSymbolLine.h"
 #include "support/RuleHarness.h"
 
 namespace lorvik::test {
@@ -132,6 +134,29 @@ TEST(SymbolLine, FaultsOfEachKind) {
                   (std::vector<Fault>{S(Rule::S2, S2(k), 1, 3), S(Rule::S3, S3(k), 14, 1)}));
         EXPECT_EQ(JudgeSymbol(k, "XX:1A\r"), (std::vector<Fault>{S(Rule::S2, S2(k), 1, 3), S(Rule::S4, S4(k), 5, 1)}));
     }
+}
+
+// The run loop passes a sound symbol line without the rule: that shortcut
+// must hold exactly the lines the rule finds nothing in, whatever their
+// length, digits and end.
+TEST(SymbolLine, ShortcutOfTheRunLoopAgreesWithTheRule) {
+    std::mt19937 random(852);
+    const std::string bytes = "0123456789" "0123456789" "A \r\n\x01\xA0";
+    int nSound = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string line = kVs.tag;
+        const int nLength = static_cast<int>(random() % 18);
+        for (int i = 0; i < nLength; ++i) line += bytes[random() % bytes.size()];
+        if (random() % 2 == 0) line += '\r';
+        // Lines as the reader hands them over: up to the first CR.
+        line = line.substr(0, line.find('\r') == std::string::npos ? line.size() : line.find('\r') + 1);
+        CLineBuffer buffer;
+        buffer = line;
+        const bool bSound = JudgeSymbol(kVs, line).empty();
+        ASSERT_EQ(IsSoundSymbolLine(buffer), bSound) << "line of " << line.size() << " bytes: " << line;
+        nSound += bSound;
+    }
+    EXPECT_GT(nSound, 1000);
 }
 
 }  // namespace
