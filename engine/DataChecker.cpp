@@ -1,6 +1,7 @@
 #include "engine/DataChecker.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -51,12 +52,27 @@ constexpr std::uint32_t TagWord(std::string_view tag) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
 }
 
+// The symbol of a tag by the low halves of its first two bytes ("VK:"
+// 0x6B, "VS:" 0x63, "SS:" 0x33), then confirmed on all three bytes: a
+// lookup, since which symbol lines a record has follows no pattern.
+inline constexpr std::array<std::uint32_t, kSymbolCount + 1> kSymbolTagWords = {
+    TagWord(kVkTag), TagWord(kVsTag), TagWord(kSsTag), 0xFFFFFFFFu};
+
+constexpr unsigned TagKey(std::uint32_t word) { return (word & 0x0Fu) << 4 | (word >> 8 & 0x0Fu); }
+
+inline constexpr std::array<std::uint8_t, 256> kSymbolOfKey = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kSymbolCount);
+    for (int i = 0; i < kSymbolCount; ++i) table[TagKey(kSymbolTagWords[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(i);
+    return table;
+}();
+
 int SymbolOfTag(const CLineBuffer& line) {
     std::uint32_t word = 0;
     std::memcpy(&word, line.data(), sizeof word);
     word = line.size() >= 3 ? word & 0xFFFFFFu : 0u;
-    // At most one of the tags matches; sums of comparisons, not branches.
-    return kSymbolCount - (word == TagWord(kSsTag)) - 2 * (word == TagWord(kVsTag)) - 3 * (word == TagWord(kVkTag));
+    const int nSymbol = kSymbolOfKey[TagKey(word)];
+    return nSymbol | static_cast<int>(word != kSymbolTagWords[static_cast<std::size_t>(nSymbol)]) * kSymbolCount;
 }
 
 // The lines of the data are at most 64 bytes long where it matters, so the

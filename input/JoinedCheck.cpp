@@ -17,7 +17,9 @@
 namespace lorvik {
 
 namespace {
-constexpr std::size_t kJoinBlockSize = 65536;  // the size of the joining's reads
+// The size of the joining's reads and writes: small enough that a block
+// is still in the cache shared by both threads when the check takes it.
+constexpr std::size_t kJoinBlockSize = 65536;
 }
 
 void CDataChecker::StartCheckWhileJoining(CUiServices& ui) {

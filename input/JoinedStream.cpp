@@ -13,7 +13,7 @@ constexpr std::size_t kWindowSize = 1 << 20;
 }
 
 CJoinedStream::CJoinedStream(int fdTemp, std::size_t nBlockSize)
-    : m_window(std::make_unique_for_overwrite<char[]>(kWindowSize)), m_fd(fdTemp) {
+    : m_nBlockSize(nBlockSize), m_window(std::make_unique_for_overwrite<char[]>(kWindowSize)), m_fd(fdTemp) {
     for (int i = 0; i < kBlocks; ++i) {
         m_blockMemory.push_back(std::make_unique_for_overwrite<char[]>(nBlockSize));
         m_freeBlocks.push_back(m_blockMemory.back().get());

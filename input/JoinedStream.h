@@ -52,6 +52,7 @@ public:
     // The joining failed or was cancelled.
     void Abandon();
     std::int64_t WrittenSize() const;
+    std::size_t BlockSize() const { return m_nBlockSize; }
 
     // Checking side: the next bytes in order, an empty view after the last
     // one; throws JoiningAbandoned.
@@ -71,6 +72,7 @@ private:
 
     std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
 
+    const std::size_t m_nBlockSize;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     State m_state = State::Joining;

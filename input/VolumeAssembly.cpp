@@ -181,13 +181,15 @@ bool CDataChecker::AppendVolume(const std::string& strPath, CUiServices& ui) {
     // Not cleared first: every byte used is read into it. While the check
     // runs alongside, a block of its stream is read into when one is free,
     // and handed over once written.
-    const auto ownBlock = std::make_unique_for_overwrite<char[]>(kBlockSize);
+    // The blocks handed to a check that goes along are the stream's.
+    const std::size_t nBlockSize = m_pJoining ? m_pJoining->BlockSize() : kBlockSize;
+    const auto ownBlock = std::make_unique_for_overwrite<char[]>(nBlockSize);
     std::int64_t nBlocks = 0;
     char* pHanded = nullptr;
     for (;;) {
         if (pHanded == nullptr && m_pJoining) pHanded = m_pJoining->TakeFreeBlock();
         char* const pBlock = pHanded ? pHanded : ownBlock.get();
-        const ssize_t nRead = ::read(volume.Get(), pBlock, kBlockSize);
+        const ssize_t nRead = ::read(volume.Get(), pBlock, nBlockSize);
         if (nRead < 0) {
             if (errno == EINTR) continue;
             FailWithErrno(strPath);
