@@ -35,6 +35,8 @@ public:
 
 class CJoinedStream;
 class CJoiningServices;
+struct SoundRecord;
+struct SoundRecordContext;
 
 class CDataChecker {
 public:
@@ -115,6 +117,8 @@ private:
     int CheckRecords(CUiServices& ui);
     // A transaction record: a sound one in one pass, any other rule by rule.
     bool TakeSoundTransaction(const char* p);
+    void TakeSoundRecord(const char* p, const SoundRecord& sound);
+    SoundRecordContext SoundContext() const;
     void CheckTransactionRuleByRule();
     // The fields of a transaction record of the right length; kAllDigits
     // when the record holds nothing but digits after its tag.

@@ -1,0 +1,176 @@
+// The usual transaction record judged in one pass: a record of 64 bytes
+// with its tag and digits in every field, and every rule computed without a
+// branch on the kind of account, the bank or the type, which change from
+// record to record in no order; the results are joined and one test at the
+// end decides. Only a record with nothing to report passes; any other is
+// judged rule by rule, which names its faults.
+//
+// The transaction record "BZ:", one payment (type 11) or collection (32):
+//   1-3 tag, 4-5 type, 6-20 amount in hundredths, 21-26 date RRMMDD,
+//   27-33 bank code of the client account, 34-39 its prefix, 40-49 its
+//   number, 50-59 specific symbol, 60-63 constant symbol, 64 CR.
+// Columns in the code below are 0-based.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/Recap.h"
+#include "rules/AccountTables.h"
+#include "rules/FieldChecks.h"
+
+namespace lorvik {
+
+namespace record {
+
+constexpr int kRecordLength = 64;
+
+constexpr int kType = 3;
+constexpr int kAmount = 5;
+constexpr int kDate = 20;
+constexpr int kBankCode = 26;
+constexpr int kPrefix = 33;
+constexpr int kAccount = 39;
+constexpr int kSpecificSymbol = 49;
+constexpr int kConstantSymbol = 59;
+
+// Agendas as bits, for the rules that apply to several kinds of account.
+constexpr std::uint32_t Agendas(std::initializer_list<int> agendas) {
+    std::uint32_t bits = 0;
+    for (int a : agendas) bits |= 1u << a;
+    return bits;
+}
+constexpr std::uint32_t kSymbolAgendas = Agendas({1, 2, 10});        // deposit, lemvo and loan accounts
+constexpr std::uint32_t kDistrictAgendas = Agendas({1, 2, 7, 10});
+constexpr std::uint32_t kZeroPrefixAgendas = Agendas({1, 2, 3, 4});  // deposits and lemvo, renumbered too
+
+// The weighted digit sums of the client account's prefix (columns 34-39)
+// and number (40-49), the sixteen bytes from p, for their modulo-11 tests.
+// Only a sum whose field is all digits means anything.
+struct AccountSums {
+    int nPrefix;
+    int nAccount;
+};
+
+inline AccountSums ClientAccountSums(const char* p) {
+#if defined(__SSE2__)
+    const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const __m128i zero = _mm_setzero_si128();
+    // Sixteen-bit lanes, multiplied by their weights and added in pairs: the
+    // prefix's six digits and the number's first two, then its other eight.
+    const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(10, 5, 8, 4, 2, 1, 6, 3));
+    const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(7, 9, 10, 5, 8, 4, 2, 1));
+    alignas(16) std::int32_t lowSums[4];
+    alignas(16) std::int32_t highSums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lowSums), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(highSums), high);
+    return {lowSums[0] + lowSums[1] + lowSums[2],
+            lowSums[3] + highSums[0] + highSums[1] + highSums[2] + highSums[3]};
+#else
+    return {detail::WeightedSum(std::string_view(p, 6), detail::kPrefixWeights),
+            detail::WeightedSum(std::string_view(p + 6, 10), detail::kAccountWeights)};
+#endif
+}
+
+// The weighted digit sum of the specific symbol (columns 50-59) for its
+// modulo-10 test, from the sixteen bytes that end with the record's CR;
+// only a symbol of digits gives a sum that means anything.
+inline int SpecificSymbolSum(const char* pRecord) {
+#if defined(__SSE2__)
+    const char* p = pRecord + kSpecificSymbol - 1;
+    const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
+    const __m128i zero = _mm_setzero_si128();
+    // Bytes outside the symbol have weight 0, whatever they hold.
+    const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(0, 1, 3, 7, 1, 3, 7, 1));
+    const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(3, 7, 1, 0, 0, 0, 0, 0));
+    const __m128i pairs = _mm_add_epi32(low, high);
+    const __m128i halves = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i sum = _mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(sum);
+#else
+    return detail::WeightedSum(std::string_view(pRecord + kSpecificSymbol, 10), detail::kSymbolWeights);
+#endif
+}
+
+// Columns 4 to 63, the fields between the tag and the CR.
+constexpr std::uint64_t kFieldColumns = ((1ull << 60) - 1) << kType;
+
+}  // namespace record
+
+// What the header leaves for the transaction rules.
+struct SoundRecordContext {
+    int nPaymentTurnoverCode = -1;     // -1: absent
+    int nCollectionTurnoverCode = -1;
+    bool bPeriod = false;              // the period RRMM, when the header has a valid one
+    char period[4] = {};
+    bool bSymbolExemption = false;
+};
+
+// What a sound record adds to the totals.
+struct SoundRecord {
+    int nType;
+    std::int64_t llAmount;
+    RecapRow row;
+};
+
+// True for 64 bytes with the tag, the CR and digits in every field.
+inline bool HasUsualTransactionForm(const char* p, std::size_t nLength) {
+    return nLength == static_cast<std::size_t>(record::kRecordLength) && p[record::kRecordLength - 1] == '\r' &&
+           SameBytes<3>(p, "BZ:") && (block::NonDigitBits(p, 4) & record::kFieldColumns) == 0;
+}
+
+// For a record of the usual form: true, with what it adds, when no rule has
+// anything to say about it.
+inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& header, SoundRecord& sound) {
+    using namespace record;
+    const int nType = (p[kType] - '0') * 10 + (p[kType + 1] - '0');
+    const bool bPayment = nType == 11;
+    const int nTurnoverCode = bPayment ? header.nPaymentTurnoverCode : header.nCollectionTurnoverCode;
+    const bool bCodes = nTurnoverCode != -1;
+
+    const std::string_view date(p + kDate, 6);
+    const bool bPeriod = !header.bPeriod || SameBytes<4>(header.period, p + kDate);
+
+    const AccountSums sums = ClientAccountSums(p + kPrefix);
+    const char* prefix = p + kPrefix;
+    const std::string_view account(p + kAccount, 10);
+    const char* specificSymbol = p + kSpecificSymbol;
+    const bool bHomeBank = SameBytes<7>(p + kBankCode, kHomeBankCode.data());
+    const int nConstantSymbol = static_cast<int>(DigitsValue(std::string_view(p + kConstantSymbol, 4)));
+
+    const bool bFieldsSound = ((nType == 32) | bPayment) & (nTurnoverCode != 0) & bPeriod &
+                              (sums.nPrefix % 11 == 0) & (sums.nAccount % 11 == 0) &
+                              !SameBytes<10>(account.data(), "0000000000") &
+                              IsConstantSymbolAllowedFor(nConstantSymbol, bHomeBank);
+
+    // Agenda 0 and no agenda bit for another bank, without a branch.
+    const int nAgenda = DeriveHomeAgenda(std::string_view(prefix, 6), account) & -static_cast<int>(bHomeBank);
+    const std::uint32_t agenda = (1u << nAgenda) & -static_cast<std::uint32_t>(bHomeBank);
+    const bool bSymbolAgenda = (agenda & kSymbolAgendas) != 0;
+    const bool bBadSymbol = SameBytes<10>(specificSymbol, "0000000000") | (SpecificSymbolSum(p) % 10 != 0);
+    const int nAgendaDigit = account[5] - '0';
+    const int nGroup = (account[3] - '0') * 10 + (account[4] - '0');
+
+    const bool bAccountFault =
+        (agenda == 1u) |                                                              // no agenda
+        ((nType == 32) & ((agenda & ~kCollectionAgendas) != 0)) |                     // collection refused
+        (bSymbolAgenda & !header.bSymbolExemption & bBadSymbol) |                     // specific symbol
+        (bSymbolAgenda & bCodes & !CheckAgendaGroupCode(nAgendaDigit, nGroup, nTurnoverCode)) |
+        (((agenda & kDistrictAgendas) != 0) & bCodes & !CheckTypeDistrictAgenda(bPayment, account)) |
+        (bCodes & (agenda == 1u << 3) & (nTurnoverCode != 65)) |                      // renumbered deposit
+        (bCodes & (agenda == 1u << 4) & !IsRenumberedLemvoCode(nTurnoverCode)) |      // renumbered lemvo
+        ((agenda == 1u << 2) & !SameBytes<3>(specificSymbol, "000")) |                // lemvo symbol
+        (((agenda & kZeroPrefixAgendas) != 0) & !SameBytes<6>(prefix, "000000"));    // prefix of deposits, lemvo
+
+    if (!bFieldsSound || bAccountFault || !IsValidDate(date, DateKind::YYMMDD)) return false;
+    sound = {nType, DigitsValue(std::string_view(p + kAmount, 15)), RecapRowOf(bHomeBank, nAgenda)};
+    return true;
+}
+
+}  // namespace lorvik
