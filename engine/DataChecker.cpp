@@ -146,6 +146,8 @@ void CDataChecker::AttachSource(std::unique_ptr<CDataSource> pSource, std::int64
     m_nDataSize = nSize;
     m_nReadPos = 0;
     m_nLine = 0;
+    m_pVerdict = m_pVerdictEnd = nullptr;
+    m_nLineAt = kNoLineAt;
 }
 
 bool CDataChecker::EnsureData() {
@@ -153,6 +155,11 @@ bool CDataChecker::EnsureData() {
         if (m_bSourceEnded) return false;
         m_chunk = m_pSource->NextChunk();
         m_nChunkPos = 0;
+        if (m_pJoining) {
+            const std::span<const SoundVerdict> verdicts = m_pJoining->Verdicts();
+            m_pVerdict = verdicts.data();
+            m_pVerdictEnd = verdicts.data() + verdicts.size();
+        }
         if (m_chunk.empty()) {
             m_bSourceEnded = true;
             return false;
@@ -174,6 +181,7 @@ bool CDataChecker::EnsureData() {
     if (mask == 0) return false;
     std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
     m_strLine.AssignFromBlock(pStart, nTaken, nVectors);
+    m_nLineAt = m_nChunkPos;
     ++m_nLine;
     if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
     m_nChunkPos += nTaken;
@@ -197,6 +205,7 @@ void CDataChecker::ReadLine(int nLimit) {
 // lines read with a limit above 64.
 [[gnu::noinline]] void CDataChecker::ReadLongLine(std::size_t limit) {
     m_strLine.clear();
+    m_nLineAt = kNoLineAt;
     if (limit == 0 || !EnsureData()) return;
 
     ++m_nLine;
@@ -283,6 +292,8 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     // they hold.
     ReadLine(kHeaderLimit);
     CheckHeader();
+    // The joining may judge records from now on, by the header's values.
+    if (m_pJoining) m_pJoining->PublishHeader(SoundContext());
     ReadLine(kCompanyNameLimit);
     CheckCompanyName();
     NextLine(kRecordLimit);

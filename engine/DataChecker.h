@@ -37,6 +37,7 @@ class CJoinedStream;
 class CJoiningServices;
 struct SoundRecord;
 struct SoundRecordContext;
+struct SoundVerdict;
 
 class CDataChecker {
 public:
@@ -208,6 +209,12 @@ private:
     std::thread m_checkThread;
     CJoinedStream* m_pJoining = nullptr;  // the source of that check, owned by m_pSource
     std::unique_ptr<CJoiningServices> m_pJoiningUi;
+    // Records of the current chunk found sound by the joining, in order, and
+    // where in the chunk the current line began (kNoLineAt: another chunk).
+    static constexpr std::size_t kNoLineAt = static_cast<std::size_t>(-1);
+    const SoundVerdict* m_pVerdict = nullptr;
+    const SoundVerdict* m_pVerdictEnd = nullptr;
+    std::size_t m_nLineAt = kNoLineAt;
     int m_nJoinedCheckResult = 0;
     std::exception_ptr m_joinedCheckFailure;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace lorvik {
@@ -13,11 +14,49 @@ constexpr std::size_t kWindowSize = 1 << 20;
 }
 
 CJoinedStream::CJoinedStream(int fdTemp, std::size_t nBlockSize)
-    : m_nBlockSize(nBlockSize), m_window(std::make_unique_for_overwrite<char[]>(kWindowSize)), m_fd(fdTemp) {
-    for (int i = 0; i < kBlocks; ++i) {
-        m_blockMemory.push_back(std::make_unique_for_overwrite<char[]>(nBlockSize));
-        m_freeBlocks.push_back(m_blockMemory.back().get());
+    : m_nBlockSize(nBlockSize),
+      m_blockMemory(std::make_unique_for_overwrite<char[]>(nBlockSize * kBlocks)),
+      m_verdicts(kBlocks),
+      m_window(std::make_unique_for_overwrite<char[]>(kWindowSize)),
+      m_fd(fdTemp) {
+    for (int i = 0; i < kBlocks; ++i) m_freeBlocks.push_back(m_blockMemory.get() + nBlockSize * static_cast<std::size_t>(i));
+}
+
+namespace {
+
+// The sound transaction records among the lines that start in the n bytes
+// at p. A line starts after a CR, and after an LF right behind the CR; the
+// bytes before the first such start belong to a line begun earlier.
+void JudgeRecords(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundVerdict>& verdicts) {
+    const char* const end = p + n;
+    const auto after = [end](const char* cr) { return cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1; };
+    const void* cr = std::memchr(p, '\r', n);
+    if (cr == nullptr) return;
+    const char* line = after(static_cast<const char*>(cr));
+    while (end - line >= record::kRecordLength) {
+        cr = std::memchr(line, '\r', static_cast<std::size_t>(end - line));
+        if (cr == nullptr) return;
+        const char* const next = static_cast<const char*>(cr);
+        SoundRecord sound;
+        if (next - line == record::kRecordLength - 1 && HasUsualTransactionForm(line, record::kRecordLength) &&
+            JudgeSoundTransaction(line, header, sound)) {
+            verdicts.push_back({static_cast<std::uint32_t>(line - p), sound});
+        }
+        line = after(next);
     }
+}
+
+}  // namespace
+
+void CJoinedStream::PublishHeader(const SoundRecordContext& header) {
+    const std::lock_guard lock(m_mutex);
+    m_header = header;
+    m_bHeader = true;
+}
+
+std::span<const SoundVerdict> CJoinedStream::Verdicts() const {
+    if (m_pCurrentBlock == nullptr) return {};
+    return m_verdicts[IndexOf(m_pCurrentBlock)];
 }
 
 CJoinedStream::~CJoinedStream() { ::close(m_fd); }
@@ -36,6 +75,18 @@ void CJoinedStream::GiveBack(char* pBlock) {
 }
 
 void CJoinedStream::Written(char* pBlock, std::size_t nBytes) {
+    if (pBlock != nullptr) {
+        bool bJudge = false;
+        SoundRecordContext header;
+        {
+            const std::lock_guard lock(m_mutex);
+            bJudge = m_bHeader && m_nHanded >= kJudgeWhenBehind;
+            header = m_header;
+        }
+        std::vector<SoundVerdict>& verdicts = m_verdicts[IndexOf(pBlock)];
+        verdicts.clear();
+        if (bJudge) JudgeRecords(pBlock, nBytes, header, verdicts);
+    }
     {
         const std::lock_guard lock(m_mutex);
         if (pBlock != nullptr) {

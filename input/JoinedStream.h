@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/DataSource.h"
 #include "engine/UiServices.h"
+#include "rules/SoundTransaction.h"
 
 namespace lorvik {
 
@@ -28,9 +30,20 @@ namespace lorvik {
 // the check in progress is of no use any more.
 struct JoiningAbandoned {};
 
+// A transaction record of a handed block that the joining side found sound,
+// by its place in the block, with what it adds to the totals.
+struct SoundVerdict {
+    std::uint32_t nAt;
+    SoundRecord record;
+};
+
 class CJoinedStream final : public CDataSource {
 public:
     static constexpr int kBlocks = 32;
+    // The joining side judges the transaction records of a block it hands
+    // over while the checking side has at least this many blocks to take:
+    // then the check is the slower of the two, and the joining helps it.
+    static constexpr int kJudgeWhenBehind = 2;
 
     // fdTemp: the temporary file opened for reading, owned by the stream;
     // nBlockSize: the size of the joining side's reads.
@@ -61,6 +74,12 @@ public:
     // the check shows or reports waits for this, so that it comes after the
     // joining's own questions and never for data that turned out unusable.
     void WaitUntilJoined();
+    // The header's values, once the check has read them: from then on the
+    // joining side may judge records.
+    void PublishHeader(const SoundRecordContext& header);
+    // The records of the chunk handed out last that are known to be sound,
+    // in the order of their places; none for bytes read from the file.
+    std::span<const SoundVerdict> Verdicts() const;
 
 private:
     struct Block {
@@ -71,6 +90,9 @@ private:
     enum class State { Joining, Joined, Abandoned };
 
     std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
+    std::size_t IndexOf(const char* pBlock) const {
+        return static_cast<std::size_t>(pBlock - m_blockMemory.get()) / m_nBlockSize;
+    }
 
     const std::size_t m_nBlockSize;
     mutable std::mutex m_mutex;
@@ -82,8 +104,16 @@ private:
     int m_nFirstHanded = 0;
     int m_nHanded = 0;
 
+    bool m_bHeader = false;
+    SoundRecordContext m_header;
+
+    // The blocks, one after the other, and the verdicts of each: filled by
+    // the joining side before the block is handed over, read by the
+    // checking side while it holds the block.
+    std::unique_ptr<char[]> m_blockMemory;
+    std::vector<std::vector<SoundVerdict>> m_verdicts;
+
     // The checking side's own.
-    std::vector<std::unique_ptr<char[]>> m_blockMemory;
     char* m_pCurrentBlock = nullptr;
     std::int64_t m_nReadPos = 0;
     bool m_bCutShort = false;  // the file ended before the bytes reported

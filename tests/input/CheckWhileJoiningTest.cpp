@@ -85,6 +85,13 @@ std::string LargeFaultyFile(const LocalDate& made) {
     for (std::size_t at = bytes.find("TE:MZDA", 1000); at != std::string::npos; at = bytes.find("TE:MZDA", at + 700000)) {
         bytes[at + 4] = '\x01';
     }
+    // Where a text line belongs, a sound transaction record: it is a text
+    // line there, whatever the joining made of it.
+    for (std::size_t at = bytes.find("\r\nTE:MZDA\r\n", 2000000); at != std::string::npos;
+         at = bytes.find("\r\nTE:MZDA\r\n", at + 1500000)) {
+        const std::size_t record = bytes.rfind("BZ:", at);
+        bytes.replace(at + 2, 7, bytes.substr(record, 63));
+    }
     return bytes;
 }
 
