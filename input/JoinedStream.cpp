@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 namespace lorvik {
@@ -14,12 +15,15 @@ constexpr std::size_t kWindowSize = 1 << 20;
 }
 
 CJoinedStream::CJoinedStream(int fdTemp, std::size_t nBlockSize)
-    : m_nBlockSize(nBlockSize),
-      m_blockMemory(std::make_unique_for_overwrite<char[]>(nBlockSize * kBlocks)),
-      m_verdicts(kBlocks),
-      m_window(std::make_unique_for_overwrite<char[]>(kWindowSize)),
-      m_fd(fdTemp) {
-    for (int i = 0; i < kBlocks; ++i) m_freeBlocks.push_back(m_blockMemory.get() + nBlockSize * static_cast<std::size_t>(i));
+    : m_nBlockSize(nBlockSize), m_fd(fdTemp) {
+    m_blocks.reserve(kBlocks);  // never moves, so that both sides may look blocks up
+}
+
+std::vector<SoundVerdict>& CJoinedStream::VerdictsOf(const char* pBlock) {
+    for (BlockRoom& room : m_blocks) {
+        if (room.bytes.get() == pBlock) return room.verdicts;
+    }
+    throw std::logic_error("CJoinedStream: a block of another stream");
 }
 
 namespace {
@@ -54,15 +58,20 @@ void CJoinedStream::PublishHeader(const SoundRecordContext& header) {
     m_bHeader = true;
 }
 
-std::span<const SoundVerdict> CJoinedStream::Verdicts() const {
+std::span<const SoundVerdict> CJoinedStream::Verdicts() {
     if (m_pCurrentBlock == nullptr) return {};
-    return m_verdicts[IndexOf(m_pCurrentBlock)];
+    const std::lock_guard lock(m_mutex);
+    return VerdictsOf(m_pCurrentBlock);
 }
 
 CJoinedStream::~CJoinedStream() { ::close(m_fd); }
 
 char* CJoinedStream::TakeFreeBlock() {
     const std::lock_guard lock(m_mutex);
+    if (m_freeBlocks.empty() && m_blocks.size() < static_cast<std::size_t>(kBlocks)) {
+        m_blocks.push_back({std::make_unique_for_overwrite<char[]>(m_nBlockSize), {}});
+        return m_blocks.back().bytes.get();
+    }
     if (m_freeBlocks.empty()) return nullptr;
     char* p = m_freeBlocks.back();
     m_freeBlocks.pop_back();
@@ -78,12 +87,14 @@ void CJoinedStream::Written(char* pBlock, std::size_t nBytes) {
     if (pBlock != nullptr) {
         bool bJudge = false;
         SoundRecordContext header;
+        std::vector<SoundVerdict>* pVerdicts = nullptr;
         {
             const std::lock_guard lock(m_mutex);
             bJudge = m_bHeader && m_nHanded >= kJudgeWhenBehind;
             header = m_header;
+            pVerdicts = &VerdictsOf(pBlock);
         }
-        std::vector<SoundVerdict>& verdicts = m_verdicts[IndexOf(pBlock)];
+        std::vector<SoundVerdict>& verdicts = *pVerdicts;
         verdicts.clear();
         if (bJudge) JudgeRecords(pBlock, nBytes, header, verdicts);
     }
@@ -158,6 +169,7 @@ std::string_view CJoinedStream::NextChunk() {
 // are in the temporary file already and do not change any more.
 std::string_view CJoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd) {
     const auto nWanted = static_cast<std::size_t>(std::min<std::int64_t>(nEnd - m_nReadPos, kWindowSize));
+    if (!m_window) m_window = std::make_unique_for_overwrite<char[]>(kWindowSize);
     const std::int64_t nFrom = m_nReadPos;
     lock.unlock();
     std::size_t nHave = 0;

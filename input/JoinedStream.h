@@ -79,7 +79,7 @@ public:
     void PublishHeader(const SoundRecordContext& header);
     // The records of the chunk handed out last that are known to be sound,
     // in the order of their places; none for bytes read from the file.
-    std::span<const SoundVerdict> Verdicts() const;
+    std::span<const SoundVerdict> Verdicts();
 
 private:
     struct Block {
@@ -90,9 +90,7 @@ private:
     enum class State { Joining, Joined, Abandoned };
 
     std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
-    std::size_t IndexOf(const char* pBlock) const {
-        return static_cast<std::size_t>(pBlock - m_blockMemory.get()) / m_nBlockSize;
-    }
+    std::vector<SoundVerdict>& VerdictsOf(const char* pBlock);
 
     const std::size_t m_nBlockSize;
     mutable std::mutex m_mutex;
@@ -107,17 +105,20 @@ private:
     bool m_bHeader = false;
     SoundRecordContext m_header;
 
-    // The blocks, one after the other, and the verdicts of each: filled by
-    // the joining side before the block is handed over, read by the
-    // checking side while it holds the block.
-    std::unique_ptr<char[]> m_blockMemory;
-    std::vector<std::vector<SoundVerdict>> m_verdicts;
+    // The blocks, made as they are first needed (a small file needs one),
+    // and the verdicts of each: filled by the joining side before the block
+    // is handed over, read by the checking side while it holds the block.
+    struct BlockRoom {
+        std::unique_ptr<char[]> bytes;
+        std::vector<SoundVerdict> verdicts;
+    };
+    std::vector<BlockRoom> m_blocks;  // guarded while it grows
 
     // The checking side's own.
     char* m_pCurrentBlock = nullptr;
     std::int64_t m_nReadPos = 0;
     bool m_bCutShort = false;  // the file ended before the bytes reported
-    std::unique_ptr<char[]> m_window;
+    std::unique_ptr<char[]> m_window;  // made on the first read from the file
     int m_fd;
 };
 
