@@ -180,7 +180,7 @@ bool CDataChecker::EnsureData() {
     const std::uint64_t mask = CrBits(pStart, nVectors) & (~0ull >> (CLineBuffer::kBlock - limit));
     if (mask == 0) return false;
     std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
-    m_strLine.AssignFromBlock(pStart, nTaken, nVectors);
+    m_strLine.View(pStart, nTaken);  // a block of the chunk follows it
     m_nLineAt = m_nChunkPos;
     ++m_nLine;
     if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too

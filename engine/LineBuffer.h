@@ -1,7 +1,8 @@
 // The current line of a check run. Every line of the data passes through it,
-// so taking a line must cost no more than a short copy: the bytes go into a
-// room allocated once and kept for the whole run, and the rules read them
-// as a string_view. At least kBlock bytes can be read from data() however
+// so taking a line must cost next to nothing: a line with a block of bytes
+// after it in the data is viewed in place, any other is copied into a room
+// allocated once and kept for the whole run; the rules read it as a
+// string_view. At least kBlock bytes can be read from data() however
 // short the line is, so that the rules may classify a line's bytes a vector
 // at a time; the bytes after the line mean nothing.
 #pragma once
@@ -20,7 +21,7 @@ public:
     // The widest line that the reader takes in one whole-block copy.
     static constexpr std::size_t kBlock = 64;
 
-    // Room for a block from the start, so that data() is always the room.
+    // Room for a block from the start, so that data() always has a block.
     CLineBuffer() { reserve(kBlock); }
     CLineBuffer(const CLineBuffer&) = delete;
     CLineBuffer& operator=(const CLineBuffer&) = delete;
@@ -33,10 +34,10 @@ public:
     std::size_t size() const { return m_nSize; }
     bool empty() const { return m_nSize == 0; }
     std::size_t capacity() const { return m_nCapacity; }
-    const char* data() const { return m_pRoom.get(); }
+    const char* data() const { return m_pData; }
     const char* begin() const { return data(); }
     const char* end() const { return data() + m_nSize; }
-    char operator[](std::size_t i) const { return m_pRoom[i]; }
+    char operator[](std::size_t i) const { return m_pData[i]; }
     operator std::string_view() const { return {data(), m_nSize}; }
 
     // Room for at least n bytes, and never less than kBlock; what the buffer
@@ -45,35 +46,42 @@ public:
         n = std::max(n, kBlock);
         if (n <= m_nCapacity) return;
         auto pRoom = std::make_unique<char[]>(n);
-        if (m_nSize > 0) std::memcpy(pRoom.get(), m_pRoom.get(), m_nSize);
+        if (m_nSize > 0) std::memcpy(pRoom.get(), m_pData, m_nSize);
         m_pRoom = std::move(pRoom);
+        m_pData = m_pRoom.get();
         m_nCapacity = n;
     }
 
-    void clear() { m_nSize = 0; }
+    void clear() {
+        m_pData = m_pRoom.get();
+        m_nSize = 0;
+    }
 
     void assign(const char* p, std::size_t n) {
         reserve(n);
-        if (n > 0) std::memcpy(m_pRoom.get(), p, n);
+        if (n > 0) std::memmove(m_pRoom.get(), p, n);
+        m_pData = m_pRoom.get();
         m_nSize = n;
     }
 
     void append(const char* p, std::size_t n) {
+        if (m_pData != m_pRoom.get()) assign(m_pData, m_nSize);  // a viewed line becomes the buffer's own
         if (m_nSize + n > m_nCapacity) reserve(std::max(m_nSize + n, 2 * m_nCapacity));
         if (n > 0) std::memcpy(m_pRoom.get() + m_nSize, p, n);
         m_nSize += n;
     }
 
-    // The first n of the nVectors * 16 bytes at p (1 to 4 vectors), which
-    // must all be readable: copies of fixed size, whatever n is. The room
-    // must hold kBlock bytes.
-    void AssignFromBlock(const char* p, std::size_t n, int nVectors = 4) {
-        for (int i = 0; i < nVectors; ++i) std::memcpy(m_pRoom.get() + 16 * i, p + 16 * i, 16);
+    // The line as the first n bytes at p, without a copy: at least kBlock
+    // bytes must be readable there, and stay unchanged while the line is
+    // the current one.
+    void View(const char* p, std::size_t n) {
+        m_pData = p;
         m_nSize = n;
     }
 
 private:
     std::unique_ptr<char[]> m_pRoom;
+    const char* m_pData = nullptr;  // the room, or bytes viewed in place
     std::size_t m_nCapacity = 0;
     std::size_t m_nSize = 0;
 };
