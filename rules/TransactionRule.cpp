@@ -31,6 +31,19 @@ int FirstNonDigit(std::uint64_t nonDigits, int nColumn, int nCount) {
 
 }  // namespace
 
+// What a sound record adds: totals and the last transaction date. Taken for
+// nearly every record, so inline where it is used.
+[[gnu::always_inline]] inline void CDataChecker::TakeSoundRecord(const char* p, const SoundRecord& sound) {
+    m_totAll.Add(sound.nType, sound.llAmount);
+    RowTotals(sound.row).Add(sound.nType, sound.llAmount);
+    const std::string_view date(p + record::kDate, 6);
+    if (m_strLastTransactionDate.size() == date.size()) {
+        std::memcpy(m_strLastTransactionDate.data(), date.data(), date.size());
+    } else {
+        m_strLastTransactionDate = date;
+    }
+}
+
 void CDataChecker::CheckTransaction() {
     // Nearly every record is sound: it is judged in one pass, and only a
     // record with something to report goes through the rules one by one.
@@ -95,16 +108,6 @@ bool CDataChecker::TakeSoundTransaction(const char* p) {
     return true;
 }
 
-void CDataChecker::TakeSoundRecord(const char* p, const SoundRecord& sound) {
-    m_totAll.Add(sound.nType, sound.llAmount);
-    RowTotals(sound.row).Add(sound.nType, sound.llAmount);
-    const std::string_view date(p + record::kDate, 6);
-    if (m_strLastTransactionDate.size() == date.size()) {
-        std::memcpy(m_strLastTransactionDate.data(), date.data(), date.size());
-    } else {
-        m_strLastTransactionDate = date;
-    }
-}
 
 template <bool kAllDigits>
 void CDataChecker::CheckTransactionFields(const char* p, std::uint64_t nonDigits) {
