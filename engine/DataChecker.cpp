@@ -6,13 +6,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/Cp1250.h"
 #include "input/JoinedStream.h"
-#include "rules/SoundSymbolLine.h"
+#include "rules/SoundLines.h"
 
 namespace lorvik {
 
@@ -41,60 +37,6 @@ bool IsTransactionLine(std::string_view line) {
 }
 
 int WholeLine(std::string_view line) { return static_cast<int>(line.size()); }
-
-// The symbol lines in their order: 0 "VK:", 1 "VS:", 2 "SS:"; kSymbolCount
-// for any other line. The line's buffer holds at least 64 readable bytes.
-constexpr int kSymbolCount = 3;
-
-constexpr std::uint32_t TagWord(std::string_view tag) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
-}
-
-// The symbol of a tag by the low halves of its first two bytes ("VK:"
-// 0x6B, "VS:" 0x63, "SS:" 0x33), then confirmed on all three bytes: a
-// lookup, since which symbol lines a record has follows no pattern.
-inline constexpr std::array<std::uint32_t, kSymbolCount + 1> kSymbolTagWords = {
-    TagWord(kVkTag), TagWord(kVsTag), TagWord(kSsTag), 0xFFFFFFFFu};
-
-constexpr unsigned TagKey(std::uint32_t word) { return (word & 0x0Fu) << 4 | (word >> 8 & 0x0Fu); }
-
-inline constexpr std::array<std::uint8_t, 256> kSymbolOfKey = [] {
-    std::array<std::uint8_t, 256> table{};
-    table.fill(kSymbolCount);
-    for (int i = 0; i < kSymbolCount; ++i) table[TagKey(kSymbolTagWords[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(i);
-    return table;
-}();
-
-int SymbolOfTag(const CLineBuffer& line) {
-    std::uint32_t word = 0;
-    std::memcpy(&word, line.data(), sizeof word);
-    word = line.size() >= 3 ? word & 0xFFFFFFu : 0u;
-    const int nSymbol = kSymbolOfKey[TagKey(word)];
-    return nSymbol | static_cast<int>(word != kSymbolTagWords[static_cast<std::size_t>(nSymbol)]) * kSymbolCount;
-}
-
-// The lines of the data are at most 64 bytes long where it matters, so the
-// line end is looked for in up to 64 bytes at once: bit i of the result is
-// set when byte i at p is a CR. The nVectors * 16 bytes at p must be
-// readable.
-inline std::uint64_t CrBits(const char* p, int nVectors) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    std::uint64_t bits = 0;
-    for (int i = 0; i < nVectors; ++i) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))))
-                << (16 * i);
-    }
-    return bits;
-#else
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * nVectors; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-    return bits;
-#endif
-}
 
 }  // namespace
 
@@ -146,7 +88,7 @@ void CDataChecker::AttachSource(std::unique_ptr<CDataSource> pSource, std::int64
     m_nDataSize = nSize;
     m_nReadPos = 0;
     m_nLine = 0;
-    m_pVerdict = m_pVerdictEnd = nullptr;
+    m_pRun = m_pRunEnd = nullptr;
     m_nLineAt = kNoLineAt;
 }
 
@@ -155,11 +97,9 @@ bool CDataChecker::EnsureData() {
         if (m_bSourceEnded) return false;
         m_chunk = m_pSource->NextChunk();
         m_nChunkPos = 0;
-        if (m_pJoining) {
-            const std::span<const SoundVerdict> verdicts = m_pJoining->Verdicts();
-            m_pVerdict = verdicts.data();
-            m_pVerdictEnd = verdicts.data() + verdicts.size();
-        }
+        const std::span<const SoundRun> runs = m_pSource->SoundRuns();
+        m_pRun = runs.data();
+        m_pRunEnd = runs.data() + runs.size();
         if (m_chunk.empty()) {
             m_bSourceEnded = true;
             return false;
@@ -177,7 +117,7 @@ bool CDataChecker::EnsureData() {
     if (limit - 1 >= CLineBuffer::kBlock || nAvail <= CLineBuffer::kBlock) return false;
     const char* pStart = m_chunk.data() + m_nChunkPos;
     const int nVectors = static_cast<int>((limit + 15) / 16);
-    const std::uint64_t mask = CrBits(pStart, nVectors) & (~0ull >> (CLineBuffer::kBlock - limit));
+    const std::uint64_t mask = block::CrBits(pStart, nVectors) & (~0ull >> (CLineBuffer::kBlock - limit));
     if (mask == 0) return false;
     std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
     m_strLine.View(pStart, nTaken);  // a block of the chunk follows it
@@ -264,11 +204,16 @@ int CDataChecker::Run(const std::string& strPath, CUiServices& ui) {
 
 int CDataChecker::RunOnData(std::string bytes, const std::string& strFileName,
                             std::uint16_t wChecksum, CUiServices& ui) {
+    const auto nSize = static_cast<std::int64_t>(bytes.size());
+    return RunOnSource(std::make_unique<CMemorySource>(std::move(bytes)), nSize, strFileName, wChecksum, ui);
+}
+
+int CDataChecker::RunOnSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize,
+                              const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui) {
     m_pUi = &ui;
     Reset();
     CloseInput();
-    const auto nSize = static_cast<std::int64_t>(bytes.size());
-    AttachSource(std::make_unique<CMemorySource>(std::move(bytes)), nSize);
+    AttachSource(std::move(pSource), nSize);
     m_strFileName = strFileName;
     m_wChecksum = wChecksum;
     return CheckRecords(ui);
@@ -285,6 +230,24 @@ bool CDataChecker::AskCancel(CUiServices& ui) {
     return false;
 }
 
+bool CDataChecker::TakeSoundRun(std::int64_t& nRecords) {
+    // A line copied from two chunks is not where any run of this chunk begins.
+    if (m_nLineAt == kNoLineAt) return false;
+    while (m_pRun != m_pRunEnd && m_pRun->nAt < m_nLineAt) ++m_pRun;
+    if (m_pRun == m_pRunEnd || m_pRun->nAt != m_nLineAt) return false;
+    const SoundRun& run = *m_pRun++;
+    nRecords += run.nRecords;
+    m_totAll += run.all;
+    for (std::size_t i = 0; i < kRecapRowCount; ++i) RowTotals(static_cast<RecapRow>(i)) += run.rows[i];
+    m_strLastTransactionDate.assign(m_chunk.data() + run.nLastAt + record::kDate, 6);
+    // The run's first line is the current one, taken already.
+    m_nLine += run.nLines - 1;
+    m_nReadPos += static_cast<std::int64_t>(run.nEnd - m_nChunkPos);
+    m_nChunkPos = run.nEnd;
+    NextLine(kRecordLimit);
+    return true;
+}
+
 int CDataChecker::CheckRecords(CUiServices& ui) {
     m_strLine.reserve(kLineRoom);
 
@@ -292,8 +255,9 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     // they hold.
     ReadLine(kHeaderLimit);
     CheckHeader();
-    // The joining may judge records from now on, by the header's values.
-    if (m_pJoining) m_pJoining->PublishHeader(SoundContext());
+    // A source that judges records ahead may do so from now on, by the
+    // header's values.
+    if (m_pSource) m_pSource->PublishHeader(SoundContext());
     ReadLine(kCompanyNameLimit);
     CheckCompanyName();
     NextLine(kRecordLimit);
@@ -304,6 +268,8 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     std::int64_t nRecords = 0;
     for (;;) {
         if (IsTransactionLine(m_strLine)) {
+            // Runs are taken only where no progress is shown record by record.
+            if (m_pRun != m_pRunEnd && !bDialog && TakeSoundRun(nRecords)) continue;
             if (bDialog && nRecords % kProgressStep == 0) {
                 if (AskCancel(ui)) {
                     m_strResult = "Kontrola byla přerušena uživatelem."_w1250;

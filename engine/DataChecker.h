@@ -37,7 +37,7 @@ class CJoinedStream;
 class CJoiningServices;
 struct SoundRecord;
 struct SoundRecordContext;
-struct SoundVerdict;
+struct SoundRun;
 
 class CDataChecker {
 public:
@@ -118,6 +118,9 @@ private:
     int CheckRecords(CUiServices& ui);
     // A transaction record: a sound one in one pass, any other rule by rule.
     bool TakeSoundTransaction(const char* p);
+    // At a transaction record where a run of sound records begins: takes
+    // the whole run and reads the line after it.
+    bool TakeSoundRun(std::int64_t& nRecords);
     void TakeSoundRecord(const char* p, const SoundRecord& sound);
     SoundRecordContext SoundContext() const;
     void CheckTransactionRuleByRule();
@@ -145,6 +148,8 @@ private:
     int EndCheckWhileJoining(CUiServices& ui);
     void AbandonCheckWhileJoining();
     void AttachSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize);
+    int RunOnSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize, const std::string& strFileName,
+                    std::uint16_t wChecksum, CUiServices& ui);
     bool EnsureData();
     bool TakeShortLine(std::size_t limit);
     void NextLine(std::size_t limit);
@@ -209,11 +214,12 @@ private:
     std::thread m_checkThread;
     CJoinedStream* m_pJoining = nullptr;  // the source of that check, owned by m_pSource
     std::unique_ptr<CJoiningServices> m_pJoiningUi;
-    // Records of the current chunk found sound by the joining, in order, and
-    // where in the chunk the current line began (kNoLineAt: another chunk).
+    // Runs of sound records the source found in the current chunk, in
+    // order, and where in the chunk the current line began (kNoLineAt: it
+    // began in another chunk).
     static constexpr std::size_t kNoLineAt = static_cast<std::size_t>(-1);
-    const SoundVerdict* m_pVerdict = nullptr;
-    const SoundVerdict* m_pVerdictEnd = nullptr;
+    const SoundRun* m_pRun = nullptr;
+    const SoundRun* m_pRunEnd = nullptr;
     std::size_t m_nLineAt = kNoLineAt;
     int m_nJoinedCheckResult = 0;
     std::exception_ptr m_joinedCheckFailure;

@@ -3,8 +3,11 @@
 // once for data in memory, a fixed window at a time for a file.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "rules/SoundRecordRun.h"
 
 namespace lorvik {
 
@@ -14,6 +17,12 @@ public:
     // The next bytes of the data; an empty view at the end. The view stays
     // valid until the next call.
     virtual std::string_view NextChunk() = 0;
+    // The header's values, once the check has read them: a source that
+    // judges records ahead of the check needs them.
+    virtual void PublishHeader(const SoundRecordContext& /*header*/) {}
+    // Runs of sound records found in the chunk handed out last, in the
+    // order of their places in it; none by default.
+    virtual std::span<const SoundRun> SoundRuns() { return {}; }
 };
 
 // Bytes held in memory, handed out in one chunk.

@@ -19,38 +19,12 @@ CJoinedStream::CJoinedStream(int fdTemp, std::size_t nBlockSize)
     m_blocks.reserve(kBlocks);  // never moves, so that both sides may look blocks up
 }
 
-std::vector<SoundVerdict>& CJoinedStream::VerdictsOf(const char* pBlock) {
+std::vector<SoundRun>& CJoinedStream::RunsOf(const char* pBlock) {
     for (BlockRoom& room : m_blocks) {
-        if (room.bytes.get() == pBlock) return room.verdicts;
+        if (room.bytes.get() == pBlock) return room.runs;
     }
     throw std::logic_error("CJoinedStream: a block of another stream");
 }
-
-namespace {
-
-// The sound transaction records among the lines that start in the n bytes
-// at p. A line starts after a CR, and after an LF right behind the CR; the
-// bytes before the first such start belong to a line begun earlier.
-void JudgeRecords(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundVerdict>& verdicts) {
-    const char* const end = p + n;
-    const auto after = [end](const char* cr) { return cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1; };
-    const void* cr = std::memchr(p, '\r', n);
-    if (cr == nullptr) return;
-    const char* line = after(static_cast<const char*>(cr));
-    while (end - line >= record::kRecordLength) {
-        cr = std::memchr(line, '\r', static_cast<std::size_t>(end - line));
-        if (cr == nullptr) return;
-        const char* const next = static_cast<const char*>(cr);
-        SoundRecord sound;
-        if (next - line == record::kRecordLength - 1 && HasUsualTransactionForm(line, record::kRecordLength) &&
-            JudgeSoundTransaction(line, header, sound)) {
-            verdicts.push_back({static_cast<std::uint32_t>(line - p), sound});
-        }
-        line = after(next);
-    }
-}
-
-}  // namespace
 
 void CJoinedStream::PublishHeader(const SoundRecordContext& header) {
     const std::lock_guard lock(m_mutex);
@@ -58,10 +32,10 @@ void CJoinedStream::PublishHeader(const SoundRecordContext& header) {
     m_bHeader = true;
 }
 
-std::span<const SoundVerdict> CJoinedStream::Verdicts() {
+std::span<const SoundRun> CJoinedStream::SoundRuns() {
     if (m_pCurrentBlock == nullptr) return {};
     const std::lock_guard lock(m_mutex);
-    return VerdictsOf(m_pCurrentBlock);
+    return RunsOf(m_pCurrentBlock);
 }
 
 CJoinedStream::~CJoinedStream() { ::close(m_fd); }
@@ -87,16 +61,15 @@ void CJoinedStream::Written(char* pBlock, std::size_t nBytes) {
     if (pBlock != nullptr) {
         bool bJudge = false;
         SoundRecordContext header;
-        std::vector<SoundVerdict>* pVerdicts = nullptr;
+        std::vector<SoundRun>* pRuns = nullptr;
         {
             const std::lock_guard lock(m_mutex);
             bJudge = m_bHeader && m_nHanded >= kJudgeWhenBehind;
             header = m_header;
-            pVerdicts = &VerdictsOf(pBlock);
+            pRuns = &RunsOf(pBlock);
         }
-        std::vector<SoundVerdict>& verdicts = *pVerdicts;
-        verdicts.clear();
-        if (bJudge) JudgeRecords(pBlock, nBytes, header, verdicts);
+        pRuns->clear();
+        if (bJudge) JudgeSoundRuns(pBlock, nBytes, header, *pRuns);
     }
     {
         const std::lock_guard lock(m_mutex);

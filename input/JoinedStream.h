@@ -22,7 +22,7 @@
 
 #include "engine/DataSource.h"
 #include "engine/UiServices.h"
-#include "rules/SoundTransaction.h"
+#include "rules/SoundRecordRun.h"
 
 namespace lorvik {
 
@@ -30,19 +30,13 @@ namespace lorvik {
 // the check in progress is of no use any more.
 struct JoiningAbandoned {};
 
-// A transaction record of a handed block that the joining side found sound,
-// by its place in the block, with what it adds to the totals.
-struct SoundVerdict {
-    std::uint32_t nAt;
-    SoundRecord record;
-};
-
 class CJoinedStream final : public CDataSource {
 public:
     static constexpr int kBlocks = 32;
-    // The joining side judges the transaction records of a block it hands
+    // The joining side looks for runs of sound records in a block it hands
     // over while the checking side has at least this many blocks to take:
-    // then the check is the slower of the two, and the joining helps it.
+    // then the check is the slower of the two, and the joining takes work
+    // off it, until the joining is the slower one and the check catches up.
     static constexpr int kJudgeWhenBehind = 2;
 
     // fdTemp: the temporary file opened for reading, owned by the stream;
@@ -74,12 +68,11 @@ public:
     // the check shows or reports waits for this, so that it comes after the
     // joining's own questions and never for data that turned out unusable.
     void WaitUntilJoined();
-    // The header's values, once the check has read them: from then on the
-    // joining side may judge records.
-    void PublishHeader(const SoundRecordContext& header);
-    // The records of the chunk handed out last that are known to be sound,
-    // in the order of their places; none for bytes read from the file.
-    std::span<const SoundVerdict> Verdicts();
+    // From now on the joining side may judge records.
+    void PublishHeader(const SoundRecordContext& header) override;
+    // The runs the joining side found in the block handed out last; none
+    // for bytes read from the file.
+    std::span<const SoundRun> SoundRuns() override;
 
 private:
     struct Block {
@@ -90,7 +83,7 @@ private:
     enum class State { Joining, Joined, Abandoned };
 
     std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
-    std::vector<SoundVerdict>& VerdictsOf(const char* pBlock);
+    std::vector<SoundRun>& RunsOf(const char* pBlock);
 
     const std::size_t m_nBlockSize;
     mutable std::mutex m_mutex;
@@ -106,11 +99,11 @@ private:
     SoundRecordContext m_header;
 
     // The blocks, made as they are first needed (a small file needs one),
-    // and the verdicts of each: filled by the joining side before the block
-    // is handed over, read by the checking side while it holds the block.
+    // and the runs found in each: filled by the joining side before the
+    // block is handed over, read by the checking side while it holds it.
     struct BlockRoom {
         std::unique_ptr<char[]> bytes;
-        std::vector<SoundVerdict> verdicts;
+        std::vector<SoundRun> runs;
     };
     std::vector<BlockRoom> m_blocks;  // guarded while it grows
 

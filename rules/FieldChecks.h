@@ -199,6 +199,27 @@ inline std::uint64_t NonPlainTextBits(const char* p, int nVectors) {
 #endif
 }
 
+// The lines of the data are at most 64 bytes long where it matters, so the
+// line end is looked for in up to 64 bytes at once: bit i of the result is
+// set when byte i at p is a CR. The nVectors * 16 bytes at p must be
+// readable.
+inline std::uint64_t CrBits(const char* p, int nVectors) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    std::uint64_t bits = 0;
+    for (int i = 0; i < nVectors; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))))
+                << (16 * i);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 16 * nVectors; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+    return bits;
+#endif
+}
+
 // The bits of the columns nFrom to nTo - 1 (0 <= nFrom <= nTo <= 64).
 inline std::uint64_t Columns(int nFrom, int nTo) {
     const std::uint64_t upTo = nTo >= 64 ? ~0ull : (1ull << nTo) - 1;

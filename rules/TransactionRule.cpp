@@ -48,15 +48,6 @@ void CDataChecker::CheckTransaction() {
     // Nearly every record is sound: it is judged in one pass, and only a
     // record with something to report goes through the rules one by one.
     const char* p = m_strLine.data();
-    // A record the joining found sound already, at the place of this line.
-    if (m_pVerdict != m_pVerdictEnd && m_nLineAt != kNoLineAt) {
-        while (m_pVerdict != m_pVerdictEnd && m_pVerdict->nAt < m_nLineAt) ++m_pVerdict;
-        if (m_pVerdict != m_pVerdictEnd && m_pVerdict->nAt == m_nLineAt) {
-            TakeSoundRecord(p, m_pVerdict->record);
-            ++m_pVerdict;
-            return;
-        }
-    }
     if (HasUsualTransactionForm(p, m_strLine.size()) && TakeSoundTransaction(p)) return;
     CheckTransactionRuleByRule();
 }

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Cp1250.h"
-#include "rules/SoundSymbolLine.h"
+#include "rules/SoundLines.h"
 #include "support/RuleHarness.h"
 
 namespace lorvik::test {

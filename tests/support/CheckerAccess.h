@@ -27,6 +27,11 @@ public:
     static void SetSource(CDataChecker& checker, std::unique_ptr<CDataSource> pSource, std::int64_t nSize) {
         checker.AttachSource(std::move(pSource), nSize);
     }
+    // RunOnData over a source of its own.
+    static int RunOnSource(CDataChecker& checker, std::unique_ptr<CDataSource> pSource, std::int64_t nSize,
+                           const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui) {
+        return checker.RunOnSource(std::move(pSource), nSize, strFileName, wChecksum, ui);
+    }
     // The services the rules speak through (set by a run, needed by the
     // header's notices when a rule is called alone).
     static void SetServices(CDataChecker& checker, CUiServices& ui) { checker.m_pUi = &ui; }

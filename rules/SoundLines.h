@@ -1,0 +1,76 @@
+// The usual text and symbol lines, judged in one test each where the run
+// loop reads them: a line that passes has nothing any rule would report. Any
+// other goes to the text-line or symbol-line rule, which names its fault.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "engine/LineBuffer.h"
+#include "rules/FieldChecks.h"
+
+namespace lorvik {
+
+// The symbol lines in their fixed order after the text line: 0 "VK:",
+// 1 "VS:", 2 "SS:"; kSymbolCount stands for any other line.
+constexpr int kSymbolCount = 3;
+
+namespace detail {
+
+constexpr std::uint32_t TagWord(std::string_view tag) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
+}
+
+inline constexpr std::array<std::uint32_t, kSymbolCount + 1> kSymbolTagWords = {
+    TagWord("VK:"), TagWord("VS:"), TagWord("SS:"), 0xFFFFFFFFu};
+
+// The symbol of a tag by the low halves of its first two bytes ("VK:"
+// 0x6B, "VS:" 0x63, "SS:" 0x33), then confirmed on all three bytes: a
+// lookup, since which symbol lines a record has follows no pattern.
+constexpr unsigned TagKey(std::uint32_t word) { return (word & 0x0Fu) << 4 | (word >> 8 & 0x0Fu); }
+
+inline constexpr std::array<std::uint8_t, 256> kSymbolOfKey = [] {
+    std::array<std::uint8_t, 256> table{};
+    table.fill(kSymbolCount);
+    for (int i = 0; i < kSymbolCount; ++i) {
+        table[TagKey(kSymbolTagWords[static_cast<std::size_t>(i)])] = static_cast<std::uint8_t>(i);
+    }
+    return table;
+}();
+
+}  // namespace detail
+
+// The symbol whose tag begins the line of n bytes at p, or kSymbolCount.
+// Four bytes at p must be readable.
+inline int SymbolOfTag(const char* p, std::size_t n) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    word = n >= 3 ? word & 0xFFFFFFu : 0u;
+    const int nSymbol = detail::kSymbolOfKey[detail::TagKey(word)];
+    return nSymbol | static_cast<int>(word != detail::kSymbolTagWords[static_cast<std::size_t>(nSymbol)]) * kSymbolCount;
+}
+
+inline int SymbolOfTag(const CLineBuffer& line) { return SymbolOfTag(line.data(), line.size()); }
+
+// A symbol line its tag picked is sound with 1 to 10 digits after the tag
+// and its CR. Sixteen bytes at p must be readable.
+inline bool IsSoundSymbolLine(const char* p, std::size_t n) {
+    if (n < 5 || n > 14 || p[n - 1] != '\r') return false;
+    return (block::NonDigitBits(p, 1) & block::Columns(3, static_cast<int>(n) - 1)) == 0;
+}
+
+inline bool IsSoundSymbolLine(const CLineBuffer& line) { return IsSoundSymbolLine(line.data(), line.size()); }
+
+// A text line read with its limit of 21 bytes is sound with its tag, 1 to
+// 17 allowed characters and its CR. Thirty-two bytes at p must be readable.
+inline bool IsSoundTextLine(const char* p, std::size_t n) {
+    if (n < 5 || n > 21 || p[n - 1] != '\r' || !SameBytes<3>(p, "TE:")) return false;
+    return block::FindDisallowedIn<2>(p, 3, static_cast<int>(n) - 1) == kNoColumn;
+}
+
+}  // namespace lorvik

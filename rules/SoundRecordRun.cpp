@@ -1,0 +1,94 @@
+#include "rules/SoundRecordRun.h"
+
+#include <cstring>
+
+#include "rules/FieldChecks.h"
+#include "rules/SoundLines.h"
+
+namespace lorvik {
+
+namespace {
+
+// The limits the check reads the lines of a record with: a transaction
+// record and a symbol line (and whatever line follows a record) up to 64
+// bytes, a text line up to 21.
+constexpr std::size_t kRecordLimit = 64;
+constexpr std::size_t kTextLineLimit = 21;
+// A line is judged here only with a whole read limit and the byte after it
+// in the block: its CR, the LF that may follow and the vectors of the tests
+// are all inside.
+constexpr std::ptrdiff_t kLineRoom = static_cast<std::ptrdiff_t>(kRecordLimit) + 1;
+
+// The CR that ends a line read with the limit, or nullptr when the limit
+// cuts the line first.
+const char* LineEnd(const char* line, std::size_t limit) {
+    const std::uint64_t inLimit = ~0ull >> (64 - limit);
+    const std::uint64_t bits = block::CrBits(line, static_cast<int>((limit + 15) / 16)) & inLimit;
+    return bits == 0 ? nullptr : line + __builtin_ctzll(bits);
+}
+
+// The start of the line after the one ending in the CR at cr.
+const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
+
+// One sound record at line, with room for all its lines: where the line
+// after it begins, or nullptr.
+const char* SoundRecordAt(const char* line, const char* end, const SoundRecordContext& header, SoundRecord& sound,
+                          std::uint32_t& nLines) {
+    const char* cr = LineEnd(line, kRecordLimit);
+    if (cr != line + record::kRecordLength - 1 || !HasUsualTransactionForm(line, record::kRecordLength) ||
+        !JudgeSoundTransaction(line, header, sound)) {
+        return nullptr;
+    }
+    const char* next = After(cr);
+    if (end - next < kLineRoom) return nullptr;
+    cr = LineEnd(next, kTextLineLimit);
+    if (cr == nullptr || !IsSoundTextLine(next, static_cast<std::size_t>(cr - next + 1))) return nullptr;
+    next = After(cr);
+    nLines = 2;
+    for (int nNext = 0;;) {
+        // What follows must be seen whole to tell whether it is a symbol line.
+        if (end - next < kLineRoom) return nullptr;
+        cr = LineEnd(next, kRecordLimit);
+        const std::size_t nLength = cr == nullptr ? kRecordLimit : static_cast<std::size_t>(cr - next + 1);
+        const int nSymbol = SymbolOfTag(next, nLength);
+        if (nSymbol < nNext || nSymbol >= kSymbolCount) return next;
+        if (cr == nullptr || !IsSoundSymbolLine(next, nLength)) return nullptr;
+        nNext = nSymbol + 1;
+        next = After(cr);
+        ++nLines;
+    }
+}
+
+}  // namespace
+
+void JudgeSoundRuns(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundRun>& runs) {
+    const char* const end = p + n;
+    const auto at = [p](const char* q) { return static_cast<std::uint32_t>(q - p); };
+    // The bytes before the first CR belong to a line begun earlier.
+    const char* line = static_cast<const char*>(std::memchr(p, '\r', n));
+    while (line != nullptr && end - line >= kLineRoom) {
+        line = After(line);
+        SoundRun run;
+        SoundRecord sound;
+        std::uint32_t nLines = 0;
+        while (end - line >= kLineRoom) {
+            const char* const next = SoundRecordAt(line, end, header, sound, nLines);
+            if (next == nullptr) break;
+            if (run.nRecords == 0) run.nAt = at(line);
+            run.nLastAt = at(line);
+            run.nLines += nLines;
+            ++run.nRecords;
+            run.all.Add(sound.nType, sound.llAmount);
+            run.rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
+            line = next;
+        }
+        if (run.nRecords > 0) {
+            run.nEnd = at(line);
+            runs.push_back(run);
+        }
+        // On from the next line start after the one that ended the run.
+        line = static_cast<const char*>(std::memchr(line, '\r', static_cast<std::size_t>(end - line)));
+    }
+}
+
+}  // namespace lorvik

@@ -1,0 +1,39 @@
+// Runs of whole sound records found ahead of the check: a transaction
+// record, its text line and its symbol lines in their order, each with
+// nothing any rule would report, one record after the other. The check
+// takes such a run in one step, with what its records add to the totals,
+// where it would otherwise read and judge its lines one by one.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Recap.h"
+#include "rules/SoundTransaction.h"
+
+namespace lorvik {
+
+inline constexpr std::size_t kRecapRowCount = static_cast<std::size_t>(RecapRow::CardAccounts) + 1;
+
+struct SoundRun {
+    // Places in the bytes judged: the run's first transaction record, the
+    // line after its last record, and its last transaction record (whose
+    // date is the last transaction date from then on).
+    std::uint32_t nAt = 0;
+    std::uint32_t nEnd = 0;
+    std::uint32_t nLastAt = 0;
+    std::uint32_t nLines = 0;
+    std::uint32_t nRecords = 0;
+    RecapTotals all;
+    std::array<RecapTotals, kRecapRowCount> rows{};
+};
+
+// The runs among the n bytes at p (at most 4 GiB), in order, appended to
+// runs. A run begins at a line start the check also sees whatever came
+// before: right after a CR, or after the LF that follows a CR. Only lines
+// wholly inside the bytes, with the byte after them, go into a run.
+void JudgeSoundRuns(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundRun>& runs);
+
+}  // namespace lorvik

@@ -1,0 +1,199 @@
+// Runs of sound records found ahead of the check, as the joining of volumes
+// finds them in the blocks it hands over, are taken by the check in one step.
+// Whatever the bytes, the outcome must be the one of the check reading every
+// line: the same protocol and the same faults, wherever the pieces are cut.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/DataChecker.h"
+#include "rules/SoundRecordRun.h"
+#include "support/CheckerAccess.h"
+#include "support/FaultRecorder.h"
+#include "support/SampleFiles.h"
+#include "support/ScriptedServices.h"
+#include "tools/generator/DataGenerator.h"
+
+namespace lorvik::test {
+namespace {
+
+const LocalDate kToday{2025, 1, 15};
+
+// Hands the data out in pieces, each in a room of its own size as the
+// blocks of the joining are (so that a sanitizer sees any read past it),
+// and, once the header is known, finds the runs of sound records in each
+// piece. bTamper adds a payment to the totals of every run, to show that
+// the check takes the runs as they are.
+class CJudgingSource final : public CDataSource {
+public:
+    CJudgingSource(std::string bytes, std::size_t nPiece, bool bTamper = false)
+        : m_bytes(std::move(bytes)), m_nPiece(nPiece), m_bTamper(bTamper) {}
+
+    std::string_view NextChunk() override {
+        m_runs.clear();
+        const std::size_t nFrom = std::min(m_nPos, m_bytes.size());
+        const std::size_t n = std::min(m_nPiece, m_bytes.size() - nFrom);
+        m_nPos += n;
+        m_piece = std::make_unique<char[]>(n);
+        std::memcpy(m_piece.get(), m_bytes.data() + nFrom, n);
+        const std::string_view chunk(m_piece.get(), n);
+        if (m_bHeader) JudgeSoundRuns(chunk.data(), chunk.size(), m_header, m_runs);
+        for (SoundRun& run : m_runs) {
+            m_nRunRecords += run.nRecords;
+            if (m_bTamper) run.all.Add(11, 1);
+        }
+        return chunk;
+    }
+    void PublishHeader(const SoundRecordContext& header) override {
+        m_header = header;
+        m_bHeader = true;
+    }
+    std::span<const SoundRun> SoundRuns() override { return m_runs; }
+
+    std::int64_t RunRecords() const { return m_nRunRecords; }
+
+private:
+    std::string m_bytes;
+    std::size_t m_nPiece;
+    bool m_bTamper;
+    std::size_t m_nPos = 0;
+    std::unique_ptr<char[]> m_piece;
+    bool m_bHeader = false;
+    SoundRecordContext m_header;
+    std::vector<SoundRun> m_runs;
+    std::int64_t m_nRunRecords = 0;
+};
+
+struct Outcome {
+    int nResult;
+    std::string protocol;
+    std::vector<Fault> faults;
+    std::string lastDate;  // shown only by a protocol without errors, but given to every front end
+    std::int64_t nRunRecords = 0;
+};
+
+Outcome CheckInPieces(const std::string& bytes, std::size_t nPiece, bool bTamper = false) {
+    const CFixedDateClock clock(kToday);
+    CDataChecker checker(clock);
+    CFaultRecorder recorder;
+    checker.SetFaultObserver(&recorder);
+    CScriptedServices ui;
+    auto pSource = std::make_unique<CJudgingSource>(bytes, nPiece, bTamper);
+    const CJudgingSource& source = *pSource;
+    const int nResult = CDataCheckerTestAccess::RunOnSource(checker, std::move(pSource),
+                                                            static_cast<std::int64_t>(bytes.size()), "12345678.01A",
+                                                            ByteSum(bytes), ui);
+    return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate(), source.RunRecords()};
+}
+
+Outcome CheckWhole(const std::string& bytes) {
+    const CFixedDateClock clock(kToday);
+    CDataChecker checker(clock);
+    CFaultRecorder recorder;
+    checker.SetFaultObserver(&recorder);
+    CScriptedServices ui;
+    const int nResult = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);
+    return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate()};
+}
+
+std::string MadeFile(std::int64_t nRecords, bool bCrOnly, std::uint32_t nSeed) {
+    gen::GenOptions options;
+    options.today = kToday;
+    options.nRecords = nRecords;
+    options.bCrOnly = bCrOnly;
+    options.nSeed = nSeed;
+    return gen::GenerateDataFile(options);
+}
+
+TEST(SoundRecordRun, ValidFilesAreTakenRunByRunWithTheSameProtocol) {
+    for (const bool bCrOnly : {false, true}) {
+        SCOPED_TRACE(bCrOnly ? "CR" : "CR LF");
+        const std::string bytes = MadeFile(20000, bCrOnly, 7);
+        const Outcome whole = CheckWhole(bytes);
+        ASSERT_TRUE(whole.faults.empty());
+        // Left out of runs: the first piece, read before the header's values
+        // are known, and the records at the ends of the pieces.
+        const std::vector<std::pair<std::size_t, double>> pieces = {{65536, 0.95}, {4093, 0.9}, {700, 0.6}};
+        for (const auto& [nPiece, minShare] : pieces) {
+            SCOPED_TRACE(nPiece);
+            const Outcome inPieces = CheckInPieces(bytes, nPiece);
+            EXPECT_EQ(inPieces.nResult, whole.nResult);
+            EXPECT_EQ(inPieces.protocol, whole.protocol);
+            EXPECT_TRUE(inPieces.faults.empty());
+            EXPECT_GT(static_cast<double>(inPieces.nRunRecords), 20000 * minShare);
+        }
+        // The runs' totals are what the check counts: it does not judge
+        // their records again.
+        EXPECT_NE(CheckInPieces(bytes, 65536, true).protocol, whole.protocol);
+    }
+}
+
+// Damage of every kind a file meets, at random places: bytes changed to
+// line ends, tags, digits or anything, bytes lost or added, lines lost or
+// doubled. Each damaged file is checked whole and in pieces of three sizes.
+TEST(SoundRecordRun, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
+    const std::string clean = MadeFile(1500, false, 11);
+    const std::string crOnly = MadeFile(1500, true, 12);
+    std::mt19937 random(2024);
+    const auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    static const std::string kBytes = std::string("\r\n\x1A" "0159 :ABZTEVKSKZ\xA0\x09", 20);
+
+    // Lines after the trailer: the last record, in a run now, gives the
+    // date of the last transaction.
+    const std::string afterTrailer = clean + "TE:NADBYTECNY RADEK\r\n" + std::string(100, '0') + "\r\n";
+    const Outcome extra = CheckWhole(afterTrailer);
+    ASSERT_EQ(extra.faults.size(), 1u);
+    for (const std::size_t nPiece : {65536u, 4093u}) {
+        const Outcome inPieces = CheckInPieces(afterTrailer, nPiece);
+        EXPECT_EQ(inPieces.protocol, extra.protocol);
+        EXPECT_EQ(inPieces.lastDate, extra.lastDate);
+    }
+
+    int nFaulty = 0;
+    for (int nCase = 0; nCase < 300; ++nCase) {
+        std::string bytes = nCase % 3 == 2 ? crOnly : clean;
+        const int nDamages = 1 + static_cast<int>(below(4));
+        for (int d = 0; d < nDamages; ++d) {
+            // Past the header, where the runs are.
+            const std::size_t at = 100 + below(bytes.size() - 200);
+            switch (below(6)) {
+                case 0: bytes[at] = kBytes[below(kBytes.size())]; break;
+                case 1: bytes[at] = static_cast<char>(below(256)); break;
+                case 2: bytes.erase(at, 1); break;
+                case 3: bytes.insert(at, 1, kBytes[below(kBytes.size())]); break;
+                case 4: {  // a line lost
+                    const std::size_t start = bytes.find('\r', at) + 1;
+                    const std::size_t stop = bytes.find('\r', start);
+                    if (stop != std::string::npos) bytes.erase(start, stop - start + 1);
+                    break;
+                }
+                default: {  // a line doubled
+                    const std::size_t start = bytes.find('\r', at) + 1;
+                    const std::size_t stop = bytes.find('\r', start);
+                    if (stop != std::string::npos) bytes.insert(start, bytes.substr(start, stop - start + 1));
+                    break;
+                }
+            }
+        }
+        const Outcome whole = CheckWhole(bytes);
+        nFaulty += !whole.faults.empty();
+        for (const std::size_t nPiece : {65536u, 4093u, 331u}) {
+            const Outcome pieces = CheckInPieces(bytes, nPiece);
+            ASSERT_EQ(pieces.protocol, whole.protocol) << "case " << nCase << ", pieces of " << nPiece;
+            ASSERT_EQ(pieces.faults, whole.faults) << "case " << nCase << ", pieces of " << nPiece;
+            ASSERT_EQ(pieces.lastDate, whole.lastDate) << "case " << nCase << ", pieces of " << nPiece;
+            ASSERT_EQ(pieces.nResult, whole.nResult);
+        }
+    }
+    // Most of the damage is found: the cases test faults next to runs.
+    EXPECT_GT(nFaulty, 250);
+}
+
+}  // namespace
+}  // namespace lorvik::test
