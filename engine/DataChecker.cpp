@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/Cp1250.h"
@@ -19,6 +20,8 @@ constexpr int kCompanyNameLimit = 24;  // 23 characters and CR
 constexpr int kTextLineLimit = 21;     // 20 characters and CR
 constexpr int kRecordLimit = 64;       // a transaction record: 63 characters and CR
 constexpr std::size_t kLineRoom = 150;
+// The most of a chunk judged for one run of sound records at a time.
+constexpr std::size_t kRunStretch = 1 << 20;
 
 // The tags of the symbol lines, in their fixed order after the text line.
 constexpr std::string_view kVkTag = "VK:";
@@ -230,22 +233,35 @@ bool CDataChecker::AskCancel(CUiServices& ui) {
     return false;
 }
 
-bool CDataChecker::TakeSoundRun(std::int64_t& nRecords) {
+bool CDataChecker::TakeSoundRun(std::int64_t& nRecords, std::uint32_t nMaxRecords) {
     // A line copied from two chunks is not where any run of this chunk begins.
     if (m_nLineAt == kNoLineAt) return false;
     while (m_pRun != m_pRunEnd && m_pRun->nAt < m_nLineAt) ++m_pRun;
-    if (m_pRun == m_pRunEnd || m_pRun->nAt != m_nLineAt) return false;
-    const SoundRun& run = *m_pRun++;
+    if (m_pRun != m_pRunEnd && m_pRun->nAt == m_nLineAt && m_pRun->nRecords <= nMaxRecords) {
+        TakeRun(*m_pRun++, 0, nRecords);
+        return true;
+    }
+    // None was found ahead: the run from here is judged now, over a stretch
+    // of the chunk.
+    SoundRun run;
+    const std::size_t nStretch = std::min(m_chunk.size() - m_nLineAt, kRunStretch);
+    JudgeSoundRunAt(m_chunk.data() + m_nLineAt, nStretch, 0, m_soundContext, nMaxRecords, run);
+    if (run.nRecords == 0) return false;
+    TakeRun(run, m_nLineAt, nRecords);
+    return true;
+}
+
+void CDataChecker::TakeRun(const SoundRun& run, std::size_t nBase, std::int64_t& nRecords) {
     nRecords += run.nRecords;
     m_totAll += run.all;
     for (std::size_t i = 0; i < kRecapRowCount; ++i) RowTotals(static_cast<RecapRow>(i)) += run.rows[i];
-    m_strLastTransactionDate.assign(m_chunk.data() + run.nLastAt + record::kDate, 6);
+    m_strLastTransactionDate.assign(m_chunk.data() + nBase + run.nLastAt + record::kDate, 6);
     // The run's first line is the current one, taken already.
     m_nLine += run.nLines - 1;
-    m_nReadPos += static_cast<std::int64_t>(run.nEnd - m_nChunkPos);
-    m_nChunkPos = run.nEnd;
+    const std::size_t nEnd = nBase + run.nEnd;
+    m_nReadPos += static_cast<std::int64_t>(nEnd - m_nChunkPos);
+    m_nChunkPos = nEnd;
     NextLine(kRecordLimit);
-    return true;
 }
 
 int CDataChecker::CheckRecords(CUiServices& ui) {
@@ -257,7 +273,8 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     CheckHeader();
     // A source that judges records ahead may do so from now on, by the
     // header's values.
-    if (m_pSource) m_pSource->PublishHeader(SoundContext());
+    m_soundContext = SoundContext();
+    if (m_pSource) m_pSource->PublishHeader(m_soundContext);
     ReadLine(kCompanyNameLimit);
     CheckCompanyName();
     NextLine(kRecordLimit);
@@ -268,8 +285,6 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     std::int64_t nRecords = 0;
     for (;;) {
         if (IsTransactionLine(m_strLine)) {
-            // Runs are taken only where no progress is shown record by record.
-            if (m_pRun != m_pRunEnd && !bDialog && TakeSoundRun(nRecords)) continue;
             if (bDialog && nRecords % kProgressStep == 0) {
                 if (AskCancel(ui)) {
                     m_strResult = "Kontrola byla přerušena uživatelem."_w1250;
@@ -280,6 +295,11 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
                 ui.Repaint();
                 ui.RenewWaitCursor();
             }
+            // Sound records are taken a run at a time; a run shown with a
+            // dialog ends where the progress is shown next.
+            const auto nMaxRecords = bDialog ? static_cast<std::uint32_t>(kProgressStep - nRecords % kProgressStep)
+                                             : std::numeric_limits<std::uint32_t>::max();
+            if (m_bTakeRuns && TakeSoundRun(nRecords, nMaxRecords)) continue;
             ++nRecords;
             CheckTransaction();
 

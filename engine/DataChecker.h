@@ -118,9 +118,13 @@ private:
     int CheckRecords(CUiServices& ui);
     // A transaction record: a sound one in one pass, any other rule by rule.
     bool TakeSoundTransaction(const char* p);
-    // At a transaction record where a run of sound records begins: takes
-    // the whole run and reads the line after it.
-    bool TakeSoundRun(std::int64_t& nRecords);
+    // At a transaction record where a run of sound records begins (one the
+    // source found, or one judged now): takes at most nMaxRecords records of
+    // it in one step and reads the line after them. False when the record
+    // is not sound, or not in the chunk at hand.
+    bool TakeSoundRun(std::int64_t& nRecords, std::uint32_t nMaxRecords);
+    // The lines of a run at nBase in the chunk, with what its records add.
+    void TakeRun(const SoundRun& run, std::size_t nBase, std::int64_t& nRecords);
     void TakeSoundRecord(const char* p, const SoundRecord& sound);
     SoundRecordContext SoundContext() const;
     void CheckTransactionRuleByRule();
@@ -221,6 +225,8 @@ private:
     const SoundRun* m_pRun = nullptr;
     const SoundRun* m_pRunEnd = nullptr;
     std::size_t m_nLineAt = kNoLineAt;
+    SoundRecordContext m_soundContext;  // the header's values for the runs
+    bool m_bTakeRuns = true;  // off: every line is read and judged alone (a reference for tests)
     int m_nJoinedCheckResult = 0;
     std::exception_ptr m_joinedCheckFailure;
 };

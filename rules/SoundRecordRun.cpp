@@ -1,6 +1,7 @@
 #include "rules/SoundRecordRun.h"
 
 #include <cstring>
+#include <limits>
 
 #include "rules/FieldChecks.h"
 #include "rules/SoundLines.h"
@@ -61,33 +62,39 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
 
 }  // namespace
 
+std::size_t JudgeSoundRunAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
+                            std::uint32_t nMaxRecords, SoundRun& run) {
+    const char* const end = p + n;
+    const char* line = p + nAt;
+    run = {};
+    run.nAt = static_cast<std::uint32_t>(nAt);
+    SoundRecord sound;
+    std::uint32_t nLines = 0;
+    while (run.nRecords < nMaxRecords && end - line >= kLineRoom) {
+        const char* const next = SoundRecordAt(line, end, header, sound, nLines);
+        if (next == nullptr) break;
+        run.nLastAt = static_cast<std::uint32_t>(line - p);
+        run.nLines += nLines;
+        ++run.nRecords;
+        run.all.Add(sound.nType, sound.llAmount);
+        run.rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
+        line = next;
+    }
+    run.nEnd = static_cast<std::uint32_t>(line - p);
+    return run.nEnd;
+}
+
 void JudgeSoundRuns(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundRun>& runs) {
     const char* const end = p + n;
-    const auto at = [p](const char* q) { return static_cast<std::uint32_t>(q - p); };
     // The bytes before the first CR belong to a line begun earlier.
-    const char* line = static_cast<const char*>(std::memchr(p, '\r', n));
-    while (line != nullptr && end - line >= kLineRoom) {
-        line = After(line);
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', n));
+    while (cr != nullptr && end - cr >= kLineRoom) {
         SoundRun run;
-        SoundRecord sound;
-        std::uint32_t nLines = 0;
-        while (end - line >= kLineRoom) {
-            const char* const next = SoundRecordAt(line, end, header, sound, nLines);
-            if (next == nullptr) break;
-            if (run.nRecords == 0) run.nAt = at(line);
-            run.nLastAt = at(line);
-            run.nLines += nLines;
-            ++run.nRecords;
-            run.all.Add(sound.nType, sound.llAmount);
-            run.rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
-            line = next;
-        }
-        if (run.nRecords > 0) {
-            run.nEnd = at(line);
-            runs.push_back(run);
-        }
+        const std::size_t nEnd = JudgeSoundRunAt(p, n, static_cast<std::size_t>(After(cr) - p), header,
+                                                 std::numeric_limits<std::uint32_t>::max(), run);
+        if (run.nRecords > 0) runs.push_back(run);
         // On from the next line start after the one that ended the run.
-        line = static_cast<const char*>(std::memchr(line, '\r', static_cast<std::size_t>(end - line)));
+        cr = static_cast<const char*>(std::memchr(p + nEnd, '\r', n - nEnd));
     }
 }
 

@@ -30,6 +30,12 @@ struct SoundRun {
     std::array<RecapTotals, kRecapRowCount> rows{};
 };
 
+// The run that begins at the line start nAt of the n bytes at p (at most
+// 4 GiB), of at most nMaxRecords records; none when the record there is not
+// sound. Returns where the line after the run begins (nAt for none).
+std::size_t JudgeSoundRunAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
+                            std::uint32_t nMaxRecords, SoundRun& run);
+
 // The runs among the n bytes at p (at most 4 GiB), in order, appended to
 // runs. A run begins at a line start the check also sees whatever came
 // before: right after a CR, or after the LF that follows a CR. Only lines

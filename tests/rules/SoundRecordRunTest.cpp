@@ -1,7 +1,8 @@
-// Runs of sound records found ahead of the check, as the joining of volumes
-// finds them in the blocks it hands over, are taken by the check in one step.
-// Whatever the bytes, the outcome must be the one of the check reading every
-// line: the same protocol and the same faults, wherever the pieces are cut.
+// Runs of sound records are taken by the check in one step: runs the
+// joining of volumes found ahead in the blocks it hands over, and runs the
+// check judges itself. Whatever the bytes, the outcome must be the one of the
+// check reading and judging every line alone: the same protocol, the same
+// faults and the same progress shown, wherever the pieces are cut.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,15 +93,25 @@ Outcome CheckInPieces(const std::string& bytes, std::size_t nPiece, bool bTamper
     return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate(), source.RunRecords()};
 }
 
-Outcome CheckWhole(const std::string& bytes) {
+// The whole data in one chunk, with runs (the unattended check of a file
+// that is not joined while it is checked) or, as the reference, every line
+// read and judged alone.
+Outcome CheckWhole(const std::string& bytes, bool bRuns, CScriptedServices& ui) {
     const CFixedDateClock clock(kToday);
     CDataChecker checker(clock);
+    CDataCheckerTestAccess::SetRunsTaken(checker, bRuns);
     CFaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
-    CScriptedServices ui;
     const int nResult = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);
     return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate()};
 }
+
+Outcome CheckWhole(const std::string& bytes, bool bRuns) {
+    CScriptedServices ui;
+    return CheckWhole(bytes, bRuns, ui);
+}
+
+Outcome CheckLineByLine(const std::string& bytes) { return CheckWhole(bytes, false); }
 
 std::string MadeFile(std::int64_t nRecords, bool bCrOnly, std::uint32_t nSeed) {
     gen::GenOptions options;
@@ -115,7 +126,7 @@ TEST(SoundRecordRun, ValidFilesAreTakenRunByRunWithTheSameProtocol) {
     for (const bool bCrOnly : {false, true}) {
         SCOPED_TRACE(bCrOnly ? "CR" : "CR LF");
         const std::string bytes = MadeFile(20000, bCrOnly, 7);
-        const Outcome whole = CheckWhole(bytes);
+        const Outcome whole = CheckLineByLine(bytes);
         ASSERT_TRUE(whole.faults.empty());
         // Left out of runs: the first piece, read before the header's values
         // are known, and the records at the ends of the pieces.
@@ -131,6 +142,36 @@ TEST(SoundRecordRun, ValidFilesAreTakenRunByRunWithTheSameProtocol) {
         // The runs' totals are what the check counts: it does not judge
         // their records again.
         EXPECT_NE(CheckInPieces(bytes, 65536, true).protocol, whole.protocol);
+        EXPECT_EQ(CheckWhole(bytes, true).protocol, whole.protocol);
+    }
+}
+
+// With a dialog, the progress is shown and the cancel button asked after
+// every 10000 records, so a run ends there; the user may stop the check at
+// that point as before.
+TEST(SoundRecordRun, TheDialogShowsTheSameProgress) {
+    const std::string bytes = MadeFile(25000, false, 3);
+    for (const int nCancelAt : {0, 2}) {
+        SCOPED_TRACE(nCancelAt);
+        CScriptedServices lineByLine(true);
+        CScriptedServices byRuns(true);
+        for (int i = 0; i < nCancelAt; ++i) {
+            lineByLine.QueueCancelPresses(0);
+            byRuns.QueueCancelPresses(0);
+        }
+        if (nCancelAt > 0) {
+            lineByLine.QueueCancelPresses(1);
+            byRuns.QueueCancelPresses(1);
+        }
+        const Outcome expected = CheckWhole(bytes, false, lineByLine);
+        const Outcome got = CheckWhole(bytes, true, byRuns);
+        EXPECT_EQ(got.nResult, expected.nResult);
+        EXPECT_EQ(got.protocol, expected.protocol);
+        EXPECT_EQ(byRuns.calls, lineByLine.calls);
+        EXPECT_EQ(byRuns.resultTexts, lineByLine.resultTexts);
+        // Shown at 0, 10000 and 20000 records; stopped at the third.
+        EXPECT_EQ(lineByLine.resultTexts.size(), nCancelAt > 0 ? 2u : 3u);
+        EXPECT_EQ(expected.nResult, nCancelAt > 0 ? 1223 : 0);
     }
 }
 
@@ -147,7 +188,7 @@ TEST(SoundRecordRun, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
     // Lines after the trailer: the last record, in a run now, gives the
     // date of the last transaction.
     const std::string afterTrailer = clean + "TE:NADBYTECNY RADEK\r\n" + std::string(100, '0') + "\r\n";
-    const Outcome extra = CheckWhole(afterTrailer);
+    const Outcome extra = CheckLineByLine(afterTrailer);
     ASSERT_EQ(extra.faults.size(), 1u);
     for (const std::size_t nPiece : {65536u, 4093u}) {
         const Outcome inPieces = CheckInPieces(afterTrailer, nPiece);
@@ -181,10 +222,11 @@ TEST(SoundRecordRun, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
                 }
             }
         }
-        const Outcome whole = CheckWhole(bytes);
+        const Outcome whole = CheckLineByLine(bytes);
         nFaulty += !whole.faults.empty();
-        for (const std::size_t nPiece : {65536u, 4093u, 331u}) {
-            const Outcome pieces = CheckInPieces(bytes, nPiece);
+        // In one piece (0), the check judges the runs itself.
+        for (const std::size_t nPiece : {0u, 65536u, 4093u, 331u}) {
+            const Outcome pieces = nPiece == 0 ? CheckWhole(bytes, true) : CheckInPieces(bytes, nPiece);
             ASSERT_EQ(pieces.protocol, whole.protocol) << "case " << nCase << ", pieces of " << nPiece;
             ASSERT_EQ(pieces.faults, whole.faults) << "case " << nCase << ", pieces of " << nPiece;
             ASSERT_EQ(pieces.lastDate, whole.lastDate) << "case " << nCase << ", pieces of " << nPiece;

@@ -27,6 +27,9 @@ public:
     static void SetSource(CDataChecker& checker, std::unique_ptr<CDataSource> pSource, std::int64_t nSize) {
         checker.AttachSource(std::move(pSource), nSize);
     }
+    // Off: the check reads and judges every line alone, without taking runs
+    // of sound records in one step.
+    static void SetRunsTaken(CDataChecker& checker, bool bTaken) { checker.m_bTakeRuns = bTaken; }
     // RunOnData over a source of its own.
     static int RunOnSource(CDataChecker& checker, std::unique_ptr<CDataSource> pSource, std::int64_t nSize,
                            const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui) {
