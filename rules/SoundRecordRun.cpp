@@ -15,6 +15,7 @@ namespace {
 // bytes, a text line up to 21.
 constexpr std::size_t kRecordLimit = 64;
 constexpr std::size_t kTextLineLimit = 21;
+constexpr std::size_t kSymbolLineLimit = 14;  // the most of a sound symbol line
 // A line is judged here only with a whole read limit and the byte after it
 // in the block: its CR, the LF that may follow and the vectors of the tests
 // are all inside.
@@ -35,8 +36,10 @@ const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
 // after it begins, or nullptr.
 const char* SoundRecordAt(const char* line, const char* end, const SoundRecordContext& header, SoundRecord& sound,
                           std::uint32_t& nLines) {
-    const char* cr = LineEnd(line, kRecordLimit);
-    if (cr != line + record::kRecordLength - 1 || !HasUsualTransactionForm(line, record::kRecordLength) ||
+    // The usual form has the tag and digits up to the CR in column 64, so
+    // no CR before it: the record is read whole with its limit.
+    const char* cr = line + record::kRecordLength - 1;
+    if (*cr != '\r' || !HasUsualTransactionForm(line, record::kRecordLength) ||
         !JudgeSoundTransaction(line, header, sound)) {
         return nullptr;
     }
@@ -49,11 +52,14 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
     for (int nNext = 0;;) {
         // What follows must be seen whole to tell whether it is a symbol line.
         if (end - next < kLineRoom) return nullptr;
-        cr = LineEnd(next, kRecordLimit);
-        const std::size_t nLength = cr == nullptr ? kRecordLimit : static_cast<std::size_t>(cr - next + 1);
-        const int nSymbol = SymbolOfTag(next, nLength);
+        // A symbol tag has no CR, so the line is longer than the tag and the
+        // tag alone tells a symbol line; any other line ends the record.
+        const int nSymbol = SymbolOfTag(next, kRecordLimit);
         if (nSymbol < nNext || nSymbol >= kSymbolCount) return next;
-        if (cr == nullptr || !IsSoundSymbolLine(next, nLength)) return nullptr;
+        // A sound symbol line ends within 14 bytes; the line read with its
+        // limit is that long.
+        cr = LineEnd(next, kSymbolLineLimit);
+        if (cr == nullptr || !IsSoundSymbolLine(next, static_cast<std::size_t>(cr - next + 1))) return nullptr;
         nNext = nSymbol + 1;
         next = After(cr);
         ++nLines;
