@@ -18,6 +18,7 @@
 
 #include "engine/DataChecker.h"
 #include "input/VolumeNames.h"
+#include "support/CheckerAccess.h"
 
 namespace lorvik::fuzz {
 
@@ -101,23 +102,26 @@ inline std::string ProblemOfProtocol(const CDataChecker& checker, const std::str
 
 // The whole check over arbitrary bytes taken as the assembled data: it must
 // reach its end with a protocol, report only ranges inside their lines, and
-// give the same protocol with and without a dialog.
+// give the same protocol with and without a dialog, and when every line is
+// read and judged alone instead of taking runs of sound records in one step.
 inline std::string CheckBytes(std::string_view bytes) {
     try {
-        std::string protocols[2];
-        for (int dialog = 0; dialog < 2; ++dialog) {
-            CSilentServices ui(dialog == 1);
+        std::string protocols[3];
+        for (int pass = 0; pass < 3; ++pass) {
+            CSilentServices ui(pass == 1);
             CRangeObserver observer;
             CDataChecker checker(FuzzClock());
+            CDataCheckerTestAccess::SetRunsTaken(checker, pass != 2);
             checker.SetFaultObserver(&observer);
             const int result = checker.RunOnData(std::string(bytes), "12345678.01A", ByteSum(bytes), ui);
             if (result != 0) return "run ended with " + std::to_string(result);
             if (!observer.Problem().empty()) return observer.Problem();
-            protocols[dialog] = checker.GetProtocol();
-            if (std::string problem = ProblemOfProtocol(checker, protocols[dialog]); !problem.empty()) return problem;
+            protocols[pass] = checker.GetProtocol();
+            if (std::string problem = ProblemOfProtocol(checker, protocols[pass]); !problem.empty()) return problem;
             if (ui.WaitCursorCount() != 0) return "busy cursor left on";
         }
         if (protocols[0] != protocols[1]) return "the dialog changes the protocol";
+        if (protocols[0] != protocols[2]) return "runs of sound records change the protocol";
     } catch (const std::exception& e) {
         return std::string("exception: ") + e.what();
     }
@@ -181,7 +185,8 @@ inline bool WriteWhole(const std::string& path, std::string_view bytes) {
 // The volumes written as 12345678.01A, .01B, ... into folder and checked
 // through the real input assembly with nobody to ask, so a next volume is
 // read exactly when the joined data is not yet complete and the volume
-// exists. The result must equal the check of those bytes from memory, and
+// exists. The result must equal the check of those bytes from memory, line
+// by line (the joining hands runs of sound records to the check), and
 // the temporary file (made in tempFolder, which must be TMPDIR) must be gone
 // with the checker.
 inline std::string CheckVolumes(const VolumeInput& input, const std::string& folder, const std::string& tempFolder) {
@@ -218,7 +223,9 @@ inline std::string CheckVolumes(const VolumeInput& input, const std::string& fol
         std::error_code ec;
         if (problem.empty() && !std::filesystem::is_empty(tempFolder, ec)) problem = "temporary file left behind";
 
+        // The reference reads and judges every line alone.
         CDataChecker fromMemory(FuzzClock());
+        CDataCheckerTestAccess::SetRunsTaken(fromMemory, false);
         fromMemory.RunOnData(joined, joined.empty() ? "" : "12345678.01A", ByteSum(joined), ui);
         if (problem.empty() && fromFiles != fromMemory.GetProtocol()) problem = "volumes and memory give other protocols";
     } catch (const std::exception& e) {
