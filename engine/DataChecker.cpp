@@ -10,6 +10,7 @@
 #include "engine/Cp1250.h"
 #include "input/JoinedStream.h"
 #include "rules/SoundLines.h"
+#include "rules/SoundTransaction.h"
 
 namespace lorvik {
 
@@ -17,8 +18,7 @@ namespace {
 
 constexpr int kHeaderLimit = 44;       // 43 characters and CR
 constexpr int kCompanyNameLimit = 24;  // 23 characters and CR
-constexpr int kTextLineLimit = 21;     // 20 characters and CR
-constexpr int kRecordLimit = 64;       // a transaction record: 63 characters and CR
+constexpr int kRecordLimit = record::kRecordLength;  // a transaction record: 63 characters and CR
 constexpr std::size_t kLineRoom = 150;
 // The most of a chunk judged for one run of sound records at a time.
 constexpr std::size_t kRunStretch = 1 << 20;

@@ -2,6 +2,7 @@
 // number formats of the recapitulation table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -20,6 +21,8 @@ enum class RecapRow {
     Symbols,
     CardAccounts,
 };
+
+inline constexpr std::size_t kRecapRowCount = static_cast<std::size_t>(RecapRow::CardAccounts) + 1;
 
 struct RecapTotals {
     std::int64_t llSum11 = 0;    // payments, hundredths of a koruna

@@ -14,6 +14,12 @@
 
 namespace lorvik {
 
+// The read limit of a text line: 20 characters and CR. A symbol line is
+// read with the record's limit and judged on its first 14 bytes: 13
+// characters and CR.
+inline constexpr int kTextLineLimit = 21;
+inline constexpr int kSymbolLineLimit = 14;
+
 // The symbol lines in their fixed order after the text line: 0 "VK:",
 // 1 "VS:", 2 "SS:"; kSymbolCount stands for any other line.
 constexpr int kSymbolCount = 3;
@@ -60,7 +66,7 @@ inline int SymbolOfTag(const CLineBuffer& line) { return SymbolOfTag(line.data()
 // A symbol line its tag picked is sound with 1 to 10 digits after the tag
 // and its CR. Sixteen bytes at p must be readable.
 inline bool IsSoundSymbolLine(const char* p, std::size_t n) {
-    if (n < 5 || n > 14 || p[n - 1] != '\r') return false;
+    if (n < 5 || n > static_cast<std::size_t>(kSymbolLineLimit) || p[n - 1] != '\r') return false;
     return (block::NonDigitBits(p, 1) & block::Columns(3, static_cast<int>(n) - 1)) == 0;
 }
 
@@ -69,7 +75,7 @@ inline bool IsSoundSymbolLine(const CLineBuffer& line) { return IsSoundSymbolLin
 // A text line read with its limit of 21 bytes is sound with its tag, 1 to
 // 17 allowed characters and its CR. Thirty-two bytes at p must be readable.
 inline bool IsSoundTextLine(const char* p, std::size_t n) {
-    if (n < 5 || n > 21 || p[n - 1] != '\r' || !SameBytes<3>(p, "TE:")) return false;
+    if (n < 5 || n > static_cast<std::size_t>(kTextLineLimit) || p[n - 1] != '\r' || !SameBytes<3>(p, "TE:")) return false;
     return block::FindDisallowedIn<2>(p, 3, static_cast<int>(n) - 1) == kNoColumn;
 }
 

@@ -10,12 +10,9 @@ namespace lorvik {
 
 namespace {
 
-// The limits the check reads the lines of a record with: a transaction
-// record and a symbol line (and whatever line follows a record) up to 64
-// bytes, a text line up to 21.
-constexpr std::size_t kRecordLimit = 64;
-constexpr std::size_t kTextLineLimit = 21;
-constexpr std::size_t kSymbolLineLimit = 14;  // the most of a sound symbol line
+// The limit the check reads a transaction record, a symbol line and
+// whatever line follows a record with.
+constexpr std::size_t kRecordLimit = record::kRecordLength;
 // A line is judged here only with a whole read limit and the byte after it
 // in the block: its CR, the LF that may follow and the vectors of the tests
 // are all inside.
@@ -45,7 +42,7 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
     }
     const char* next = After(cr);
     if (end - next < kLineRoom) return nullptr;
-    cr = LineEnd(next, kTextLineLimit);
+    cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
     if (cr == nullptr || !IsSoundTextLine(next, static_cast<std::size_t>(cr - next + 1))) return nullptr;
     next = After(cr);
     nLines = 2;
@@ -58,7 +55,7 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
         if (nSymbol < nNext || nSymbol >= kSymbolCount) return next;
         // A sound symbol line ends within 14 bytes; the line read with its
         // limit is that long.
-        cr = LineEnd(next, kSymbolLineLimit);
+        cr = LineEnd(next, static_cast<std::size_t>(kSymbolLineLimit));
         if (cr == nullptr || !IsSoundSymbolLine(next, static_cast<std::size_t>(cr - next + 1))) return nullptr;
         nNext = nSymbol + 1;
         next = After(cr);

@@ -15,8 +15,6 @@
 
 namespace lorvik {
 
-inline constexpr std::size_t kRecapRowCount = static_cast<std::size_t>(RecapRow::CardAccounts) + 1;
-
 struct SoundRun {
     // Places in the bytes judged: the run's first transaction record, the
     // line after its last record, and its last transaction record (whose

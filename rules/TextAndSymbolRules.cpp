@@ -6,12 +6,11 @@
 #include "engine/Cp1250.h"
 #include "engine/DataChecker.h"
 #include "rules/FieldChecks.h"
+#include "rules/SoundLines.h"
 
 namespace lorvik {
 
 namespace {
-
-constexpr int kSymbolLineLimit = 14;  // 13 characters and CR
 
 // The messages of a symbol line name the symbol and show its tag. They are
 // put together only for a fault, away from the check of a sound line.

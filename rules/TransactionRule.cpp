@@ -99,7 +99,6 @@ bool CDataChecker::TakeSoundTransaction(const char* p) {
     return true;
 }
 
-
 template <bool kAllDigits>
 void CDataChecker::CheckTransactionFields(const char* p, std::uint64_t nonDigits) {
     const auto firstNonDigit = [nonDigits]([[maybe_unused]] int nColumn, [[maybe_unused]] int nCount) {
@@ -272,7 +271,7 @@ RecapTotals& CDataChecker::RowTotals(RecapRow row) {
         &CDataChecker::m_totLemvo,           &CDataChecker::m_totCurrentAccounts, &CDataChecker::m_totLoans,
         &CDataChecker::m_totSymbols,         &CDataChecker::m_totCardAccounts,
     };
-    static_assert(std::size(kRows) == static_cast<std::size_t>(RecapRow::CardAccounts) + 1);
+    static_assert(std::size(kRows) == kRecapRowCount);
     return this->*kRows[static_cast<std::size_t>(row)];
 }
 
