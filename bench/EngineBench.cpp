@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Clock.h"
+#include "base/Clock.h"
 #include "engine/DataChecker.h"
 #include "engine/UiServices.h"
 #include "tools/generator/DataGenerator.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/DataChecker.h"
-#include "engine/UnattendedCheck.h"
+#include "cli/UnattendedCheck.h"
 #include "engine/UiServices.h"
 #include "input/VolumeNames.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Recap.h"
-#include "engine/RuleCode.h"
+#include "base/Clock.h"
+#include "rules/Totals.h"
+#include "rules/RuleCode.h"
 
 namespace lorvik::cli {
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/CharTables.h"
-#include "engine/RuleCode.h"
-#include "engine/TextCodec.h"
-#include "input/SystemError.h"
+#include "base/CharTables.h"
+#include "rules/RuleCode.h"
+#include "base/TextCodec.h"
+#include "base/SystemError.h"
 
 namespace lorvik::cli {
 

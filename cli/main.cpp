@@ -19,9 +19,9 @@
 #include "cli/CheckPool.h"
 #include "cli/FileCheck.h"
 #include "cli/Report.h"
-#include "engine/Clock.h"
-#include "input/ProgramVersion.h"
-#include "input/TempFileGuard.h"
+#include "base/Clock.h"
+#include "base/ProgramVersion.h"
+#include "base/TempFileGuard.h"
 
 namespace {
 

@@ -1,33 +1,24 @@
 #include "engine/DataChecker.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
-#include "engine/Cp1250.h"
-#include "input/JoinedStream.h"
-#include "rules/SoundLines.h"
-#include "rules/SoundTransaction.h"
+#include "base/Cp1250.h"
+#include "base/SystemError.h"
+#include "rules/RecordLayout.h"
+#include "rules/fast/SoundLines.h"
+#include "rules/fast/SoundRecordRun.h"
+#include "rules/fast/SoundTransaction.h"
 
 namespace lorvik {
 
 namespace {
 
-constexpr int kHeaderLimit = 44;       // 43 characters and CR
-constexpr int kCompanyNameLimit = 24;  // 23 characters and CR
-constexpr int kRecordLimit = record::kRecordLength;  // a transaction record: 63 characters and CR
-constexpr std::size_t kLineRoom = 150;
 // The most of a chunk judged for one run of sound records at a time.
 constexpr std::size_t kRunStretch = 1 << 20;
-
-// The tags of the symbol lines, in their fixed order after the text line.
-constexpr std::string_view kVkTag = "VK:";
-constexpr std::string_view kVsTag = "VS:";
-constexpr std::string_view kSsTag = "SS:";
-constexpr int kCancelled = 1223;
 
 bool StartsWith(std::string_view line, std::string_view tag) {
     return line.size() >= tag.size() && std::memcmp(line.data(), tag.data(), tag.size()) == 0;
@@ -36,7 +27,17 @@ bool StartsWith(std::string_view line, std::string_view tag) {
 // The only line the record loop itself recognises: 64 bytes beginning with
 // the transaction tag. Everything else about a line's form is for the rules.
 bool IsTransactionLine(std::string_view line) {
-    return line.size() == static_cast<std::size_t>(kRecordLimit) && StartsWith(line, "BZ:");
+    return line.size() == static_cast<std::size_t>(record::kRecordLength) && StartsWith(line, "BZ:");
+}
+
+// The symbol of a line by its tag, compared plainly: 0 "VK:", 1 "VS:",
+// 2 "SS:", kSymbolCount for any other line.
+int PlainSymbolOfTag(std::string_view line) {
+    constexpr std::string_view kTags[kSymbolCount] = {"VK:", "VS:", "SS:"};
+    for (int i = 0; i < kSymbolCount; ++i) {
+        if (StartsWith(line, kTags[i])) return i;
+    }
+    return kSymbolCount;
 }
 
 int WholeLine(std::string_view line) { return static_cast<int>(line.size()); }
@@ -50,176 +51,73 @@ const CClock& CDataChecker::DefaultClock() {
 
 CDataChecker::CDataChecker(const CClock& clock)
     : m_strVkName("Variabilní symbol 1"_w1250),
-      m_strVkTag(kVkTag),
+      m_strVkTag("VK:"),
       m_strVsName("Variabilní symbol 2"_w1250),
-      m_strVsTag(kVsTag),
+      m_strVsTag("VS:"),
       m_strSsName("Specifický symbol"_w1250),
-      m_strSsTag(kSsTag),
-      m_clock(clock) {
-    m_strLine.reserve(kLineRoom);
-    CloseInput();
-    Reset();
-    m_nMaxErrors = kMaxErrors;
-}
+      m_strSsTag("SS:"),
+      m_clock(clock) {}
 
-CDataChecker::~CDataChecker() { CloseInput(); }
+CDataChecker::~CDataChecker() = default;
 
 void CDataChecker::Reset() {
-    for (RecapTotals* totals : {&m_totOtherBanks, &m_totUndetermined, &m_totDeposits, &m_totLemvo,
-                                &m_totCurrentAccounts, &m_totLoans, &m_totSymbols,
-                                &m_totCardAccounts, &m_totAll}) {
-        *totals = RecapTotals{};
-    }
-    m_strPoolingAccount.clear();
-    m_strFileSeqNo.clear();
-    m_strPeriod.clear();
-    m_strCompanyName.clear();
-    m_strCreationDate.clear();
-    m_strLastTransactionDate.clear();
-    m_nPaymentTurnoverCode = -1;
-    m_nCollectionTurnoverCode = -1;
-    m_bTotalsValid = true;
-    m_bSymbolExemption = false;
+    m_header = HeaderValues{};
+    m_totals = FileTotals{};
     m_strResult.clear();
 }
 
-void CDataChecker::AttachSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize) {
-    m_pSource = std::move(pSource);
-    m_chunk = {};
-    m_nChunkPos = 0;
-    m_bSourceEnded = (m_pSource == nullptr);
-    m_nDataSize = nSize;
-    m_nReadPos = 0;
-    m_nLine = 0;
-    m_pRun = m_pRunEnd = nullptr;
-    m_nLineAt = kNoLineAt;
+void CDataChecker::BeginRun(CUiServices& ui) {
+    m_pUi = &ui;
+    Reset();
+    m_errors.clear();
+    m_reader.Attach(nullptr);  // what the last run read goes, its temporary file with it
+    SetInput({}, 0);
 }
 
-bool CDataChecker::EnsureData() {
-    while (m_nChunkPos == m_chunk.size()) {
-        if (m_bSourceEnded) return false;
-        m_chunk = m_pSource->NextChunk();
-        m_nChunkPos = 0;
-        const std::span<const SoundRun> runs = m_pSource->SoundRuns();
-        m_pRun = runs.data();
-        m_pRunEnd = runs.data() + runs.size();
-        if (m_chunk.empty()) {
-            m_bSourceEnded = true;
-            return false;
-        }
-    }
-    return true;
+void CDataChecker::AttachSource(std::unique_ptr<CDataSource> pSource) { m_reader.Attach(std::move(pSource)); }
+
+void CDataChecker::SetInput(std::string strFileName, std::uint16_t wChecksum) {
+    m_strFileName = std::move(strFileName);
+    m_wChecksum = wChecksum;
 }
 
-// The usual case: a limit of at most 64 bytes, the CR within it, and the
-// line with the byte after it in the chunk at hand. False when the line is
-// another case, for ReadLongLine. The line buffer's room holds 64 bytes
-// from the checker's construction on.
-[[gnu::always_inline]] inline bool CDataChecker::TakeShortLine(std::size_t limit) {
-    const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
-    if (limit - 1 >= CLineBuffer::kBlock || nAvail <= CLineBuffer::kBlock) return false;
-    const char* pStart = m_chunk.data() + m_nChunkPos;
-    const int nVectors = static_cast<int>((limit + 15) / 16);
-    const std::uint64_t mask = block::CrBits(pStart, nVectors) & (~0ull >> (CLineBuffer::kBlock - limit));
-    if (mask == 0) return false;
-    std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
-    m_strLine.View(pStart, nTaken);  // a block of the chunk follows it
-    m_nLineAt = m_nChunkPos;
-    ++m_nLine;
-    if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
-    m_nChunkPos += nTaken;
-    m_nReadPos += static_cast<std::int64_t>(nTaken);
-    return true;
+void CDataChecker::ForgetCheck() {
+    Reset();
+    m_errors.clear();
+    m_reader.Attach(nullptr);
+}
+
+int CDataChecker::RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum,
+                            CUiServices& ui) {
+    return RunOnSource(std::make_unique<CMemorySource>(std::move(bytes)), strFileName, wChecksum, ui);
+}
+
+int CDataChecker::RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName,
+                              std::uint16_t wChecksum, CUiServices& ui) {
+    BeginRun(ui);
+    AttachSource(std::move(pSource));
+    SetInput(strFileName, wChecksum);
+    return CheckRecords(ui);
+}
+
+void CDataChecker::Notice(std::string_view strText) {
+    // A notice of data still being joined waits until the data is whole.
+    if (CDataSource* pSource = m_reader.Source()) pSource->AwaitWhole();
+    m_pUi->MessageBox(strText, MsgButtons::Ok, MsgIcon::Information);
 }
 
 void CDataChecker::ReadLine(int nLimit) {
     if (nLimit < 0) throw std::invalid_argument("ReadLine: negative read limit");
-    const auto limit = static_cast<std::size_t>(nLimit);
-    if (!TakeShortLine(limit)) ReadLongLine(limit);
+    NextLine(static_cast<std::size_t>(nLimit));
 }
 
 // ReadLine for the run loop, with its fixed limits: the usual case inline.
 [[gnu::always_inline]] inline void CDataChecker::NextLine(std::size_t limit) {
-    if (!TakeShortLine(limit)) ReadLongLine(limit);
-}
-
-// Every other line: one cut by the limit, one near the end of the chunk or
-// running on into the next, the last line of the data without a CR, and
-// lines read with a limit above 64.
-[[gnu::noinline]] void CDataChecker::ReadLongLine(std::size_t limit) {
-    m_strLine.clear();
-    m_nLineAt = kNoLineAt;
-    if (limit == 0 || !EnsureData()) return;
-
-    ++m_nLine;
-    bool bCrFound = false;
-    do {
-        const char* pStart = m_chunk.data() + m_nChunkPos;
-        const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
-        const void* pCr = std::memchr(pStart, '\r', nAvail);
-        const std::size_t nTaken =
-            pCr ? static_cast<std::size_t>(static_cast<const char*>(pCr) - pStart) + 1 : nAvail;
-        if (m_strLine.size() < limit) {
-            m_strLine.append(pStart, std::min(nTaken, limit - m_strLine.size()));
-        }
-        m_nChunkPos += nTaken;
-        m_nReadPos += static_cast<std::int64_t>(nTaken);
-        bCrFound = pCr != nullptr;
-    } while (!bCrFound && EnsureData());
-
-    if (bCrFound) SkipLineFeed();
-}
-
-// One LF directly after the CR belongs to the line end.
-void CDataChecker::SkipLineFeed() {
-    if ((m_nChunkPos < m_chunk.size() || EnsureData()) && m_chunk[m_nChunkPos] == '\n') {
-        ++m_nChunkPos;
-        ++m_nReadPos;
+    if (m_path == CheckPath::RuleByRule) {
+        m_reader.ReadLinePlain(limit);
+    } else {
+        m_reader.ReadLine(limit);
     }
-}
-
-int CDataChecker::Run(const std::string& strPath, CUiServices& ui) {
-    m_pUi = &ui;
-    Reset();
-    if (ui.HasDialog()) {
-        ui.SetResultText("Sestavuji datový soubor. Čekejte prosím ..."_w1250);
-        ui.Repaint();
-    }
-    // Without a dialog nothing is shown while the data is joined, so the
-    // check can go along with the joining.
-    m_bCheckWhileJoining = !ui.HasDialog();
-    int nResult = 0;
-    try {
-        nResult = OpenInput(strPath, ui);
-    } catch (...) {
-        m_bCheckWhileJoining = false;
-        AbandonCheckWhileJoining();
-        throw;
-    }
-    m_bCheckWhileJoining = false;
-    if (nResult != 0) {
-        m_strResult = m_strInputError;
-        return nResult;
-    }
-    if (m_checkThread.joinable()) return EndCheckWhileJoining(ui);
-    return CheckRecords(ui);
-}
-
-int CDataChecker::RunOnData(std::string bytes, const std::string& strFileName,
-                            std::uint16_t wChecksum, CUiServices& ui) {
-    const auto nSize = static_cast<std::int64_t>(bytes.size());
-    return RunOnSource(std::make_unique<CMemorySource>(std::move(bytes)), nSize, strFileName, wChecksum, ui);
-}
-
-int CDataChecker::RunOnSource(std::unique_ptr<CDataSource> pSource, std::int64_t nSize,
-                              const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui) {
-    m_pUi = &ui;
-    Reset();
-    CloseInput();
-    AttachSource(std::move(pSource), nSize);
-    m_strFileName = strFileName;
-    m_wChecksum = wChecksum;
-    return CheckRecords(ui);
 }
 
 bool CDataChecker::AskCancel(CUiServices& ui) {
@@ -233,62 +131,123 @@ bool CDataChecker::AskCancel(CUiServices& ui) {
     return false;
 }
 
+// The rules of each line, over the current line.
+void CDataChecker::CheckHeader() { rules::CheckHeader(m_reader.Line(), m_clock, m_header, *this); }
+void CDataChecker::CheckCompanyName() { rules::CheckCompanyName(m_reader.Line(), m_header, *this); }
+void CDataChecker::CheckTextLine() { rules::CheckTextLine(m_reader.Line(), *this); }
+void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string& strTag) {
+    rules::CheckSymbolLine(m_reader.Line(), strName, strTag, *this);
+}
+void CDataChecker::CheckTrailer() { rules::CheckTrailer(m_reader.Line(), m_totals, *this); }
+
+void CDataChecker::CheckTransaction() {
+    // Nearly every record is sound: off the plain path it is judged in one
+    // pass, and only a record with something to report goes through the
+    // rules one by one.
+    if (m_path != CheckPath::RuleByRule && TakeSoundTransaction()) return;
+    rules::CheckTransaction(m_reader.Line(), m_header, m_totals, *this);
+}
+
+// The header's values for the one-pass judgement, as they stand.
+SoundRecordContext CDataChecker::SoundContext() const {
+    SoundRecordContext header;
+    header.nPaymentTurnoverCode = m_header.nPaymentTurnoverCode;
+    header.nCollectionTurnoverCode = m_header.nCollectionTurnoverCode;
+    header.bPeriod = m_header.strPeriod.size() == 4;
+    if (header.bPeriod) std::memcpy(header.period, m_header.strPeriod.data(), 4);
+    header.bSymbolExemption = m_header.bSymbolExemption;
+    return header;
+}
+
+bool CDataChecker::TakeSoundTransaction() {
+    const PaddedLine& line = m_reader.Line();
+    const char* p = line.data();
+    SoundRecord sound;
+    // The header's values as they stand: a rule may be called alone.
+    if (!HasUsualTransactionForm(p, line.size()) || !JudgeSoundTransaction(p, SoundContext(), sound)) return false;
+    m_totals.totAll.Add(sound.nType, sound.llAmount);
+    m_totals.Row(sound.row).Add(sound.nType, sound.llAmount);
+    m_totals.SetLastTransactionDate(std::string_view(p + record::kDate, 6));
+    return true;
+}
+
 bool CDataChecker::TakeSoundRun(std::int64_t& nRecords, std::uint32_t nMaxRecords) {
     // A line copied from two chunks is not where any run of this chunk begins.
-    if (m_nLineAt == kNoLineAt) return false;
-    while (m_pRun != m_pRunEnd && m_pRun->nAt < m_nLineAt) ++m_pRun;
-    if (m_pRun != m_pRunEnd && m_pRun->nAt == m_nLineAt && m_pRun->nRecords <= nMaxRecords) {
-        TakeRun(*m_pRun++, 0, nRecords);
+    const std::size_t nLineAt = m_reader.LineAt();
+    if (nLineAt == LineReader::kNotInChunk) return false;
+    if (const SoundRun* pRun = m_reader.SourceRunAtLine(); pRun != nullptr && pRun->nRecords <= nMaxRecords) {
+        m_reader.PassSourceRun();
+        TakeRun(*pRun, 0, nRecords);
         return true;
     }
     // None was found ahead: the run from here is judged now, over a stretch
     // of the chunk.
+    const std::string_view chunk = m_reader.Chunk();
     SoundRun run;
-    const std::size_t nStretch = std::min(m_chunk.size() - m_nLineAt, kRunStretch);
-    JudgeSoundRunAt(m_chunk.data() + m_nLineAt, nStretch, 0, m_soundContext, nMaxRecords, run);
+    const std::size_t nStretch = std::min(chunk.size() - nLineAt, kRunStretch);
+    JudgeSoundRunAt(chunk.data() + nLineAt, nStretch, 0, m_soundContext, nMaxRecords, run);
     if (run.nRecords == 0) return false;
-    TakeRun(run, m_nLineAt, nRecords);
+    TakeRun(run, nLineAt, nRecords);
     return true;
 }
 
+// The places of a run are counted from nBase in the chunk.
 void CDataChecker::TakeRun(const SoundRun& run, std::size_t nBase, std::int64_t& nRecords) {
     nRecords += run.nRecords;
-    m_totAll += run.all;
-    for (std::size_t i = 0; i < kRecapRowCount; ++i) RowTotals(static_cast<RecapRow>(i)) += run.rows[i];
-    m_strLastTransactionDate.assign(m_chunk.data() + nBase + run.nLastAt + record::kDate, 6);
+    m_totals.totAll += run.all;
+    for (std::size_t i = 0; i < kRecapRowCount; ++i) m_totals.rows[i] += run.rows[i];
+    m_totals.SetLastTransactionDate(m_reader.Chunk().substr(nBase + run.nLastAt + record::kDate, 6));
     // The run's first line is the current one, taken already.
-    m_nLine += run.nLines - 1;
-    const std::size_t nEnd = nBase + run.nEnd;
-    m_nReadPos += static_cast<std::int64_t>(nEnd - m_nChunkPos);
-    m_nChunkPos = nEnd;
-    NextLine(kRecordLimit);
+    m_reader.SkipTo(nBase + run.nEnd, run.nLines - 1);
+    NextLine(record::kRecordLength);
+}
+
+void CDataChecker::CheckRecordLines() {
+    // The line after a transaction record is its text line, whatever it
+    // holds; then the optional symbol lines in their fixed order.
+    NextLine(kTextLineLimit);
+    if (m_path == CheckPath::RuleByRule || !IsSoundTextLine(m_reader.Line().Padded())) CheckTextLine();
+
+    // Any of the three may be missing, so which comes next is not guessed:
+    // the line's tag picks the symbol, and one test decides whether it is a
+    // symbol line that may still come.
+    const std::string* const symbolNames[kSymbolCount] = {&m_strVkName, &m_strVsName, &m_strSsName};
+    const std::string* const symbolTags[kSymbolCount] = {&m_strVkTag, &m_strVsTag, &m_strSsTag};
+    NextLine(record::kRecordLength);
+    for (int nNext = 0;;) {
+        const PaddedLine& line = m_reader.Line();
+        const int nSymbol =
+            m_path == CheckPath::RuleByRule ? PlainSymbolOfTag(line) : SymbolOfTag(line.Padded());
+        if (nSymbol < nNext || nSymbol >= kSymbolCount) break;
+        if (m_path == CheckPath::RuleByRule || !IsSoundSymbolLine(line.Padded())) {
+            CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
+        }
+        nNext = nSymbol + 1;
+        NextLine(record::kRecordLength);
+    }
 }
 
 int CDataChecker::CheckRecords(CUiServices& ui) {
-    m_strLine.reserve(kLineRoom);
-
     // The first two lines are judged as header and company name whatever
     // they hold.
-    ReadLine(kHeaderLimit);
+    NextLine(header::kLength);
     CheckHeader();
     // A source that judges records ahead may do so from now on, by the
     // header's values.
     m_soundContext = SoundContext();
-    if (m_pSource) m_pSource->PublishHeader(m_soundContext);
-    ReadLine(kCompanyNameLimit);
+    if (m_path == CheckPath::Runs && m_reader.Source()) m_reader.Source()->PublishHeader(m_soundContext);
+    NextLine(companyName::kReadLimit);
     CheckCompanyName();
-    NextLine(kRecordLimit);
+    NextLine(record::kRecordLength);
 
     const bool bDialog = ui.HasDialog();
-    const std::string* const symbolNames[kSymbolCount] = {&m_strVkName, &m_strVsName, &m_strSsName};
-    const std::string* const symbolTags[kSymbolCount] = {&m_strVkTag, &m_strVsTag, &m_strSsTag};
     std::int64_t nRecords = 0;
     for (;;) {
-        if (IsTransactionLine(m_strLine)) {
+        if (IsTransactionLine(m_reader.Line())) {
             if (bDialog && nRecords % kProgressStep == 0) {
                 if (AskCancel(ui)) {
                     m_strResult = "Kontrola byla přerušena uživatelem."_w1250;
-                    return kCancelled;
+                    return kErrorCancelled;
                 }
                 ui.SetResultText(std::string("Zkontrolováno "_w1250) + std::to_string(nRecords) +
                                  std::string(" vět."_w1250));
@@ -299,28 +258,14 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
             // dialog ends where the progress is shown next.
             const auto nMaxRecords = bDialog ? static_cast<std::uint32_t>(kProgressStep - nRecords % kProgressStep)
                                              : std::numeric_limits<std::uint32_t>::max();
-            if (m_bTakeRuns && TakeSoundRun(nRecords, nMaxRecords)) continue;
+            if (m_path == CheckPath::Runs && TakeSoundRun(nRecords, nMaxRecords)) continue;
             ++nRecords;
             CheckTransaction();
-
-            // The line after a transaction record is its text line, whatever
-            // it holds; then the optional symbol lines in their fixed order.
-            NextLine(kTextLineLimit);
-            CheckTextLine();
-            // Any of the three may be missing, so which comes next is not
-            // guessed: the line's tag picks the symbol, and one test decides
-            // whether it is a symbol line that may still come.
-            NextLine(kRecordLimit);
-            for (int nNext = 0;;) {
-                const int nSymbol = SymbolOfTag(m_strLine);
-                if (nSymbol < nNext || nSymbol >= kSymbolCount) break;
-                if (!IsSoundSymbolLine(m_strLine)) CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
-                nNext = nSymbol + 1;
-                NextLine(kRecordLimit);
-            }
+            CheckRecordLines();
             continue;
         }
-        if (m_strLine.empty() || StartsWith(m_strLine, "KZ:")) break;
+        const PaddedLine& line = m_reader.Line();
+        if (line.empty() || StartsWith(line, "KZ:")) break;
 
         // A line out of place: report it, then skip to the next transaction
         // record or the trailer. The skipped lines are not judged, and the
@@ -328,24 +273,25 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
         AddError(Rule::R1,
                  "Chyba v datech. V řádku má být běžný záznam. Aplikace zkusí\r\n"
                  "najít další běžný záznam a pokračovat v kontrolách."_w1250,
-                 0, WholeLine(m_strLine));
+                 0, WholeLine(line));
         do {
-            NextLine(kRecordLimit);
-        } while (!m_strLine.empty() && !StartsWith(m_strLine, "KZ:") && !IsTransactionLine(m_strLine));
-        m_bTotalsValid = false;
-        if (!IsTransactionLine(m_strLine)) break;
+            NextLine(record::kRecordLength);
+        } while (!m_reader.Line().empty() && !StartsWith(m_reader.Line(), "KZ:") &&
+                 !IsTransactionLine(m_reader.Line()));
+        m_totals.bValid = false;
+        if (!IsTransactionLine(m_reader.Line())) break;
     }
 
     if (nRecords == 0) {
-        AddError(Rule::R2, "V souboru musí být alespoň jedna běžná věta!"_w1250, 0, WholeLine(m_strLine));
+        AddError(Rule::R2, "V souboru musí být alespoň jedna běžná věta!"_w1250, 0, WholeLine(m_reader.Line()));
     }
     CheckTrailer();
 
-    NextLine(kRecordLimit);
-    if (!m_strLine.empty()) {
+    NextLine(record::kRecordLength);
+    if (!m_reader.Line().empty()) {
         AddError(Rule::R3,
                  "V souboru byla nalezena koncová věta a za koncovou větou jsou nadbytečné znaky!"_w1250,
-                 0, WholeLine(m_strLine));
+                 0, WholeLine(m_reader.Line()));
     }
     ui.EndWaitCursor();
     return 0;

@@ -1,13 +1,15 @@
 // Where the assembled bytes of a data file come from. The check reads them
 // strictly forward, so a source hands them out in chunks: the whole buffer at
-// once for data in memory, a fixed window at a time for a file.
+// once for data in memory, a fixed window at a time for a file, blocks as
+// they are joined for a check that goes along with the joining.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "rules/SoundRecordRun.h"
+#include "rules/fast/SoundRun.h"
 
 namespace lorvik {
 
@@ -17,6 +19,10 @@ public:
     // The next bytes of the data; an empty view at the end. The view stays
     // valid until the next call.
     virtual std::string_view NextChunk() = 0;
+    // Returns once the data is whole. A fault or a notice of the check
+    // counts only then: data still being joined may turn out unusable, and
+    // a source whose joining failed throws here.
+    virtual void AwaitWhole() {}
     // The header's values, once the check has read them: a source that
     // judges records ahead of the check needs them.
     virtual void PublishHeader(const SoundRecordContext& /*header*/) {}

@@ -2,9 +2,9 @@
 // with the recapitulation.
 #include "engine/Protocol.h"
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "engine/DataChecker.h"
-#include "input/ProgramVersion.h"
+#include "base/ProgramVersion.h"
 
 namespace lorvik {
 
@@ -63,16 +63,16 @@ std::string CDataChecker::GetProtocol() const {
         return text;
     }
 
-    AppendLabelled(text, "Číslo sběrného účtu:      "_w1250, m_strPoolingAccount);
-    AppendLabelled(text, "Pořadové číslo souboru:   "_w1250, m_strFileSeqNo);
+    AppendLabelled(text, "Číslo sběrného účtu:      "_w1250, m_header.strPoolingAccount);
+    AppendLabelled(text, "Pořadové číslo souboru:   "_w1250, m_header.strFileSeqNo);
     AppendLabelled(text, "CRC:                      "_w1250, std::to_string(m_wChecksum));
-    AppendLabelled(text, "Jméno podniku:            "_w1250, m_strCompanyName);
-    AppendLabelled(text, "Datum vytvoření souboru:  "_w1250, FormatDate(m_strCreationDate));
-    std::string period(Piece(m_strPeriod, 2, 2));
+    AppendLabelled(text, "Jméno podniku:            "_w1250, m_header.strCompanyName);
+    AppendLabelled(text, "Datum vytvoření souboru:  "_w1250, FormatDate(m_header.strCreationDate));
+    std::string period(Piece(m_header.strPeriod, 2, 2));
     period += ".20";
-    period += Piece(m_strPeriod, 0, 2);
+    period += Piece(m_header.strPeriod, 0, 2);
     AppendLabelled(text, "Období:                   "_w1250, period);
-    AppendLabelled(text, "Datum v posledním BZ:     "_w1250, FormatDate(m_strLastTransactionDate));
+    AppendLabelled(text, "Datum v posledním BZ:     "_w1250, FormatDate(m_totals.strLastTransactionDate));
     text += "\r\n";
     AppendRecapitulation(text);
     return text;
@@ -81,7 +81,7 @@ std::string CDataChecker::GetProtocol() const {
 void CDataChecker::AppendRecapitulation(std::string& text) const {
     text += "                       Úhrad             Součet úhrad      Inkas             Součet inkas\r\n"_w1250;
     text += kSeparator;
-    AppendRecapRow(text, "Celkem", m_totAll);
+    AppendRecapRow(text, "Celkem", m_totals.totAll);
     text += kSeparator;
 
     struct Row {
@@ -89,13 +89,13 @@ void CDataChecker::AppendRecapitulation(std::string& text) const {
         const RecapTotals& totals;
     };
     const Row homeBankRows[] = {
-        {"Vklady", m_totDeposits},
-        {"Lemva", m_totLemvo},
-        {"Běžné účty"_w1250, m_totCurrentAccounts},
-        {"Úvěry"_w1250, m_totLoans},
-        {"Symbols", m_totSymbols},
-        {"Kartové účty"_w1250, m_totCardAccounts},
-        {"Neurčeno"_w1250, m_totUndetermined},
+        {"Vklady", m_totals.Row(RecapRow::Deposits)},
+        {"Lemva", m_totals.Row(RecapRow::Lemvo)},
+        {"Běžné účty"_w1250, m_totals.Row(RecapRow::CurrentAccounts)},
+        {"Úvěry"_w1250, m_totals.Row(RecapRow::Loans)},
+        {"Symbols", m_totals.Row(RecapRow::Symbols)},
+        {"Kartové účty"_w1250, m_totals.Row(RecapRow::CardAccounts)},
+        {"Neurčeno"_w1250, m_totals.Row(RecapRow::Undetermined)},
     };
     RecapTotals homeBank;
     for (const Row& row : homeBankRows) homeBank += row.totals;
@@ -109,10 +109,10 @@ void CDataChecker::AppendRecapitulation(std::string& text) const {
         text += kSeparator;
     }
 
-    if (m_totOtherBanks.HasRecords()) {
+    if (m_totals.Row(RecapRow::OtherBanks).HasRecords()) {
         text += "\r\nOstatní banky\r\n"_w1250;
         text += kSeparator;
-        AppendRecapRow(text, "Celkem", m_totOtherBanks);
+        AppendRecapRow(text, "Celkem", m_totals.Row(RecapRow::OtherBanks));
         text += kSeparator;
     }
 }

@@ -1,12 +1,12 @@
 #include "input/JoinedStream.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <system_error>
+
+#include "base/InputFailure.h"
+#include "base/SystemError.h"
+#include "rules/fast/SoundRecordRun.h"
 
 namespace lorvik {
 
@@ -14,8 +14,12 @@ namespace {
 constexpr std::size_t kWindowSize = 1 << 20;
 }
 
-CJoinedStream::CJoinedStream(int fdTemp, std::size_t nBlockSize)
-    : m_nBlockSize(nBlockSize), m_fd(fdTemp) {
+namespace {
+[[noreturn]] void ThrowAbandoned() { throw InputFailure(kErrorCancelled); }
+}  // namespace
+
+CJoinedStream::CJoinedStream(FileDescriptor temp, std::size_t nBlockSize)
+    : m_nBlockSize(nBlockSize), m_temp(std::move(temp)) {
     m_blocks.reserve(kBlocks);  // never moves, so that both sides may look blocks up
 }
 
@@ -37,8 +41,6 @@ std::span<const SoundRun> CJoinedStream::SoundRuns() {
     const std::lock_guard lock(m_mutex);
     return RunsOf(m_pCurrentBlock);
 }
-
-CJoinedStream::~CJoinedStream() { ::close(m_fd); }
 
 char* CJoinedStream::TakeFreeBlock() {
     const std::lock_guard lock(m_mutex);
@@ -104,10 +106,10 @@ std::int64_t CJoinedStream::WrittenSize() const {
     return m_nWritten;
 }
 
-void CJoinedStream::WaitUntilJoined() {
+void CJoinedStream::AwaitWhole() {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [this] { return m_state != State::Joining; });
-    if (m_state == State::Abandoned) throw JoiningAbandoned{};
+    if (m_state == State::Abandoned) ThrowAbandoned();
 }
 
 std::string_view CJoinedStream::NextChunk() {
@@ -118,7 +120,7 @@ std::string_view CJoinedStream::NextChunk() {
         m_pCurrentBlock = nullptr;
     }
     for (;;) {
-        if (m_state == State::Abandoned) throw JoiningAbandoned{};
+        if (m_state == State::Abandoned) ThrowAbandoned();
         if (m_bCutShort) return {};
         if (m_nHanded > 0) {
             const Block& first = m_handed[static_cast<std::size_t>(m_nFirstHanded)];
@@ -145,15 +147,8 @@ std::string_view CJoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock,
     if (!m_window) m_window = std::make_unique_for_overwrite<char[]>(kWindowSize);
     const std::int64_t nFrom = m_nReadPos;
     lock.unlock();
-    std::size_t nHave = 0;
-    while (nHave < nWanted) {
-        const ssize_t nRead = ::pread(m_fd, m_window.get() + nHave, nWanted - nHave,
-                                      static_cast<off_t>(nFrom + static_cast<std::int64_t>(nHave)));
-        if (nRead < 0 && errno == EINTR) continue;
-        if (nRead < 0) throw std::system_error(errno, std::generic_category(), "reading the joined data");
-        if (nRead == 0) break;  // the file was cut short meanwhile: the data ends here
-        nHave += static_cast<std::size_t>(nRead);
-    }
+    // Fewer bytes when the file was cut short meanwhile: the data ends there.
+    const std::size_t nHave = m_temp.ReadAt(m_window.get(), nWanted, nFrom);
     lock.lock();
     m_nReadPos = nFrom + static_cast<std::int64_t>(nHave);
     m_bCutShort = nHave < nWanted;

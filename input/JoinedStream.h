@@ -20,15 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FileDescriptor.h"
 #include "engine/DataSource.h"
-#include "engine/UiServices.h"
-#include "rules/SoundRecordRun.h"
+#include "input/TempFile.h"
+#include "rules/fast/SoundRun.h"
 
 namespace lorvik {
-
-// Thrown on the checking side once the joining has failed or was cancelled:
-// the check in progress is of no use any more.
-struct JoiningAbandoned {};
 
 class CJoinedStream final : public CDataSource {
 public:
@@ -39,10 +36,9 @@ public:
     // off it, until the joining is the slower one and the check catches up.
     static constexpr int kJudgeWhenBehind = 2;
 
-    // fdTemp: the temporary file opened for reading, owned by the stream;
-    // nBlockSize: the size of the joining side's reads.
-    CJoinedStream(int fdTemp, std::size_t nBlockSize);
-    ~CJoinedStream() override;
+    // temp: the temporary file opened for reading; nBlockSize: the size of
+    // the joining side's reads.
+    CJoinedStream(FileDescriptor temp, std::size_t nBlockSize);
     CJoinedStream(const CJoinedStream&) = delete;
     CJoinedStream& operator=(const CJoinedStream&) = delete;
 
@@ -59,15 +55,18 @@ public:
     // The joining failed or was cancelled.
     void Abandon();
     std::int64_t WrittenSize() const;
+    // The temporary file goes with the stream once the joining is done.
+    void KeepTempFile(std::unique_ptr<TempFile> pTemp) { m_pTemp = std::move(pTemp); }
     std::size_t BlockSize() const { return m_nBlockSize; }
 
     // Checking side: the next bytes in order, an empty view after the last
-    // one; throws JoiningAbandoned.
+    // one. Once the joining is abandoned, these throw an InputFailure with
+    // 1223: the check in progress is of no use any more.
     std::string_view NextChunk() override;
-    // Returns once the joining is over; throws JoiningAbandoned. Anything
-    // the check shows or reports waits for this, so that it comes after the
-    // joining's own questions and never for data that turned out unusable.
-    void WaitUntilJoined();
+    // Returns once the joining is over. Anything the check shows or reports
+    // waits for this, so that it comes after the joining's own questions and
+    // never for data that turned out unusable.
+    void AwaitWhole() override;
     // From now on the joining side may judge records.
     void PublishHeader(const SoundRecordContext& header) override;
     // The runs the joining side found in the block handed out last; none
@@ -112,25 +111,8 @@ private:
     std::int64_t m_nReadPos = 0;
     bool m_bCutShort = false;  // the file ended before the bytes reported
     std::unique_ptr<char[]> m_window;  // made on the first read from the file
-    int m_fd;
-};
-
-// The services of a check that runs while the volumes are joined: a message
-// box waits until the joining is over (and is not shown at all when the
-// joining fails), then goes to the services of the run.
-class CJoiningServices final : public CNoDialogServices {
-public:
-    CJoiningServices(CUiServices& ui, CJoinedStream& stream) : m_ui(ui), m_stream(stream) {}
-    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override {
-        m_stream.WaitUntilJoined();
-        return m_ui.MessageBox(text, buttons, icon);
-    }
-    bool IsInteractive() const override { return m_ui.IsInteractive(); }
-    CUiServices& Inner() const { return m_ui; }
-
-private:
-    CUiServices& m_ui;
-    CJoinedStream& m_stream;
+    FileDescriptor m_temp;
+    std::unique_ptr<TempFile> m_pTemp;
 };
 
 }  // namespace lorvik

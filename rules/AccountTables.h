@@ -14,8 +14,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Recap.h"
-#include "rules/FieldChecks.h"
+#include "base/ByteScans.h"
+#include "rules/Totals.h"
 
 namespace lorvik {
 
@@ -143,6 +143,12 @@ bool IsCollectionTurnoverCode(int nCode);
 inline bool IsRenumberedLemvoCode(int nCode) {
     return detail::IsTwoDigitCode(nCode) && detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nCode)];
 }
+
+// Agendas as bits, for the rules that apply to several kinds of account.
+inline constexpr std::uint32_t kSymbolAgendas = (1u << 1) | (1u << 2) | (1u << 10);  // deposit, lemvo and loan accounts
+inline constexpr std::uint32_t kDistrictAgendas = (1u << 1) | (1u << 2) | (1u << 7) | (1u << 10);
+// Deposits and lemvo, renumbered too: their prefix is zero.
+inline constexpr std::uint32_t kZeroPrefixAgendas = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4);
 
 // Agendas 2, 4, 5, 11 and 12 admit collections; every other refuses them.
 inline constexpr std::uint32_t kCollectionAgendas = (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12);

@@ -3,8 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "engine/CharTables.h"
-#include "engine/Cp1250.h"
 
 namespace lorvik {
 
@@ -20,18 +18,14 @@ bool IsLeapYear(int nYear) {
     return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
 }
 
-bool CheckPeriod(std::string_view field, const CClock& clock, CUiServices& ui) {
+PeriodVerdict CheckPeriod(std::string_view field, const CClock& clock) {
     const int month = TwoDigits(field, 2);
-    if (month == 0 || month > 12) return false;
+    if (month == 0 || month > 12) return PeriodVerdict::Refused;
     const int period = 12 * (2000 + TwoDigits(field, 0)) + month;
     const LocalDate today = clock.Today();
     const int current = 12 * today.nYear + today.nMonth;
-    if (period == current - 1) {
-        ui.MessageBox("Soubor je z minulého měsíce. Přesto bude zpracován."_w1250, MsgButtons::Ok,
-                      MsgIcon::Information);
-        return true;
-    }
-    return period == current || period == current + 1;
+    if (period == current - 1) return PeriodVerdict::AdmittedLastMonth;
+    return (period == current || period == current + 1) ? PeriodVerdict::Admitted : PeriodVerdict::Refused;
 }
 
 bool IsWithinDays(std::string_view field, int nDays, const CClock& clock) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Cp1250.h"
-#include "engine/DataChecker.h"
+#include "base/Cp1250.h"
 #include "rules/FieldChecks.h"
-#include "rules/SoundLines.h"
+#include "rules/LineRules.h"
+#include "rules/RecordLayout.h"
 
-namespace lorvik {
+namespace lorvik::rules {
 
 namespace {
 
@@ -37,62 +37,58 @@ namespace {
 
 }  // namespace
 
-void CDataChecker::CheckTextLine() {
-    const std::string_view line = m_strLine;
+void CheckTextLine(std::string_view line, FaultSink& sink) {
     const int nLength = static_cast<int>(line.size());
 
     if (nLength < 5) {
-        AddError(Rule::T1,
+        sink.AddError(Rule::T1,
                  "Očekávám řádek s textací.\r\n"
                  "Řádek musí začínat znaky TE: a musí mít délku nejméně 4 znaky. Např.\r\nTE:M"_w1250,
                  0, nLength);
         return;
     }
     if (std::memcmp(line.data(), "TE:", 3) != 0) {
-        AddError(Rule::T2, "Očekávám řádek s textací, který musí začínat znaky TE:. Např.\r\nTE:MZDA"_w1250, 0, 3);
+        sink.AddError(Rule::T2, "Očekávám řádek s textací, který musí začínat znaky TE:. Např.\r\nTE:MZDA"_w1250, 0, 3);
     }
     if (line[nLength - 1] != '\r') {
-        AddError(Rule::T3,
+        sink.AddError(Rule::T3,
                  "Textace je příliš dlouhá!\r\n"
                  "Délka řádku může být maximálně 20 znaků. Příklad nejdelší textace\r\n"
                  "TE:MZDA0123012345678"_w1250,
                  nLength - 1, 1);
         return;
     }
-    // A text line read with its limit fits in two vectors; the scan does not
-    // depend on the text's length, which varies from line to line.
-    const int nLast = nLength - 1;
-    const int nBad = nLast <= 32 ? block::FindDisallowedIn<2>(m_strLine.data(), 3, nLast) : FindDisallowed(line, 3);
+    const int nBad = FindDisallowed(line, 3);
     if (nBad != kNoColumn) {
-        AddError(Rule::T4,
+        sink.AddError(Rule::T4,
                  "V textaci je jeden nebo více nepřípustných znaků.\r\n"
                  "První je v opisu dat označen vykřičníkem."_w1250,
                  nBad, 1);
     }
 }
 
-void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string& strTag) {
-    const std::string_view line = m_strLine;
+void CheckSymbolLine(std::string_view line, const std::string& strName, const std::string& strTag,
+                     FaultSink& sink) {
     const int nLength = static_cast<int>(line.size());
     // The line is read with the record limit; a symbol line is judged on its
     // first 14 bytes.
     const int nJudged = std::min(nLength, kSymbolLineLimit);
 
     if (nLength < 5) {
-        AddError(Rule::S1, SymbolTooShort(strName, strTag), 0, nLength);
+        sink.AddError(Rule::S1, SymbolTooShort(strName, strTag), 0, nLength);
         return;
     }
     if (strTag.size() != 3 || std::memcmp(line.data(), strTag.data(), 3) != 0) {
-        AddError(Rule::S2, SymbolTagExpected(strTag), 0, 3);
+        sink.AddError(Rule::S2, SymbolTagExpected(strTag), 0, 3);
     }
     if (line[nJudged - 1] != '\r') {
-        AddError(Rule::S3, SymbolTooLong(strName, strTag), nJudged - 1, 1);
+        sink.AddError(Rule::S3, SymbolTooLong(strName, strTag), nJudged - 1, 1);
         return;
     }
-    const int nBad = block::FindNonDigitIn<1>(m_strLine.data(), 3, nJudged - 1);  // nJudged <= 14
+    const int nBad = FindNonDigit(line, 3, nJudged - 4);
     if (nBad != kNoColumn) {
-        AddError(Rule::S4, SymbolNotDigits(strName), nBad, 1);
+        sink.AddError(Rule::S4, SymbolNotDigits(strName), nBad, 1);
     }
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::rules

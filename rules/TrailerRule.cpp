@@ -3,16 +3,16 @@
 //   1-3 tag, 4-10 number of credit items (payments, type 11), 11-25 their
 //   sum, 26-32 number of debit items (collections, type 32), 33-47 their
 //   sum, 48 CR. Sums are in hundredths of a koruna.
-// Columns in the code below are 0-based.
-#include "engine/Cp1250.h"
-#include "engine/DataChecker.h"
+#include "base/Cp1250.h"
 #include "rules/FieldChecks.h"
+#include "rules/LineRules.h"
+#include "rules/RecordLayout.h"
 
-namespace lorvik {
+namespace lorvik::rules {
 
 namespace {
 
-constexpr int kTrailerLength = 48;
+using namespace trailer;
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -21,8 +21,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 struct ControlField {
-    int nColumn;
-    int nWidth;
+    Field field;
     Rule nonDigitRule;
     Rule mismatchRule;
     std::string_view nonDigitMessage;
@@ -35,19 +34,17 @@ constexpr std::string_view kFirstNonDigitMarked = "\r\nPrvní nečíselný znak 
 
 }  // namespace
 
-void CDataChecker::CheckTrailer() {
-    const std::string_view line = m_strLine;
-    const std::string_view view(line);
+void CheckTrailer(std::string_view line, const FileTotals& totals, FaultSink& sink) {
     const int nLength = static_cast<int>(line.size());
 
     // A complete trailer record at the very end of the data, without its
     // line end, is 47 bytes long.
-    if (nLength == kTrailerLength - 1) {
-        AddError(Rule::K1, "Pravděpodobně chybí odřádkování za koncovou větou souboru."_w1250, 0, nLength);
+    if (nLength == kLength - 1) {
+        sink.AddError(Rule::K1, "Pravděpodobně chybí odřádkování za koncovou větou souboru."_w1250, 0, nLength);
         return;
     }
-    if (nLength != kTrailerLength || line[kTrailerLength - 1] != '\r') {
-        AddError(Rule::K2,
+    if (nLength != kLength || line[kLength - 1] != '\r') {
+        sink.AddError(Rule::K2,
                  "Kontrolní program očekává koncovou větu!\r\n"
                  "Poslední řádek souboru musí mít přesně 48 znaků\r\n"
                  "a musí být ukončen jedním odřádkováním. Např.\r\n"
@@ -55,44 +52,45 @@ void CDataChecker::CheckTrailer() {
                  0, nLength);
         return;
     }
-    if (view.substr(0, 3) != "KZ:") {
-        AddError(Rule::K3, "Koncová věta nezačíná znaky KZ:"_w1250, 0, 3);
+    if (line.substr(0, 3) != "KZ:") {
+        sink.AddError(Rule::K3, "Koncová věta nezačíná znaky KZ:"_w1250, 0, 3);
     }
 
     const ControlField fields[] = {
-        {3, 7, Rule::KN1, Rule::KM1, "V koncové větě je v počtu kreditních položek nenumerický znak."_w1250,
+        {kCreditCount, Rule::KN1, Rule::KM1, "V koncové větě je v počtu kreditních položek nenumerický znak."_w1250,
          "Počet kreditních položek v souboru ("_w1250, ") neodpovídá počtu,\r\nkterý je uveden v koncové větě."_w1250,
          false},
-        {10, 15, Rule::KN2, Rule::KM2, "V koncové větě je v součtu kreditních položek nenumerický znak."_w1250,
+        {kCreditSum, Rule::KN2, Rule::KM2, "V koncové větě je v součtu kreditních položek nenumerický znak."_w1250,
          "Součet kreditních položek v souboru ("_w1250, ") neodpovídá součtu,\r\nkterý je uveden v koncové větě."_w1250,
          true},
-        {25, 7, Rule::KN3, Rule::KM3, "V koncové větě je v počtu debetních položek nenumerický znak."_w1250,
+        {kDebitCount, Rule::KN3, Rule::KM3, "V koncové větě je v počtu debetních položek nenumerický znak."_w1250,
          "Počet debetních položek v souboru ("_w1250, ") neodpovídá počtu,\r\nkterý je uveden v koncové větě."_w1250,
          false},
-        {32, 15, Rule::KN4, Rule::KM4, "V koncové větě je v součtu debetních položek nenumerický znak."_w1250,
+        {kDebitSum, Rule::KN4, Rule::KM4, "V koncové větě je v součtu debetních položek nenumerický znak."_w1250,
          "Součet debetních položek v souboru ("_w1250, ") neodpovídá součtu,\r\nkterý je uveden v koncové větě."_w1250,
          true},
     };
-    const std::int64_t runTotals[] = {m_totAll.nCount11, m_totAll.llSum11, m_totAll.nCount32, m_totAll.llSum32};
+    const RecapTotals& all = totals.totAll;
+    const std::int64_t runTotals[] = {all.nCount11, all.llSum11, all.nCount32, all.llSum32};
 
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         const ControlField& field = fields[i];
-        const int nBad = FindNonDigit(view, field.nColumn, field.nWidth);
+        const int nBad = FindNonDigit(line, field.field.nColumn, field.field.nWidth);
         if (nBad != kNoColumn) {
-            AddError(field.nonDigitRule, std::string(field.nonDigitMessage) + std::string(kFirstNonDigitMarked), nBad,
+            sink.AddError(field.nonDigitRule, std::string(field.nonDigitMessage) + std::string(kFirstNonDigitMarked), nBad,
                      1);
             continue;
         }
-        if (!m_bTotalsValid) continue;
-        const std::int64_t stated = DigitsValue(view.substr(static_cast<std::size_t>(field.nColumn),
-                                                            static_cast<std::size_t>(field.nWidth)));
+        if (!totals.bValid) continue;
+        const std::int64_t stated = DigitsValue(line.substr(static_cast<std::size_t>(field.field.nColumn),
+                                                            static_cast<std::size_t>(field.field.nWidth)));
         if (stated == runTotals[i]) continue;
         const std::string total = field.bAmount ? FormatAmount(runTotals[i]) : FormatCount(runTotals[i]);
-        AddError(field.mismatchRule,
+        sink.AddError(field.mismatchRule,
                  std::string(field.mismatchOpening) + std::string(TrimBlanks(total)) +
                      std::string(field.mismatchClosing),
-                 field.nColumn, field.nWidth);
+                 field.field.nColumn, field.field.nWidth);
     }
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::rules

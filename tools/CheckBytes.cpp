@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/DataChecker.h"
-#include "engine/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Clock.h"
+#include "base/Clock.h"
 #include "input/VolumeNames.h"
 #include "tools/generator/DataGenerator.h"
 

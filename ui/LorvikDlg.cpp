@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "engine/DataChecker.h"
 #include "ui/AboutDlg.h"
 #include "ui/PrintJob.h"

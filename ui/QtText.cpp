@@ -1,7 +1,7 @@
 #include "ui/QtText.h"
 
-#include "engine/TextCodec.h"
-#include "input/ProgramVersion.h"
+#include "base/TextCodec.h"
+#include "base/ProgramVersion.h"
 
 namespace lorvik {
 

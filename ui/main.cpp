@@ -1,7 +1,7 @@
 // Entry point of lorvik. Exactly two arguments (input path, output path) run
 // the unattended check without any window and end with its result; every
 // other command line opens the main dialog and ends with 0.
-#include "engine/UnattendedCheck.h"
+#include "cli/UnattendedCheck.h"
 #include "ui/DialogMode.h"
 
 int main(int argc, char** argv) {

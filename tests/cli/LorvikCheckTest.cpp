@@ -17,11 +17,11 @@
 
 #include "cli/Process.h"
 #include "cli/SchemaCheck.h"
-#include "engine/Clock.h"
-#include "engine/TextCodec.h"
+#include "base/Clock.h"
+#include "base/TextCodec.h"
 #include "engine/UiServices.h"
-#include "engine/UnattendedCheck.h"
-#include "input/ProgramVersion.h"
+#include "cli/UnattendedCheck.h"
+#include "base/ProgramVersion.h"
 
 namespace lorvik::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/CharTables.h"
+#include "base/CharTables.h"
 
 namespace lorvik {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/DataChecker.h"
-#include "engine/TextCodec.h"
+#include "base/TextCodec.h"
 #include "support/DataFile.h"
 #include "support/ScriptedServices.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "engine/DataChecker.h"
 #include "support/DataFile.h"
 #include "support/ScriptedServices.h"

@@ -64,8 +64,7 @@ struct ModelReader {
 
 void ExpectSameAsModel(const std::string& data, const std::vector<std::size_t>& pieces, const std::vector<int>& limits) {
     CDataChecker checker;
-    CDataCheckerTestAccess::SetSource(checker, std::make_unique<CPiecesSource>(data, pieces),
-                                      static_cast<std::int64_t>(data.size()));
+    CDataCheckerTestAccess::SetSource(checker, std::make_unique<CPiecesSource>(data, pieces));
     ModelReader model{data};
     for (std::size_t i = 0; i < limits.size(); ++i) {
         const std::string expected = model.Read(limits[i]);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "engine/Protocol.h"
-#include "engine/Recap.h"
+#include "rules/Totals.h"
 
 namespace lorvik {
 namespace {

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "support/CheckerAccess.h"
 #include "support/DataFile.h"
 #include "support/FaultRecorder.h"

@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/Clock.h"
-#include "engine/Cp1250.h"
+#include "base/Clock.h"
+#include "base/Cp1250.h"
 #include "engine/DataChecker.h"
-#include "engine/UnattendedCheck.h"
+#include "cli/UnattendedCheck.h"
 #include "support/Process.h"
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"

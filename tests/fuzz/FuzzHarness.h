@@ -56,8 +56,10 @@ private:
 // range would otherwise pass unnoticed.
 class CRangeObserver : public CFaultObserver {
 public:
-    void OnFault(Rule rule, std::string_view, std::int64_t, int column, int count,
+    void OnFault(Rule rule, std::string_view message, std::int64_t line, int column, int count,
                  std::string_view lineBytes) override {
+        m_faults.push_back(std::string(InfoOf(rule).code) + " " + std::to_string(line) + ":" + std::to_string(column) +
+                           "+" + std::to_string(count) + " " + std::string(message));
         if (!m_strProblem.empty()) return;
         if (column < 0 || count < 0 || static_cast<std::size_t>(column) + static_cast<std::size_t>(count) > lineBytes.size()) {
             m_strProblem = std::string("rule ") + std::string(InfoOf(rule).code) + " marks column " +
@@ -66,9 +68,11 @@ public:
         }
     }
     const std::string& Problem() const { return m_strProblem; }
+    const std::vector<std::string>& Faults() const { return m_faults; }
 
 private:
     std::string m_strProblem;
+    std::vector<std::string> m_faults;  // every fault reported, in order
 };
 
 inline std::uint16_t ByteSum(std::string_view bytes) {
@@ -101,27 +105,44 @@ inline std::string ProblemOfProtocol(const CDataChecker& checker, const std::str
 }
 
 // The whole check over arbitrary bytes taken as the assembled data: it must
-// reach its end with a protocol, report only ranges inside their lines, and
-// give the same protocol with and without a dialog, and when every line is
-// read and judged alone instead of taking runs of sound records in one step.
+// reach its end with a protocol and report only ranges inside their lines;
+// every path of the check, with and without a dialog, must give the same
+// protocol and the same faults as the plain rule-by-rule reference.
 inline std::string CheckBytes(std::string_view bytes) {
+    struct Pass {
+        const char* name;
+        CheckPath path;
+        bool bDialog;
+    };
+    static constexpr Pass kPasses[] = {
+        {"rule by rule", CheckPath::RuleByRule, false},
+        {"one pass", CheckPath::OnePass, false},
+        {"runs", CheckPath::Runs, false},
+        {"runs with a dialog", CheckPath::Runs, true},
+    };
     try {
-        std::string protocols[3];
-        for (int pass = 0; pass < 3; ++pass) {
-            CSilentServices ui(pass == 1);
+        std::string reference;
+        std::vector<std::string> referenceFaults;
+        for (const Pass& pass : kPasses) {
+            CSilentServices ui(pass.bDialog);
             CRangeObserver observer;
             CDataChecker checker(FuzzClock());
-            CDataCheckerTestAccess::SetRunsTaken(checker, pass != 2);
+            checker.SetCheckPath(pass.path);
             checker.SetFaultObserver(&observer);
             const int result = checker.RunOnData(std::string(bytes), "12345678.01A", ByteSum(bytes), ui);
-            if (result != 0) return "run ended with " + std::to_string(result);
+            if (result != 0) return std::string(pass.name) + ": run ended with " + std::to_string(result);
             if (!observer.Problem().empty()) return observer.Problem();
-            protocols[pass] = checker.GetProtocol();
-            if (std::string problem = ProblemOfProtocol(checker, protocols[pass]); !problem.empty()) return problem;
+            const std::string protocol = checker.GetProtocol();
+            if (std::string problem = ProblemOfProtocol(checker, protocol); !problem.empty()) return problem;
             if (ui.WaitCursorCount() != 0) return "busy cursor left on";
+            if (pass.path == CheckPath::RuleByRule) {
+                reference = protocol;
+                referenceFaults = observer.Faults();
+                continue;
+            }
+            if (protocol != reference) return std::string(pass.name) + " changes the protocol";
+            if (observer.Faults() != referenceFaults) return std::string(pass.name) + " changes the faults";
         }
-        if (protocols[0] != protocols[1]) return "the dialog changes the protocol";
-        if (protocols[0] != protocols[2]) return "runs of sound records change the protocol";
     } catch (const std::exception& e) {
         return std::string("exception: ") + e.what();
     }
@@ -225,7 +246,7 @@ inline std::string CheckVolumes(const VolumeInput& input, const std::string& fol
 
         // The reference reads and judges every line alone.
         CDataChecker fromMemory(FuzzClock());
-        CDataCheckerTestAccess::SetRunsTaken(fromMemory, false);
+        fromMemory.SetCheckPath(CheckPath::RuleByRule);
         fromMemory.RunOnData(joined, joined.empty() ? "" : "12345678.01A", ByteSum(joined), ui);
         if (problem.empty() && fromFiles != fromMemory.GetProtocol()) problem = "volumes and memory give other protocols";
     } catch (const std::exception& e) {

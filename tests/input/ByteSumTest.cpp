@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "input/ByteSum.h"
+#include "base/ByteSum.h"
 
 namespace lorvik {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "engine/DataChecker.h"
 #include "support/FaultRecorder.h"
 #include "support/SampleFiles.h"

@@ -1,12 +1,12 @@
-#include "input/SystemError.h"
+#include "base/SystemError.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "engine/Cp1250.h"
-#include "engine/UnattendedCheck.h"
-#include "input/ProgramVersion.h"
+#include "base/Cp1250.h"
+#include "cli/UnattendedCheck.h"
+#include "base/ProgramVersion.h"
 #include "support/TempDir.h"
 
 namespace lorvik {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "input/TempFileGuard.h"
+#include "base/TempFileGuard.h"
 #include "support/TempDir.h"
 
 namespace lorvik::test {

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "engine/DataChecker.h"
-#include "engine/TextCodec.h"
+#include "base/TextCodec.h"
 #include "support/Process.h"
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"

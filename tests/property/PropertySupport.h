@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "engine/DataChecker.h"
 #include "support/ScriptedServices.h"
 #include "tools/generator/DataGenerator.h"

@@ -1,13 +1,15 @@
-// The word-wise and vector scans of the field checks, byte value by byte
-// value and position by position: each must find exactly the bytes the
-// character table calls non-digits (or not allowed), at the first position,
-// whatever the neighbours, and read digit values of every length.
+// The byte scans of the fast path against the plain field checks, byte value
+// by byte value and position by position: each must find exactly the bytes
+// the character table calls non-digits (or not allowed), at the first
+// position, whatever the neighbours, and read digit values of every length;
+// the scalar and the vector forms of each scan must agree bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 
+#include "base/ByteScans.h"
 #include "rules/FieldChecks.h"
 #include "support/RuleHarness.h"
 
@@ -25,6 +27,9 @@ TEST(ByteScan, DigitsValueOfEveryLength) {
             std::int64_t expected = 0;
             for (char c : field) expected = expected * 10 + (c - '0');
             ASSERT_EQ(DigitsValue(field), expected) << field;
+            if (n >= 8) {
+                ASSERT_EQ(WideDigitsValue(field.data(), n), expected) << field;
+            }
         }
     }
 }
@@ -35,6 +40,41 @@ std::string InBlock(const std::string& line, char filler) {
     std::string block = line;
     block.resize(std::max<std::size_t>(64, line.size()), filler);
     return block;
+}
+
+// The scans with as many vectors as the columns need.
+int ScanNonDigit(const char* p, int nFrom, int nTo) {
+    if (nTo <= 16) return scan::FindNonDigitIn<1>(p, nFrom, nTo);
+    if (nTo <= 32) return scan::FindNonDigitIn<2>(p, nFrom, nTo);
+    return scan::FindNonDigitIn<4>(p, nFrom, nTo);
+}
+
+int ScanDisallowed(const char* p, int nFrom, int nTo) {
+    if (nTo <= 16) return scan::FindDisallowedIn<1>(p, nFrom, nTo);
+    if (nTo <= 32) return scan::FindDisallowedIn<2>(p, nFrom, nTo);
+    return scan::FindDisallowedIn<4>(p, nFrom, nTo);
+}
+
+TEST(ByteScan, ScalarAndVectorFormsAgree) {
+#if LORVIK_SSE2
+    // Every byte value at every place among bytes that are mostly digits,
+    // CRs or plain text, and random blocks, for every width.
+    std::mt19937 random(64);
+    const std::string pool = std::string("0123456789\r :/AZ~") + "\x7F\x80\xFF\x1F";
+    for (int round = 0; round < 20000; ++round) {
+        std::string block(64, '0');
+        for (char& c : block) c = round % 2 ? pool[random() % pool.size()] : static_cast<char>(random());
+        block[random() % 64] = static_cast<char>(round % 256);
+        for (int nVectors = 1; nVectors <= 4; ++nVectors) {
+            ASSERT_EQ(scan::scalar::NonDigitBits(block.data(), nVectors), scan::sse2::NonDigitBits(block.data(), nVectors));
+            ASSERT_EQ(scan::scalar::NonPlainTextBits(block.data(), nVectors),
+                      scan::sse2::NonPlainTextBits(block.data(), nVectors));
+            ASSERT_EQ(scan::scalar::CrBits(block.data(), nVectors), scan::sse2::CrBits(block.data(), nVectors));
+        }
+    }
+#else
+    GTEST_SKIP() << "a build without vector instructions: the scalar forms are the ones in use";
+#endif
 }
 
 TEST(ByteScan, FindNonDigitFindsEveryNonDigitAtEveryPlaceOfEveryField) {
@@ -52,7 +92,7 @@ TEST(ByteScan, FindNonDigitFindsEveryNonDigitAtEveryPlaceOfEveryField) {
                     const int expected = (b >= '0' && b <= '9') ? kNoColumn : col;
                     ASSERT_EQ(FindNonDigit(bad, nStart, nCount), expected)
                         << "byte " << b << " at " << col << " of " << nStart << "+" << nCount;
-                    ASSERT_EQ(block::FindNonDigit(InBlock(bad, 'x').data(), nStart, nStart + nCount), expected)
+                    ASSERT_EQ(ScanNonDigit(InBlock(bad, 'x').data(), nStart, nStart + nCount), expected)
                         << "block scan: byte " << b << " at " << col << " of " << nStart << "+" << nCount;
                 }
             }
@@ -77,7 +117,7 @@ TEST(ByteScan, FindDisallowedAgreesWithTheCharacterTable) {
         }
         ASSERT_EQ(FindDisallowed(line, nStart), expected) << "round " << round;
         const int nTo = std::max(nStart, static_cast<int>(line.size()) - 1);
-        ASSERT_EQ(block::FindDisallowed(InBlock(line, '\x01').data(), nStart, nTo), expected) << "block scan, round " << round;
+        ASSERT_EQ(ScanDisallowed(InBlock(line, '\x01').data(), nStart, nTo), expected) << "block scan, round " << round;
     }
     // Every byte value at every place of a long line of plain text.
     for (int col = 3; col < 24; ++col) {
@@ -86,7 +126,7 @@ TEST(ByteScan, FindDisallowedAgreesWithTheCharacterTable) {
             line[static_cast<std::size_t>(col)] = static_cast<char>(b);
             const int expected = IsTextByte(static_cast<unsigned char>(b)) ? kNoColumn : col;
             ASSERT_EQ(FindDisallowed(line, 3), expected) << "byte " << b << " at " << col;
-            ASSERT_EQ(block::FindDisallowed(InBlock(line, '\x01').data(), 3, static_cast<int>(line.size()) - 1), expected)
+            ASSERT_EQ(ScanDisallowed(InBlock(line, '\x01').data(), 3, static_cast<int>(line.size()) - 1), expected)
                 << "block scan: byte " << b << " at " << col;
         }
     }

@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "rules/FieldChecks.h"
 #include "support/ScriptedServices.h"
 
@@ -111,8 +111,6 @@ TEST(IsValidDate, DaysAndMonthsOfTheYears2000To2099) {
     }
 }
 
-constexpr std::string_view kLastMonthNotice = "Soubor je z minulého měsíce. Přesto bude zpracován."_w1250;
-
 struct PeriodCase {
     const char* period;
     bool admissible;
@@ -123,16 +121,9 @@ void ExpectPeriods(LocalDate today, std::initializer_list<PeriodCase> cases) {
     const CFixedDateClock clock(today);
     for (const PeriodCase& c : cases) {
         SCOPED_TRACE(c.period);
-        CScriptedServices ui;
-        EXPECT_EQ(CheckPeriod(c.period, clock, ui), c.admissible);
-        if (c.notice) {
-            ASSERT_EQ(ui.boxes.size(), 1u);
-            EXPECT_EQ(ui.boxes[0].text, kLastMonthNotice);
-            EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::Ok);
-            EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Information);
-        } else {
-            EXPECT_TRUE(ui.boxes.empty());
-        }
+        const PeriodVerdict verdict = CheckPeriod(c.period, clock);
+        EXPECT_EQ(verdict != PeriodVerdict::Refused, c.admissible);
+        EXPECT_EQ(verdict == PeriodVerdict::AdmittedLastMonth, c.notice);
     }
 }
 

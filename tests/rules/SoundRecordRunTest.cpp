@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/DataChecker.h"
-#include "rules/SoundRecordRun.h"
+#include "rules/fast/SoundRecordRun.h"
 #include "support/CheckerAccess.h"
 #include "support/FaultRecorder.h"
 #include "support/SampleFiles.h"
@@ -87,9 +87,7 @@ Outcome CheckInPieces(const std::string& bytes, std::size_t nPiece, bool bTamper
     CScriptedServices ui;
     auto pSource = std::make_unique<CJudgingSource>(bytes, nPiece, bTamper);
     const CJudgingSource& source = *pSource;
-    const int nResult = CDataCheckerTestAccess::RunOnSource(checker, std::move(pSource),
-                                                            static_cast<std::int64_t>(bytes.size()), "12345678.01A",
-                                                            ByteSum(bytes), ui);
+    const int nResult = checker.RunOnSource(std::move(pSource), "12345678.01A", ByteSum(bytes), ui);
     return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate(), source.RunRecords()};
 }
 
@@ -99,7 +97,7 @@ Outcome CheckInPieces(const std::string& bytes, std::size_t nPiece, bool bTamper
 Outcome CheckWhole(const std::string& bytes, bool bRuns, CScriptedServices& ui) {
     const CFixedDateClock clock(kToday);
     CDataChecker checker(clock);
-    CDataCheckerTestAccess::SetRunsTaken(checker, bRuns);
+    checker.SetCheckPath(bRuns ? CheckPath::Runs : CheckPath::RuleByRule);
     CFaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
     const int nResult = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);

@@ -206,7 +206,10 @@ TEST(SoundTransaction, OnePassAndRuleByRuleAgreeOnEveryRecord) {
             return outcome;
         };
         const Outcome fast = judge([](CDataChecker& c) { c.CheckTransaction(); });
-        const Outcome slow = judge([](CDataChecker& c) { CDataCheckerTestAccess::CheckTransactionRuleByRule(c); });
+        const Outcome slow = judge([](CDataChecker& c) {
+            c.SetCheckPath(CheckPath::RuleByRule);
+            c.CheckTransaction();
+        });
 
         SCOPED_TRACE("record " + record.substr(0, 63) + ", period '" + header.period + "', codes " +
                      std::to_string(header.nPayment) + "/" + std::to_string(header.nCollection) +

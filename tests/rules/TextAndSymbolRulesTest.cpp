@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Cp1250.h"
-#include "rules/SoundLines.h"
+#include "base/Cp1250.h"
+#include "rules/fast/SoundLines.h"
 #include "support/RuleHarness.h"
 
 namespace lorvik::test {
@@ -150,10 +150,10 @@ TEST(SymbolLine, ShortcutOfTheRunLoopAgreesWithTheRule) {
         if (random() % 2 == 0) line += '\r';
         // Lines as the reader hands them over: up to the first CR.
         line = line.substr(0, line.find('\r') == std::string::npos ? line.size() : line.find('\r') + 1);
-        CLineBuffer buffer;
+        PaddedLine buffer;
         buffer = line;
         const bool bSound = JudgeSymbol(kVs, line).empty();
-        ASSERT_EQ(IsSoundSymbolLine(buffer), bSound) << "line of " << line.size() << " bytes: " << line;
+        ASSERT_EQ(IsSoundSymbolLine(buffer.Padded()), bSound) << "line of " << line.size() << " bytes: " << line;
         nSound += bSound;
     }
     EXPECT_GT(nSound, 1000);

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 #include "support/RuleHarness.h"
 
 namespace lorvik::test {

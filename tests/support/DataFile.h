@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Clock.h"
+#include "base/Clock.h"
 
 namespace lorvik::test {
 

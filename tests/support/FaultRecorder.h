@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/DataChecker.h"
-#include "engine/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace lorvik::test {
 

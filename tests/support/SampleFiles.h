@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Clock.h"
+#include "base/Clock.h"
 
 namespace lorvik::test {
 

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CharTables.h"
-#include "engine/Clock.h"
+#include "base/CharTables.h"
+#include "base/Clock.h"
 #include "engine/DataChecker.h"
-#include "engine/Recap.h"
-#include "engine/RuleCode.h"
-#include "engine/TextCodec.h"
+#include "rules/Totals.h"
+#include "rules/RuleCode.h"
+#include "base/TextCodec.h"
 #include "support/ScriptedServices.h"
 #include "tools/generator/DataGenerator.h"
 

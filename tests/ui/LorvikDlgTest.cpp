@@ -25,9 +25,9 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/Clock.h"
-#include "engine/Cp1250.h"
-#include "input/ProgramVersion.h"
+#include "base/Clock.h"
+#include "base/Cp1250.h"
+#include "base/ProgramVersion.h"
 #include "support/SampleFiles.h"
 #include "tests/ui/PdfTools.h"
 #include "ui/AboutDlg.h"

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Recap.h"
+#include "base/Clock.h"
+#include "rules/Totals.h"
 
 namespace lorvik::gen {
 

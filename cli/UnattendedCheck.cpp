@@ -1,4 +1,4 @@
-#include "engine/UnattendedCheck.h"
+#include "cli/UnattendedCheck.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <exception>
 
-#include "engine/ConsoleServices.h"
-#include "engine/Cp1250.h"
+#include "cli/ConsoleServices.h"
+#include "base/Cp1250.h"
 #include "engine/DataChecker.h"
-#include "input/SystemError.h"
-#include "input/TempFileGuard.h"
+#include "base/SystemError.h"
+#include "base/TempFileGuard.h"
 
 namespace lorvik {
 

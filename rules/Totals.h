@@ -2,6 +2,8 @@
 // number formats of the recapitulation table.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -52,6 +54,31 @@ struct RecapTotals {
             return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
         }
         return sum;
+    }
+};
+
+// What a check learns of the transaction records as it goes: the totals of
+// the whole file and of each row of the recapitulation, whether the totals
+// can still be compared with the trailer (not once a record's type or
+// amount was unreadable, or lines were skipped), and the date of the last
+// transaction record with a valid date.
+struct FileTotals {
+    RecapTotals totAll;
+    std::array<RecapTotals, kRecapRowCount> rows{};
+    bool bValid = true;
+    std::string strLastTransactionDate;
+
+    RecapTotals& Row(RecapRow row) { return rows[static_cast<std::size_t>(row)]; }
+    const RecapTotals& Row(RecapRow row) const { return rows[static_cast<std::size_t>(row)]; }
+
+    // The last transaction date: the same six bytes overwritten in place,
+    // record after record.
+    void SetLastTransactionDate(std::string_view date) {
+        if (strLastTransactionDate.size() == date.size()) {
+            std::copy(date.begin(), date.end(), strLastTransactionDate.begin());
+        } else {
+            strLastTransactionDate = date;
+        }
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Clock.h"
+#include "base/Clock.h"
 #include "engine/UiServices.h"
 
 namespace lorvik {

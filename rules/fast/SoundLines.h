@@ -1,6 +1,11 @@
 // The usual text and symbol lines, judged in one test each where the run
 // loop reads them: a line that passes has nothing any rule would report. Any
 // other goes to the text-line or symbol-line rule, which names its fault.
+// Held to rules::CheckTextLine and rules::CheckSymbolLine by
+// tests/rules/TextAndSymbolRulesTest.cpp.
+//
+// The symbol of a line: 0 "VK:", 1 "VS:", 2 "SS:", kSymbolCount for any
+// other line.
 #pragma once
 
 #include <array>
@@ -9,20 +14,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/LineBuffer.h"
-#include "rules/FieldChecks.h"
+#include "base/ByteScans.h"
+#include "base/PaddedView.h"
+#include "rules/RecordLayout.h"
 
 namespace lorvik {
-
-// The read limit of a text line: 20 characters and CR. A symbol line is
-// read with the record's limit and judged on its first 14 bytes: 13
-// characters and CR.
-inline constexpr int kTextLineLimit = 21;
-inline constexpr int kSymbolLineLimit = 14;
-
-// The symbol lines in their fixed order after the text line: 0 "VK:",
-// 1 "VS:", 2 "SS:"; kSymbolCount stands for any other line.
-constexpr int kSymbolCount = 3;
 
 namespace detail {
 
@@ -51,9 +47,10 @@ inline constexpr std::array<std::uint8_t, 256> kSymbolOfKey = [] {
 
 }  // namespace detail
 
-// The symbol whose tag begins the line of n bytes at p, or kSymbolCount.
-// Four bytes at p must be readable.
-inline int SymbolOfTag(const char* p, std::size_t n) {
+// The symbol whose tag begins the line, or kSymbolCount.
+inline int SymbolOfTag(PaddedView line) {
+    const char* p = line.data();
+    const std::size_t n = line.size();
     std::uint32_t word = 0;
     std::memcpy(&word, p, sizeof word);
     word = n >= 3 ? word & 0xFFFFFFu : 0u;
@@ -61,22 +58,22 @@ inline int SymbolOfTag(const char* p, std::size_t n) {
     return nSymbol | static_cast<int>(word != detail::kSymbolTagWords[static_cast<std::size_t>(nSymbol)]) * kSymbolCount;
 }
 
-inline int SymbolOfTag(const CLineBuffer& line) { return SymbolOfTag(line.data(), line.size()); }
-
 // A symbol line its tag picked is sound with 1 to 10 digits after the tag
-// and its CR. Sixteen bytes at p must be readable.
-inline bool IsSoundSymbolLine(const char* p, std::size_t n) {
+// and its CR.
+inline bool IsSoundSymbolLine(PaddedView line) {
+    const char* p = line.data();
+    const std::size_t n = line.size();
     if (n < 5 || n > static_cast<std::size_t>(kSymbolLineLimit) || p[n - 1] != '\r') return false;
-    return (block::NonDigitBits(p, 1) & block::Columns(3, static_cast<int>(n) - 1)) == 0;
+    return (scan::NonDigitBits(p, 1) & scan::Columns(3, static_cast<int>(n) - 1)) == 0;
 }
 
-inline bool IsSoundSymbolLine(const CLineBuffer& line) { return IsSoundSymbolLine(line.data(), line.size()); }
-
 // A text line read with its limit of 21 bytes is sound with its tag, 1 to
-// 17 allowed characters and its CR. Thirty-two bytes at p must be readable.
-inline bool IsSoundTextLine(const char* p, std::size_t n) {
+// 17 allowed characters and its CR.
+inline bool IsSoundTextLine(PaddedView line) {
+    const char* p = line.data();
+    const std::size_t n = line.size();
     if (n < 5 || n > static_cast<std::size_t>(kTextLineLimit) || p[n - 1] != '\r' || !SameBytes<3>(p, "TE:")) return false;
-    return block::FindDisallowedIn<2>(p, 3, static_cast<int>(n) - 1) == kNoColumn;
+    return scan::FindDisallowedIn<2>(p, 3, static_cast<int>(n) - 1) == kNoColumn;
 }
 
 }  // namespace lorvik

@@ -1,7 +1,7 @@
-#include "engine/Recap.h"
+#include "rules/Totals.h"
 
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace lorvik {
 

@@ -1,10 +1,10 @@
-#include "rules/SoundRecordRun.h"
+#include "rules/fast/SoundRecordRun.h"
 
 #include <cstring>
 #include <limits>
 
-#include "rules/FieldChecks.h"
-#include "rules/SoundLines.h"
+#include "base/ByteScans.h"
+#include "rules/fast/SoundLines.h"
 
 namespace lorvik {
 
@@ -15,14 +15,15 @@ namespace {
 constexpr std::size_t kRecordLimit = record::kRecordLength;
 // A line is judged here only with a whole read limit and the byte after it
 // in the block: its CR, the LF that may follow and the vectors of the tests
-// are all inside.
-constexpr std::ptrdiff_t kLineRoom = static_cast<std::ptrdiff_t>(kRecordLimit) + 1;
+// (PaddedView::kReadable bytes) are all inside.
+constexpr std::ptrdiff_t kWholeLineSpan = static_cast<std::ptrdiff_t>(kRecordLimit) + 1;
+static_assert(kWholeLineSpan >= static_cast<std::ptrdiff_t>(PaddedView::kReadable));
 
 // The CR that ends a line read with the limit, or nullptr when the limit
 // cuts the line first.
 const char* LineEnd(const char* line, std::size_t limit) {
     const std::uint64_t inLimit = ~0ull >> (64 - limit);
-    const std::uint64_t bits = block::CrBits(line, static_cast<int>((limit + 15) / 16)) & inLimit;
+    const std::uint64_t bits = scan::CrBits(line, static_cast<int>((limit + 15) / 16)) & inLimit;
     return bits == 0 ? nullptr : line + __builtin_ctzll(bits);
 }
 
@@ -41,22 +42,22 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
         return nullptr;
     }
     const char* next = After(cr);
-    if (end - next < kLineRoom) return nullptr;
+    if (end - next < kWholeLineSpan) return nullptr;
     cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
-    if (cr == nullptr || !IsSoundTextLine(next, static_cast<std::size_t>(cr - next + 1))) return nullptr;
+    if (cr == nullptr || !IsSoundTextLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1)))) return nullptr;
     next = After(cr);
     nLines = 2;
     for (int nNext = 0;;) {
         // What follows must be seen whole to tell whether it is a symbol line.
-        if (end - next < kLineRoom) return nullptr;
+        if (end - next < kWholeLineSpan) return nullptr;
         // A symbol tag has no CR, so the line is longer than the tag and the
         // tag alone tells a symbol line; any other line ends the record.
-        const int nSymbol = SymbolOfTag(next, kRecordLimit);
+        const int nSymbol = SymbolOfTag(PaddedView::Assume(next, kRecordLimit));
         if (nSymbol < nNext || nSymbol >= kSymbolCount) return next;
         // A sound symbol line ends within 14 bytes; the line read with its
         // limit is that long.
         cr = LineEnd(next, static_cast<std::size_t>(kSymbolLineLimit));
-        if (cr == nullptr || !IsSoundSymbolLine(next, static_cast<std::size_t>(cr - next + 1))) return nullptr;
+        if (cr == nullptr || !IsSoundSymbolLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1)))) return nullptr;
         nNext = nSymbol + 1;
         next = After(cr);
         ++nLines;
@@ -73,7 +74,7 @@ std::size_t JudgeSoundRunAt(const char* p, std::size_t n, std::size_t nAt, const
     run.nAt = static_cast<std::uint32_t>(nAt);
     SoundRecord sound;
     std::uint32_t nLines = 0;
-    while (run.nRecords < nMaxRecords && end - line >= kLineRoom) {
+    while (run.nRecords < nMaxRecords && end - line >= kWholeLineSpan) {
         const char* const next = SoundRecordAt(line, end, header, sound, nLines);
         if (next == nullptr) break;
         run.nLastAt = static_cast<std::uint32_t>(line - p);
@@ -91,7 +92,7 @@ void JudgeSoundRuns(const char* p, std::size_t n, const SoundRecordContext& head
     const char* const end = p + n;
     // The bytes before the first CR belong to a line begun earlier.
     const char* cr = static_cast<const char*>(std::memchr(p, '\r', n));
-    while (cr != nullptr && end - cr >= kLineRoom) {
+    while (cr != nullptr && end - cr >= kWholeLineSpan) {
         SoundRun run;
         const std::size_t nEnd = JudgeSoundRunAt(p, n, static_cast<std::size_t>(After(cr) - p), header,
                                                  std::numeric_limits<std::uint32_t>::max(), run);

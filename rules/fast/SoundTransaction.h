@@ -5,50 +5,25 @@
 // end decides. Only a record with nothing to report passes; any other is
 // judged rule by rule, which names its faults.
 //
-// The transaction record "BZ:", one payment (type 11) or collection (32):
-//   1-3 tag, 4-5 type, 6-20 amount in hundredths, 21-26 date RRMMDD,
-//   27-33 bank code of the client account, 34-39 its prefix, 40-49 its
-//   number, 50-59 specific symbol, 60-63 constant symbol, 64 CR.
-// Columns in the code below are 0-based.
+// Held to rules::CheckTransaction by tests/rules/SoundTransactionTest.cpp
+// and by the differential tests and fuzzers over whole files.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "engine/Recap.h"
+#include "base/ByteScans.h"
+#include "base/Simd.h"
 #include "rules/AccountTables.h"
 #include "rules/FieldChecks.h"
+#include "rules/RecordLayout.h"
+#include "rules/Totals.h"
+#include "rules/fast/SoundRun.h"
 
 namespace lorvik {
 
 namespace record {
-
-constexpr int kRecordLength = 64;
-
-constexpr int kType = 3;
-constexpr int kAmount = 5;
-constexpr int kDate = 20;
-constexpr int kBankCode = 26;
-constexpr int kPrefix = 33;
-constexpr int kAccount = 39;
-constexpr int kSpecificSymbol = 49;
-constexpr int kConstantSymbol = 59;
-
-// Agendas as bits, for the rules that apply to several kinds of account.
-constexpr std::uint32_t Agendas(std::initializer_list<int> agendas) {
-    std::uint32_t bits = 0;
-    for (int a : agendas) bits |= 1u << a;
-    return bits;
-}
-constexpr std::uint32_t kSymbolAgendas = Agendas({1, 2, 10});        // deposit, lemvo and loan accounts
-constexpr std::uint32_t kDistrictAgendas = Agendas({1, 2, 7, 10});
-constexpr std::uint32_t kZeroPrefixAgendas = Agendas({1, 2, 3, 4});  // deposits and lemvo, renumbered too
 
 // The weighted digit sums of the client account's prefix (columns 34-39)
 // and number (40-49), the sixteen bytes from p, for their modulo-11 tests.
@@ -58,8 +33,20 @@ struct AccountSums {
     int nAccount;
 };
 
+namespace scalar {
 inline AccountSums ClientAccountSums(const char* p) {
-#if defined(__SSE2__)
+    return {detail::WeightedSum(std::string_view(p, 6), detail::kPrefixWeights),
+            detail::WeightedSum(std::string_view(p + 6, 10), detail::kAccountWeights)};
+}
+// The specific symbol's sum, from the record.
+inline int SpecificSymbolSum(const char* pRecord) {
+    return detail::WeightedSum(std::string_view(pRecord + kSpecificSymbol, 10), detail::kSymbolWeights);
+}
+}  // namespace scalar
+
+#if LORVIK_SSE2
+namespace sse2 {
+inline AccountSums ClientAccountSums(const char* p) {
     const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
     const __m128i zero = _mm_setzero_si128();
     // Sixteen-bit lanes, multiplied by their weights and added in pairs: the
@@ -72,29 +59,38 @@ inline AccountSums ClientAccountSums(const char* p) {
     _mm_store_si128(reinterpret_cast<__m128i*>(highSums), high);
     return {lowSums[0] + lowSums[1] + lowSums[2],
             lowSums[3] + highSums[0] + highSums[1] + highSums[2] + highSums[3]};
-#else
-    return {detail::WeightedSum(std::string_view(p, 6), detail::kPrefixWeights),
-            detail::WeightedSum(std::string_view(p + 6, 10), detail::kAccountWeights)};
-#endif
 }
-
-// The weighted digit sum of the specific symbol (columns 50-59) for its
-// modulo-10 test, from the sixteen bytes that end with the record's CR;
-// only a symbol of digits gives a sum that means anything.
+// From the sixteen bytes that end with the record's CR; bytes outside the
+// symbol have weight 0, whatever they hold.
 inline int SpecificSymbolSum(const char* pRecord) {
-#if defined(__SSE2__)
     const char* p = pRecord + kSpecificSymbol - 1;
     const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
     const __m128i zero = _mm_setzero_si128();
-    // Bytes outside the symbol have weight 0, whatever they hold.
     const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(0, 1, 3, 7, 1, 3, 7, 1));
     const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(3, 7, 1, 0, 0, 0, 0, 0));
     const __m128i pairs = _mm_add_epi32(low, high);
     const __m128i halves = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
     const __m128i sum = _mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtsi128_si32(sum);
+}
+}  // namespace sse2
+#endif
+
+inline AccountSums ClientAccountSums(const char* p) {
+#if LORVIK_SSE2
+    return sse2::ClientAccountSums(p);
 #else
-    return detail::WeightedSum(std::string_view(pRecord + kSpecificSymbol, 10), detail::kSymbolWeights);
+    return scalar::ClientAccountSums(p);
+#endif
+}
+
+// The weighted digit sum of the specific symbol (columns 50-59) for its
+// modulo-10 test; only a symbol of digits gives a sum that means anything.
+inline int SpecificSymbolSum(const char* pRecord) {
+#if LORVIK_SSE2
+    return sse2::SpecificSymbolSum(pRecord);
+#else
+    return scalar::SpecificSymbolSum(pRecord);
 #endif
 }
 
@@ -102,15 +98,6 @@ inline int SpecificSymbolSum(const char* pRecord) {
 constexpr std::uint64_t kFieldColumns = ((1ull << 60) - 1) << kType;
 
 }  // namespace record
-
-// What the header leaves for the transaction rules.
-struct SoundRecordContext {
-    int nPaymentTurnoverCode = -1;     // -1: absent
-    int nCollectionTurnoverCode = -1;
-    bool bPeriod = false;              // the period RRMM, when the header has a valid one
-    char period[4] = {};
-    bool bSymbolExemption = false;
-};
 
 // What a sound record adds to the totals.
 struct SoundRecord {
@@ -122,7 +109,7 @@ struct SoundRecord {
 // True for 64 bytes with the tag, the CR and digits in every field.
 inline bool HasUsualTransactionForm(const char* p, std::size_t nLength) {
     return nLength == static_cast<std::size_t>(record::kRecordLength) && p[record::kRecordLength - 1] == '\r' &&
-           SameBytes<3>(p, "BZ:") && (block::NonDigitBits(p, 4) & record::kFieldColumns) == 0;
+           SameBytes<3>(p, "BZ:") && (scan::NonDigitBits(p, 4) & record::kFieldColumns) == 0;
 }
 
 // For a record of the usual form: true, with what it adds, when no rule has
@@ -142,7 +129,8 @@ inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& heade
     const std::string_view account(p + kAccount, 10);
     const char* specificSymbol = p + kSpecificSymbol;
     const bool bHomeBank = SameBytes<7>(p + kBankCode, kHomeBankCode.data());
-    const int nConstantSymbol = static_cast<int>(DigitsValue(std::string_view(p + kConstantSymbol, 4)));
+    const int nConstantSymbol = (p[kConstantSymbol] - '0') * 1000 + (p[kConstantSymbol + 1] - '0') * 100 +
+                                (p[kConstantSymbol + 2] - '0') * 10 + (p[kConstantSymbol + 3] - '0');
 
     const bool bFieldsSound = ((nType == 32) | bPayment) & (nTurnoverCode != 0) & bPeriod &
                               (sums.nPrefix % 11 == 0) & (sums.nAccount % 11 == 0) &
@@ -169,7 +157,7 @@ inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& heade
         (((agenda & kZeroPrefixAgendas) != 0) & !SameBytes<6>(prefix, "000000"));    // prefix of deposits, lemvo
 
     if (!bFieldsSound || bAccountFault || !IsValidDate(date, DateKind::YYMMDD)) return false;
-    sound = {nType, DigitsValue(std::string_view(p + kAmount, 15)), RecapRowOf(bHomeBank, nAgenda)};
+    sound = {nType, WideDigitsValue(p + kAmount, 15), RecapRowOf(bHomeBank, nAgenda)};
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/ConsoleServices.h"
+#include "cli/ConsoleServices.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace lorvik {
 

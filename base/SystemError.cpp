@@ -1,11 +1,11 @@
-#include "input/SystemError.h"
+#include "base/SystemError.h"
 
 #include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
 
-#include "engine/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace lorvik {
 

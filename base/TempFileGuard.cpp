@@ -1,4 +1,4 @@
-#include "input/TempFileGuard.h"
+#include "base/TempFileGuard.h"
 
 #include <signal.h>
 #include <unistd.h>

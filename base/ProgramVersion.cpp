@@ -1,8 +1,8 @@
-#include "input/ProgramVersion.h"
+#include "base/ProgramVersion.h"
 
 #include <cstring>
 
-#include "input/BuildVersion.h"
+#include "base/BuildVersion.h"
 
 namespace lorvik {
 

@@ -5,28 +5,14 @@
 // where it would otherwise read and judge its lines one by one.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/Recap.h"
-#include "rules/SoundTransaction.h"
+#include "rules/fast/SoundRun.h"
+#include "rules/fast/SoundTransaction.h"
 
 namespace lorvik {
-
-struct SoundRun {
-    // Places in the bytes judged: the run's first transaction record, the
-    // line after its last record, and its last transaction record (whose
-    // date is the last transaction date from then on).
-    std::uint32_t nAt = 0;
-    std::uint32_t nEnd = 0;
-    std::uint32_t nLastAt = 0;
-    std::uint32_t nLines = 0;
-    std::uint32_t nRecords = 0;
-    RecapTotals all;
-    std::array<RecapTotals, kRecapRowCount> rows{};
-};
 
 // The run that begins at the line start nAt of the n bytes at p (at most
 // 4 GiB), of at most nMaxRecords records; none when the record there is not

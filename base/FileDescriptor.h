@@ -1,0 +1,51 @@
+// An open file, closed when its owner lets it go. Every call on it goes
+// through the system-call seam, a call interrupted by a signal is made
+// again here (and nowhere else), and a failure throws an InputFailure with
+// the error number and the file's path.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace lorvik {
+
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    // Opens strPath; throws on failure.
+    static FileDescriptor Open(const std::string& strPath, int nFlags, mode_t mode = 0);
+    // Takes over an open descriptor of strPath.
+    static FileDescriptor Adopt(int fd, std::string strPath);
+
+    bool IsOpen() const { return m_fd >= 0; }
+    int Get() const { return m_fd; }
+    const std::string& Path() const { return m_strPath; }
+
+    // Up to nSize bytes; 0 at the end of the file.
+    std::size_t ReadSome(void* pBuffer, std::size_t nSize) const;
+    // nSize bytes from nOffset on, fewer only where the file ends.
+    std::size_t ReadAt(void* pBuffer, std::size_t nSize, std::int64_t nOffset) const;
+    // All nSize bytes; a write that takes nothing counts as a full disk.
+    void WriteAll(const void* pData, std::size_t nSize) const;
+    std::int64_t Size() const;
+    // Closes now and throws when closing failed (written data may be lost).
+    void Close();
+
+private:
+    FileDescriptor(int fd, std::string strPath) : m_fd(fd), m_strPath(std::move(strPath)) {}
+    [[noreturn]] void Fail(int nErrno) const;
+
+    int m_fd = -1;
+    std::string m_strPath;
+};
+
+}  // namespace lorvik

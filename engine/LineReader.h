@@ -1,0 +1,112 @@
+// The line reader of a check: takes the data's lines one by one from a
+// source, in chunks, strictly forward. A line ends with its CR, and one LF
+// right after the CR belongs to the line end; a line longer than the read
+// limit is cut there and its rest up to the line end skipped. Lines are
+// counted from 1; at the end of the data the line is empty.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "base/ByteScans.h"
+#include "engine/DataSource.h"
+#include "engine/PaddedLine.h"
+
+namespace lorvik {
+
+class LineReader {
+public:
+    // Where the current line began in the chunk at hand; kNotInChunk when
+    // it was put together from two chunks, or there is none.
+    static constexpr std::size_t kNotInChunk = static_cast<std::size_t>(-1);
+
+    // The data of a check, from its start; none reads as no data.
+    void Attach(std::unique_ptr<CDataSource> pSource);
+    CDataSource* Source() const { return m_pSource.get(); }
+
+    // The next line, at most limit bytes of it: the usual line (a limit of
+    // at most 64, the CR within it, a whole padded view in the chunk) found
+    // with one vector scan and viewed in place; any other read plainly.
+    [[gnu::always_inline]] inline void ReadLine(std::size_t limit) {
+        if (!TakeShortLine(limit)) ReadLongLine(limit);
+    }
+    // The same without the vector scan: the reference reader.
+    void ReadLinePlain(std::size_t limit) { ReadLongLine(limit); }
+
+    const PaddedLine& Line() const { return m_line; }
+    std::int64_t LineNumber() const { return m_nLine; }
+    std::int64_t ReadPos() const { return m_nReadPos; }
+
+    // The current line as a test sets it.
+    void SetLine(std::string_view text, std::int64_t nLine) {
+        m_line = text;
+        m_nLine = nLine;
+        m_nLineAt = kNotInChunk;
+    }
+    void ClearLine() {
+        m_line.clear();
+        m_nLine = 0;
+    }
+
+    // For taking runs of sound records in one step. The chunk at hand and
+    // where the current line began in it.
+    std::string_view Chunk() const { return m_chunk; }
+    std::size_t LineAt() const { return m_nLineAt; }
+    // The run the source found that begins where the current line does, or
+    // nullptr; runs before it are passed by.
+    const SoundRun* SourceRunAtLine() {
+        while (m_pRun != m_pRunEnd && m_pRun->nAt < m_nLineAt) ++m_pRun;
+        return (m_pRun != m_pRunEnd && m_pRun->nAt == m_nLineAt) ? m_pRun : nullptr;
+    }
+    void PassSourceRun() { ++m_pRun; }
+    // Goes on at nEnd of the chunk at hand, nLines lines after the current
+    // one; the line there is read next.
+    void SkipTo(std::size_t nEnd, std::int64_t nLines) {
+        m_nLine += nLines;
+        m_nReadPos += static_cast<std::int64_t>(nEnd - m_nChunkPos);
+        m_nChunkPos = nEnd;
+    }
+
+private:
+    [[gnu::always_inline]] inline bool TakeShortLine(std::size_t limit);
+    void ReadLongLine(std::size_t limit);
+    bool EnsureData();
+    void SkipLineFeed();
+
+    std::unique_ptr<CDataSource> m_pSource;
+    std::string_view m_chunk;     // bytes of the source not yet fully taken
+    std::size_t m_nChunkPos = 0;  // first byte of m_chunk not yet taken
+    bool m_bSourceEnded = true;
+    std::int64_t m_nReadPos = 0;
+    std::int64_t m_nLine = 0;
+    PaddedLine m_line;
+    std::size_t m_nLineAt = kNotInChunk;
+    // Runs of sound records the source found in the current chunk, in order.
+    const SoundRun* m_pRun = nullptr;
+    const SoundRun* m_pRunEnd = nullptr;
+};
+
+// The usual case: a limit of at most 64 bytes, the CR within it, and the
+// line with a whole padded view after its start in the chunk at hand.
+// False when the line is another case, for ReadLongLine.
+inline bool LineReader::TakeShortLine(std::size_t limit) {
+    const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
+    if (limit - 1 >= PaddedView::kReadable || nAvail <= PaddedView::kReadable) return false;
+    const char* pStart = m_chunk.data() + m_nChunkPos;
+    const int nVectors = static_cast<int>((limit + 15) / 16);
+    const std::uint64_t mask = scan::CrBits(pStart, nVectors) & (~0ull >> (PaddedView::kReadable - limit));
+    if (mask == 0) return false;
+    std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
+    m_line.View(PaddedView::Assume(pStart, nTaken));
+    m_nLineAt = m_nChunkPos;
+    ++m_nLine;
+    if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
+    m_nChunkPos += nTaken;
+    m_nReadPos += static_cast<std::int64_t>(nTaken);
+    return true;
+}
+
+}  // namespace lorvik

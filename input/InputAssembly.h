@@ -1,0 +1,70 @@
+// Making the data file available to a check: wait for the medium, test the
+// name, join the volumes into a temporary file with their byte sum, and
+// open that for reading. A file too large for one medium continues in files
+// whose last letter runs B, C, ...; after each volume the joined data is
+// tested for a complete trailer record, and the next volume is asked for
+// when it is missing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/DataSource.h"
+#include "engine/UiServices.h"
+#include "input/TempFile.h"
+
+namespace lorvik {
+
+class CJoinedStream;
+
+// A check that goes along with the joining: it is handed the joined blocks
+// as they are written.
+class JoiningObserver {
+public:
+    virtual ~JoiningObserver() = default;
+    // The temporary file exists: the check can start reading it.
+    virtual CJoinedStream& Start(const std::string& strTempPath) = 0;
+    // The joining failed, or the input turned out empty: the check is
+    // thrown away.
+    virtual void Abandon() = 0;
+};
+
+class InputAssembly {
+public:
+    explicit InputAssembly(CUiServices& ui) : m_ui(ui) {}
+
+    // Joins the input at strPath, with pAlongside (or nullptr) going along.
+    // Returns 0 with the data ready, or the error number of a failure after
+    // showing it in a warning box (FailureText is that box's text). Empty
+    // data is no failure of the program: the user is told, and the data to
+    // check is none, without a file name.
+    int Assemble(const std::string& strPath, JoiningObserver* pAlongside);
+
+    // After a successful Assemble without a check alongside: the joined data.
+    std::unique_ptr<CDataSource> TakeSource() { return std::move(m_pSource); }
+    const std::string& FileName() const { return m_strFileName; }  // Windows-1250
+    std::uint16_t Checksum() const { return m_wChecksum; }
+    const std::string& FailureText() const { return m_strFailure; }
+
+private:
+    void JoinVolumes(const std::string& strPath);
+    bool AppendVolume(const std::string& strPath, std::int64_t& nJoined);
+    // False for empty data.
+    bool OpenJoined(std::int64_t nJoined);
+    bool WaitForMedium(const std::string& strPath);
+    MsgAnswer AskUser(std::string_view strText, MsgButtons buttons, MsgIcon icon);
+    void ShowFailure(std::string_view strMessage, std::uint32_t nError);
+    void Forget();
+
+    CUiServices& m_ui;
+    JoiningObserver* m_pAlongside = nullptr;
+    CJoinedStream* m_pStream = nullptr;  // the stream of the check alongside, while it goes
+    std::unique_ptr<TempFile> m_pTemp;
+    std::unique_ptr<CDataSource> m_pSource;
+    std::string m_strFileName;
+    std::uint16_t m_wChecksum = 0;
+    std::string m_strFailure;
+};
+
+}  // namespace lorvik

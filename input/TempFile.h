@@ -1,0 +1,26 @@
+// The temporary file of a check's joined input: a new file "SBU..." in the
+// temporary folder ($TMPDIR, else /tmp), readable by its owner alone, removed
+// when the check is done with it and also when the program is stopped by
+// SIGINT or SIGTERM meanwhile.
+#pragma once
+
+#include <string>
+
+namespace lorvik {
+
+class TempFile {
+public:
+    // Makes the file; throws an InputFailure when it cannot.
+    TempFile();
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& Path() const { return m_strPath; }
+
+private:
+    std::string m_strPath;
+    int m_nSignalSlot = -1;
+};
+
+}  // namespace lorvik
