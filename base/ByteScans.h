@@ -141,35 +141,18 @@ inline std::uint64_t CrBits(const char* p, int nVectors) {
 }  // namespace sse2
 #endif
 
-// Bit i set: byte i at p is not one of the digits 0-9.
-inline std::uint64_t NonDigitBits(const char* p, int nVectors) {
-#if LORVIK_SSE2
-    return sse2::NonDigitBits(p, nVectors);
-#else
-    return scalar::NonDigitBits(p, nVectors);
-#endif
-}
-
-// Bit i set: byte i at p is not printable ASCII (0x20 to 0x7E). Such a byte
-// may still be an allowed letter; the character table decides.
-inline std::uint64_t NonPlainTextBits(const char* p, int nVectors) {
-#if LORVIK_SSE2
-    return sse2::NonPlainTextBits(p, nVectors);
-#else
-    return scalar::NonPlainTextBits(p, nVectors);
-#endif
-}
-
-// Bit i set: byte i at p is a CR. The lines of the data are at most 64
-// bytes long where it matters, so a line end is looked for in up to 64
-// bytes at once.
-inline std::uint64_t CrBits(const char* p, int nVectors) {
-#if LORVIK_SSE2
-    return sse2::CrBits(p, nVectors);
-#else
-    return scalar::CrBits(p, nVectors);
-#endif
-}
+// The forms in use:
+//   NonDigitBits(p, nVectors)      bit i set: byte i at p is not one of the digits 0-9;
+//   NonPlainTextBits(p, nVectors)  bit i set: byte i is not printable ASCII (0x20 to
+//                                  0x7E); such a byte may still be an allowed letter,
+//                                  the character table decides;
+//   CrBits(p, nVectors)            bit i set: byte i is a CR. The lines of the data are
+//                                  at most 64 bytes long where it matters, so a line
+//                                  end is looked for in up to 64 bytes at once.
+namespace active = LORVIK_KERNELS;
+using active::CrBits;
+using active::NonDigitBits;
+using active::NonPlainTextBits;
 
 // The bits of the columns nFrom to nTo - 1 (0 <= nFrom <= nTo <= 64).
 inline std::uint64_t Columns(int nFrom, int nTo) {

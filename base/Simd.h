@@ -10,3 +10,11 @@
 #else
 #define LORVIK_SSE2 0
 #endif
+
+// The namespace of the kernels in use: each kernel's forms live in the
+// namespaces sse2 and scalar, and `namespace active = LORVIK_KERNELS;` picks.
+#if LORVIK_SSE2
+#define LORVIK_KERNELS sse2
+#else
+#define LORVIK_KERNELS scalar
+#endif

@@ -63,14 +63,8 @@ FileValues ValuesOf(const CDataChecker& checker) {
     FileValues values;
     values.strFileName = checker.FileName();
     values.wChecksum = checker.Checksum();
-    values.strPoolingAccount = checker.PoolingAccount();
-    values.strFileSeqNo = checker.FileSeqNo();
-    values.strCompanyName = checker.CompanyName();
-    values.strCreationDate = checker.CreationDate();
-    values.strPeriod = checker.Period();
+    values.header = checker.Header();
     values.strLastTransactionDate = checker.LastTransactionDate();
-    values.nPaymentTurnoverCode = checker.PaymentTurnoverCode();
-    values.nCollectionTurnoverCode = checker.CollectionTurnoverCode();
     values.bTotalsValid = checker.TotalsValid();
     values.totAll = checker.AllTotals();
     for (std::size_t i = 0; i < kReportedRows.size(); ++i) values.rows[i] = checker.Totals(kReportedRows[i]);

@@ -12,6 +12,7 @@
 
 #include "base/Clock.h"
 #include "rules/Totals.h"
+#include "rules/LineRules.h"
 #include "rules/RuleCode.h"
 
 namespace lorvik::cli {
@@ -43,14 +44,8 @@ inline constexpr std::array<RecapRow, 8> kReportedRows = {
 struct FileValues {
     std::string strFileName;  // Windows-1250, as the protocol shows it
     std::uint16_t wChecksum = 0;
-    std::string strPoolingAccount;
-    std::string strFileSeqNo;
-    std::string strCompanyName;  // Windows-1250
-    std::string strCreationDate;
-    std::string strPeriod;
+    HeaderValues header;
     std::string strLastTransactionDate;
-    int nPaymentTurnoverCode = -1;
-    int nCollectionTurnoverCode = -1;
     bool bTotalsValid = true;
     RecapTotals totAll;
     std::array<RecapTotals, kReportedRows.size()> rows{};

@@ -137,13 +137,13 @@ std::string FormatJsonLine(const FileReport& report) {
         file["name"] = Cp1250ToUtf8(v.strFileName);
         file["checksum"] = v.wChecksum;
         file["header"] = Json{
-            {"pooling_account", DataValueOrNull(v.strPoolingAccount)},
-            {"file_seq_no", DataValueOrNull(v.strFileSeqNo)},
-            {"creation_date", DataValueOrNull(v.strCreationDate)},
-            {"period", DataValueOrNull(v.strPeriod)},
-            {"company_name", v.strCompanyName.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(v.strCompanyName))},
-            {"payment_turnover_code", CodeOrNull(v.nPaymentTurnoverCode)},
-            {"collection_turnover_code", CodeOrNull(v.nCollectionTurnoverCode)},
+            {"pooling_account", DataValueOrNull(v.header.strPoolingAccount)},
+            {"file_seq_no", DataValueOrNull(v.header.strFileSeqNo)},
+            {"creation_date", DataValueOrNull(v.header.strCreationDate)},
+            {"period", DataValueOrNull(v.header.strPeriod)},
+            {"company_name", v.header.strCompanyName.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(v.header.strCompanyName))},
+            {"payment_turnover_code", CodeOrNull(v.header.nPaymentTurnoverCode)},
+            {"collection_turnover_code", CodeOrNull(v.header.nCollectionTurnoverCode)},
             {"last_transaction_date", DataValueOrNull(v.strLastTransactionDate)},
         };
         Json totals;

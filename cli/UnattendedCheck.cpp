@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 
 #include "cli/ConsoleServices.h"
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
+#include "base/FileDescriptor.h"
+#include "base/InputFailure.h"
+#include "base/SystemCalls.h"
 #include "base/SystemError.h"
 #include "base/TempFileGuard.h"
 
@@ -24,41 +24,34 @@ constexpr int kFrameworkFailure = 1;
 }  // namespace
 
 int WriteNewFile(const std::string& strPath, const std::string& text) {
-    int fd = -1;
+    FileDescriptor output;
     int nSlot = -1;
-    {
-        // Registered before a stop signal can come, so that no empty output
-        // file is left behind.
-        const CRegistrationWindow window;
-        fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) return ErrorFromErrno(errno, strPath);
-        nSlot = RemoveOnSignal(strPath);
-    }
-
-    int nResult = 0;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size != 0) {
-        nResult = kErrorFileExists;  // somebody else's data: leave it as it is
-        ::close(fd);
-        ForgetOnSignal(nSlot);
-        return nResult;
-    }
-    const char* pData = text.data();
-    std::size_t nLeft = text.size();
-    while (nLeft > 0 && nResult == 0) {
-        const ssize_t nWritten = ::write(fd, pData, nLeft);
-        if (nWritten < 0 && errno == EINTR) continue;
-        if (nWritten <= 0) {
-            nResult = ErrorFromErrno(nWritten < 0 ? errno : ENOSPC, strPath);
-            break;
+    try {
+        {
+            // Registered before a stop signal can come, so that no empty
+            // output file is left behind.
+            const CRegistrationWindow window;
+            output = FileDescriptor::Open(strPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            nSlot = RemoveOnSignal(strPath);
         }
-        pData += nWritten;
-        nLeft -= static_cast<std::size_t>(nWritten);
+        if (output.Size() != 0) {
+            // Somebody else's data, made between the test and the open on a
+            // file system that does not keep O_EXCL: left as it is.
+            ForgetOnSignal(nSlot);
+            return kErrorFileExists;
+        }
+        output.WriteAll(text.data(), text.size());
+        output.Close();
+    } catch (const InputFailure& failure) {
+        if (nSlot >= 0) {
+            output = FileDescriptor();
+            System().Unlink(strPath.c_str());
+            ForgetOnSignal(nSlot);
+        }
+        return static_cast<int>(failure.osError);
     }
-    if (::close(fd) != 0 && nResult == 0) nResult = ErrorFromErrno(errno, strPath);
-    if (nResult != 0) ::unlink(strPath.c_str());
     ForgetOnSignal(nSlot);
-    return nResult;
+    return 0;
 }
 
 std::string UnattendedFailureText(int nResult) {

@@ -13,8 +13,7 @@ public:
     // Makes the file; throws an InputFailure when it cannot.
     TempFile();
     ~TempFile();
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
+    TempFile(TempFile&&) = delete;  // registered by its path: it stays where it is made
 
     const std::string& Path() const { return m_strPath; }
 

@@ -2,21 +2,22 @@
 #include "base/CharTables.h"
 #include "base/Cp1250.h"
 #include "rules/FieldChecks.h"
+#include "rules/LineForm.h"
 #include "rules/LineRules.h"
 #include "rules/RecordLayout.h"
 
 namespace lorvik::rules {
 
+namespace {
+constexpr std::string_view kTooShort =
+    "Název podniku je příliš krátký!\r\n"
+    "Druhý řádek v souboru musí mít více než 4 znaky. Např.\r\nNP:Š"_w1250;
+}  // namespace
+
 void CheckCompanyName(std::string_view line, HeaderValues& values, FaultSink& sink) {
     const int nLength = static_cast<int>(line.size());
 
-    if (nLength < 5) {
-        sink.AddError(Rule::P1,
-                 "Název podniku je příliš krátký!\r\n"
-                 "Druhý řádek v souboru musí mít více než 4 znaky. Např.\r\nNP:Š"_w1250,
-                 0, nLength);
-        return;
-    }
+    if (!HasRoomForText(line, Rule::P1, kTooShort, sink)) return;
     // With the read limit of 24 a missing CR means a name of more than 20
     // characters, or a last line of the data without a line end.
     if (line[nLength - 1] != '\r') {

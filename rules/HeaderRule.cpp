@@ -4,6 +4,7 @@
 #include "base/Cp1250.h"
 #include "rules/AccountTables.h"
 #include "rules/FieldChecks.h"
+#include "rules/LineForm.h"
 #include "rules/LineRules.h"
 #include "rules/RecordLayout.h"
 
@@ -44,36 +45,24 @@ constexpr DigitField kDigitFields[] = {
 constexpr std::string_view kOnlyDigits =
     " musí být pouze čísla.\r\nPrvní nečíselný znak je v opisu dat označen vykřičníkem."_w1250;
 
-std::string_view FieldOf(std::string_view line, Field field) {
-    return line.substr(static_cast<std::size_t>(field.nColumn), static_cast<std::size_t>(field.nWidth));
-}
+constexpr FixedForm kForm = {
+    kLength, "UZ:",
+    Rule::U1, "Úvodní věta nemá správnou délku!\r\n"
+              "První řádek souboru musí mít přesně 43 znaků. Např.\r\n"
+              "UZ:A000000111111111101670404070404640086500"_w1250,
+    Rule::U2, "Úvodní věta nezačíná znaky UZ:"_w1250,
+};
 
-// True when the field holds digits only; otherwise its first non-digit is
-// reported.
 bool HasOnlyDigits(std::string_view line, DigitFieldIndex index, FaultSink& sink) {
     const DigitField& digits = kDigitFields[index];
-    const int nBad = FindNonDigit(line, digits.field.nColumn, digits.field.nWidth);
-    if (nBad == kNoColumn) return true;
-    sink.AddError(digits.nonDigitRule, std::string(digits.subject) + std::string(kOnlyDigits), nBad, 1);
-    return false;
+    return rules::HasOnlyDigits(line, digits.field, digits.nonDigitRule,
+                                std::string(digits.subject) + std::string(kOnlyDigits), sink);
 }
 
 }  // namespace
 
 void CheckHeader(std::string_view line, const CClock& clock, HeaderValues& values, FaultSink& sink) {
-    const int nLength = static_cast<int>(line.size());
-
-    if (nLength != kLength || line[kLength - 1] != '\r') {
-        sink.AddError(Rule::U1,
-                      "Úvodní věta nemá správnou délku!\r\n"
-                      "První řádek souboru musí mít přesně 43 znaků. Např.\r\n"
-                      "UZ:A000000111111111101670404070404640086500"_w1250,
-                      0, nLength);
-        return;
-    }
-    if (line.substr(0, 3) != "UZ:") {
-        sink.AddError(Rule::U2, "Úvodní věta nezačíná znaky UZ:"_w1250, 0, 3);
-    }
+    if (!HasFixedForm(line, kForm, sink)) return;
     if (line[kCrcFlag.nColumn] != 'A' && line[kCrcFlag.nColumn] != 'N') {
         sink.AddError(Rule::U3, "Příznak CRC může být pouze znak A nebo N!"_w1250, kCrcFlag.nColumn, 1);
     }

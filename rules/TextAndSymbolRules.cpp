@@ -5,6 +5,7 @@
 
 #include "base/Cp1250.h"
 #include "rules/FieldChecks.h"
+#include "rules/LineForm.h"
 #include "rules/LineRules.h"
 #include "rules/RecordLayout.h"
 
@@ -35,18 +36,16 @@ namespace {
                                  "První nečíselný znak je v opisu dat označen vykřičníkem."_w1250);
 }
 
+constexpr std::string_view kTextTooShort =
+    "Očekávám řádek s textací.\r\n"
+    "Řádek musí začínat znaky TE: a musí mít délku nejméně 4 znaky. Např.\r\nTE:M"_w1250;
+
 }  // namespace
 
 void CheckTextLine(std::string_view line, FaultSink& sink) {
     const int nLength = static_cast<int>(line.size());
 
-    if (nLength < 5) {
-        sink.AddError(Rule::T1,
-                 "Očekávám řádek s textací.\r\n"
-                 "Řádek musí začínat znaky TE: a musí mít délku nejméně 4 znaky. Např.\r\nTE:M"_w1250,
-                 0, nLength);
-        return;
-    }
+    if (!HasRoomForText(line, Rule::T1, kTextTooShort, sink)) return;
     if (std::memcmp(line.data(), "TE:", 3) != 0) {
         sink.AddError(Rule::T2, "Očekávám řádek s textací, který musí začínat znaky TE:. Např.\r\nTE:MZDA"_w1250, 0, 3);
     }
@@ -74,7 +73,7 @@ void CheckSymbolLine(std::string_view line, const std::string& strName, const st
     // first 14 bytes.
     const int nJudged = std::min(nLength, kSymbolLineLimit);
 
-    if (nLength < 5) {
+    if (line.size() < 5) {
         sink.AddError(Rule::S1, SymbolTooShort(strName, strTag), 0, nLength);
         return;
     }

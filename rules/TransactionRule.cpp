@@ -9,6 +9,7 @@
 #include "base/Cp1250.h"
 #include "rules/AccountTables.h"
 #include "rules/FieldChecks.h"
+#include "rules/LineForm.h"
 #include "rules/LineRules.h"
 #include "rules/RecordLayout.h"
 
@@ -18,23 +19,26 @@ namespace {
 
 using namespace record;
 
+constexpr FixedForm kForm = {
+    kRecordLength, "BZ:",
+    Rule::B1, "Běžná věta musí mít přesně 63 znaků na jednom řádku. Např.\r\n"
+              "BZ:110000000000001000404070000100000001111111111800002101910138"_w1250,
+    Rule::B2, "Běžná věta nezačíná znaky BZ:"_w1250,
+};
+
+constexpr Field kAmountField{kAmount, 15};
+constexpr Field kBankCodeField{kBankCode, 7};
+constexpr Field kPrefixField{kPrefix, 6};
+constexpr Field kAccountField{kAccount, 10};
+constexpr Field kSpecificSymbolField{kSpecificSymbol, 10};
+constexpr Field kConstantSymbolField{kConstantSymbol, 4};
+
 constexpr bool AllZeros(std::string_view field) { return field.find_first_not_of('0') == std::string_view::npos; }
 
 }  // namespace
 
 void CheckTransaction(std::string_view line, const HeaderValues& header, FileTotals& totals, FaultSink& sink) {
-    const int nLength = static_cast<int>(line.size());
-
-    if (nLength != kRecordLength || line[kRecordLength - 1] != '\r') {
-        sink.AddError(Rule::B1,
-                      "Běžná věta musí mít přesně 63 znaků na jednom řádku. Např.\r\n"
-                      "BZ:110000000000001000404070000100000001111111111800002101910138"_w1250,
-                      0, nLength);
-        return;
-    }
-    if (line.substr(0, 3) != "BZ:") {
-        sink.AddError(Rule::B2, "Běžná věta nezačíná znaky BZ:"_w1250, 0, 3);
-    }
+    if (!HasFixedForm(line, kForm, sink)) return;
 
     // Type, and the header's turnover code that goes with it (-1: absent).
     int nType = -1;
@@ -51,16 +55,12 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
         }
     }
 
-    bool bAmount = false;
-    std::int64_t llAmount = 0;
-    int nBad = FindNonDigit(line, kAmount, 15);
-    if (nBad != kNoColumn) {
+    const bool bAmount = HasOnlyDigits(line, kAmountField, Rule::B5, "V částce se musí vyskytovat pouze čísla."_w1250, sink);
+    const std::int64_t llAmount = bAmount ? DigitsValue(FieldOf(line, kAmountField)) : 0;
+    if (!bAmount) {
         totals.bValid = false;
-        sink.AddError(Rule::B5, "V částce se musí vyskytovat pouze čísla."_w1250, nBad, 1);
-    } else {
-        bAmount = true;
-        llAmount = DigitsValue(line.substr(kAmount, 15));
-        if (nType != -1) totals.totAll.Add(nType, llAmount);
+    } else if (nType != -1) {
+        totals.totAll.Add(nType, llAmount);
     }
 
     const std::string_view date = line.substr(kDate, 6);
@@ -76,51 +76,37 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
         }
     }
 
-    nBad = FindNonDigit(line, kBankCode, 7);
-    const bool bBankCode = nBad == kNoColumn;
-    if (!bBankCode) {
-        sink.AddError(Rule::B8, "V kódu banky se musí vyskytovat pouze čísla."_w1250, nBad, 1);
-    }
-    const bool bHomeBank = bBankCode && IsHomeBankCode(line.substr(kBankCode, 7));
+    const bool bBankCode =
+        HasOnlyDigits(line, kBankCodeField, Rule::B8, "V kódu banky se musí vyskytovat pouze čísla."_w1250, sink);
+    const bool bHomeBank = bBankCode && IsHomeBankCode(FieldOf(line, kBankCodeField));
 
-    const std::string_view prefix = line.substr(kPrefix, 6);
-    bool bPrefix = false;
-    nBad = FindNonDigit(line, kPrefix, 6);
-    if (nBad != kNoColumn) {
-        sink.AddError(Rule::B9, "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, nBad, 1);
-    } else if (!IsPrefixMod11(prefix)) {
+    // The client account: digits, and check digits modulo 11.
+    const std::string_view prefix = FieldOf(line, kPrefixField);
+    bool bPrefix =
+        HasOnlyDigits(line, kPrefixField, Rule::B9, "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, sink);
+    if (bPrefix && !IsPrefixMod11(prefix)) {
+        bPrefix = false;
         sink.AddError(Rule::B10, "Předčíslí účtu klienta nesplňuje podmínku na modulo 11."_w1250, kPrefix, 6);
-    } else {
-        bPrefix = true;
     }
-
-    const std::string_view account = line.substr(kAccount, 10);
-    bool bAccount = false;
-    nBad = FindNonDigit(line, kAccount, 10);
-    if (nBad != kNoColumn) {
-        sink.AddError(Rule::B11, "V čísle účtu klienta musí být pouze čísla."_w1250, nBad, 1);
-    } else if (!IsAccountMod11(account)) {
+    const std::string_view account = FieldOf(line, kAccountField);
+    bool bAccount = HasOnlyDigits(line, kAccountField, Rule::B11, "V čísle účtu klienta musí být pouze čísla."_w1250, sink);
+    if (bAccount && !IsAccountMod11(account)) {
+        bAccount = false;
         sink.AddError(Rule::B12, "Číslo účtu klienta nesplňuje podmínku na modulo 11."_w1250, kAccount, 10);
-    } else if (AllZeros(account)) {
+    } else if (bAccount && AllZeros(account)) {
+        bAccount = false;
         sink.AddError(Rule::B13, "Číslo účtu klienta nesmí být nula."_w1250, kAccount, 10);
-    } else {
-        bAccount = true;
     }
 
-    const std::string_view specificSymbol = line.substr(kSpecificSymbol, 10);
-    nBad = FindNonDigit(line, kSpecificSymbol, 10);
-    const bool bSpecificSymbol = nBad == kNoColumn;
-    if (!bSpecificSymbol) {
-        sink.AddError(Rule::B14, "Ve specifickém symbolu musí být pouze čísla."_w1250, nBad, 1);
-    }
+    const std::string_view specificSymbol = FieldOf(line, kSpecificSymbolField);
+    const bool bSpecificSymbol = HasOnlyDigits(line, kSpecificSymbolField, Rule::B14,
+                                               "Ve specifickém symbolu musí být pouze čísla."_w1250, sink);
 
     // A bank code with a non-digit is no home bank: only the general list of
     // forbidden symbols applies then.
-    nBad = FindNonDigit(line, kConstantSymbol, 4);
-    if (nBad != kNoColumn) {
-        sink.AddError(Rule::B15, "V konstantním symbolu u čísla účtu klienta musí být pouze čísla."_w1250, nBad, 1);
-    } else if (!IsConstantSymbolAllowedFor(static_cast<int>(DigitsValue(line.substr(kConstantSymbol, 4))),
-                                           bHomeBank)) {
+    if (HasOnlyDigits(line, kConstantSymbolField, Rule::B15,
+                      "V konstantním symbolu u čísla účtu klienta musí být pouze čísla."_w1250, sink) &&
+        !IsConstantSymbolAllowedFor(static_cast<int>(DigitsValue(FieldOf(line, kConstantSymbolField))), bHomeBank)) {
         sink.AddError(Rule::B16, "V transakci je nepovolený konstantní symbol."_w1250, kConstantSymbol, 4);
     }
 

@@ -76,23 +76,14 @@ inline int SpecificSymbolSum(const char* pRecord) {
 }  // namespace sse2
 #endif
 
-inline AccountSums ClientAccountSums(const char* p) {
-#if LORVIK_SSE2
-    return sse2::ClientAccountSums(p);
-#else
-    return scalar::ClientAccountSums(p);
-#endif
-}
-
-// The weighted digit sum of the specific symbol (columns 50-59) for its
-// modulo-10 test; only a symbol of digits gives a sum that means anything.
-inline int SpecificSymbolSum(const char* pRecord) {
-#if LORVIK_SSE2
-    return sse2::SpecificSymbolSum(pRecord);
-#else
-    return scalar::SpecificSymbolSum(pRecord);
-#endif
-}
+// The forms in use: ClientAccountSums(p), the weighted digit sums of the
+// client account's prefix (columns 34-39) and number (40-49) from the
+// sixteen bytes at p, for their modulo-11 tests; SpecificSymbolSum(record),
+// that of the specific symbol (columns 50-59) for its modulo-10 test. Only
+// a sum whose field is all digits means anything.
+namespace active = LORVIK_KERNELS;
+using active::ClientAccountSums;
+using active::SpecificSymbolSum;
 
 // Columns 4 to 63, the fields between the tag and the CR.
 constexpr std::uint64_t kFieldColumns = ((1ull << 60) - 1) << kType;
