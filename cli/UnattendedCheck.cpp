@@ -12,6 +12,7 @@
 #include "cli/ConsoleServices.h"
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
+#include "base/SystemCalls.h"
 #include "base/SystemError.h"
 #include "base/TempFileGuard.h"
 
@@ -30,23 +31,23 @@ int WriteNewFile(const std::string& strPath, const std::string& text) {
         // Registered before a stop signal can come, so that no empty output
         // file is left behind.
         const CRegistrationWindow window;
-        fd = ::open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = System().Open(strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) return ErrorFromErrno(errno, strPath);
         nSlot = RemoveOnSignal(strPath);
     }
 
     int nResult = 0;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size != 0) {
+    if (System().Stat(fd, &st) == 0 && st.st_size != 0) {
         nResult = kErrorFileExists;  // somebody else's data: leave it as it is
-        ::close(fd);
+        System().Close(fd);
         ForgetOnSignal(nSlot);
         return nResult;
     }
     const char* pData = text.data();
     std::size_t nLeft = text.size();
     while (nLeft > 0 && nResult == 0) {
-        const ssize_t nWritten = ::write(fd, pData, nLeft);
+        const ssize_t nWritten = System().Write(fd, pData, nLeft);
         if (nWritten < 0 && errno == EINTR) continue;
         if (nWritten <= 0) {
             nResult = ErrorFromErrno(nWritten < 0 ? errno : ENOSPC, strPath);
@@ -55,8 +56,8 @@ int WriteNewFile(const std::string& strPath, const std::string& text) {
         pData += nWritten;
         nLeft -= static_cast<std::size_t>(nWritten);
     }
-    if (::close(fd) != 0 && nResult == 0) nResult = ErrorFromErrno(errno, strPath);
-    if (nResult != 0) ::unlink(strPath.c_str());
+    if (System().Close(fd) != 0 && nResult == 0) nResult = ErrorFromErrno(errno, strPath);
+    if (nResult != 0) System().Unlink(strPath.c_str());
     ForgetOnSignal(nSlot);
     return nResult;
 }
