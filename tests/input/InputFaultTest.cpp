@@ -1,0 +1,295 @@
+// Every failing step of the input and of the output, driven in process
+// through the system-call seam: a run whose input cannot be made ends with
+// the step's error number, the warning box and the protocol say the same,
+// and the temporary file is gone, with a dialog (one thread) and without one
+// (the check on a second thread while the volumes are joined). A read of the
+// joined data that fails once the check is under way ends the run with the
+// failure itself. The output file of the unattended check is written whole
+// or not at all.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Cp1250.h"
+#include "base/InputFailure.h"
+#include "cli/UnattendedCheck.h"
+#include "engine/DataChecker.h"
+#include "support/FailingCalls.h"
+#include "support/FaultRecorder.h"
+#include "support/SampleFiles.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+
+namespace lorvik {
+namespace {
+
+using test::Call;
+using test::CallFault;
+using test::CFailingCalls;
+using test::CScriptedServices;
+using test::ReadFile;
+using test::WriteFile;
+
+const LocalDate kToday{2025, 1, 15};
+const LocalDate kThreeWeeksAgo{2024, 12, 25};  // a file of last month, more than 14 days old: two notices
+
+// Pieces of the paths the faults aim at.
+const std::string kTemp = "/SBU";
+const std::string kVolume = "12345678.01A";
+
+constexpr std::string_view kIoError = "Požadavek nelze provést z důvodu chyby vstupně-výstupního zařízení.\r\n"_w1250;
+constexpr std::string_view kDiskFull = "Na disku není dostatek místa.\r\n"_w1250;
+constexpr std::string_view kAccessDenied = "Přístup byl odepřen.\r\n"_w1250;
+
+// The warning box of a failed input, which is also the protocol of its run.
+std::string Warning(std::uint32_t nError, std::string_view description) {
+    return std::string("Nastala chyba při zpracování vstupního souboru!\r\n\r\nPopis: "_w1250) +
+           std::string(description) + std::string("Číslo: "_w1250) + std::to_string(nError);
+}
+
+class InputFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* previous = std::getenv("TMPDIR");
+        m_previousTmp = previous ? previous : "";
+        UseTempFolder(m_tmp.Path().string());
+    }
+    void TearDown() override {
+        if (m_previousTmp.empty()) ::unsetenv("TMPDIR");
+        else ::setenv("TMPDIR", m_previousTmp.c_str(), 1);
+    }
+    static void UseTempFolder(const std::string& folder) { ::setenv("TMPDIR", folder.c_str(), 1); }
+
+    int TempFilesLeft() const {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_tmp.Path())) {
+            n += entry.path().filename().string().rfind("SBU", 0) == 0;
+        }
+        return n;
+    }
+
+    test::CTempDir m_tmp;   // the temporary folder of the runs
+    test::CTempDir m_data;  // where the volumes lie
+    const std::string m_volume = m_data / kVolume;
+    CFixedDateClock m_clock{kToday};
+    std::string m_previousTmp;
+};
+
+enum class Runs { WithDialog, Alongside, Both };
+
+// One failing step of assembling the input.
+struct Step {
+    const char* name;
+    CallFault fault;
+    Runs runs;
+    std::uint32_t nExpected;
+    std::string_view description;
+    bool bInteractive = true;
+    bool bMissingTempFolder = false;
+};
+
+const Step kSteps[] = {
+    {"making the temporary file", {Call::MakeTemp, kTemp, EACCES}, Runs::Both, 5, kAccessDenied},
+    {"making the temporary file on a full disk", {Call::MakeTemp, kTemp, ENOSPC}, Runs::Both, 112, kDiskFull},
+    {"making the temporary file in a missing folder", {Call::MakeTemp, kTemp, ENOENT}, Runs::Both, 3,
+     "Systém nemůže nalézt uvedenou cestu.\r\n"_w1250, true, true},
+    // With a dialog the joining opens the file first, for appending; without
+    // one the check alongside opens it first, for reading.
+    {"opening the temporary file", {Call::Open, kTemp, EACCES}, Runs::Both, 5, kAccessDenied},
+    {"opening the temporary file the second time", {Call::Open, kTemp, EMFILE, 1}, Runs::Both, 4,
+     "Systém nemůže otevřít soubor.\r\n"_w1250},
+    // The volume is opened and looked at twice while the medium is awaited,
+    // then for the copy; gone in between, it is not found.
+    {"looking at the volume", {Call::Stat, kVolume, EIO}, Runs::Both, 1117, kIoError, false},
+    {"opening the volume for the copy", {Call::Open, kVolume, ENOENT, 2}, Runs::Both, 2,
+     "Systém nemůže nalézt uvedený soubor.\r\n"_w1250},
+    {"looking at the volume for the copy", {Call::Stat, kVolume, EIO, 2}, Runs::Both, 1117, kIoError},
+    {"reading the volume", {Call::Read, kVolume, EIO}, Runs::Both, 1117, kIoError},
+    // The data has been handed to the check alongside by then.
+    {"reading the end of the volume", {Call::Read, kVolume, EIO, 1}, Runs::Both, 1117, kIoError},
+    {"writing the temporary file", {Call::Write, kTemp, ENOSPC}, Runs::Both, 112, kDiskFull},
+    {"writing the temporary file, taking nothing", {Call::Write, kTemp, 0}, Runs::Both, 112, kDiskFull},
+    {"the size of the joined data", {Call::Stat, kTemp, EIO}, Runs::Both, 1117, kIoError},
+    {"reading the end of the joined data", {Call::ReadAt, kTemp, EIO}, Runs::Both, 1117, kIoError},
+    {"the size of the joined data for the check", {Call::Stat, kTemp, EOVERFLOW, 1}, Runs::WithDialog, 223,
+     "Soubor je pro tuto operaci příliš velký.\r\n"_w1250},
+};
+
+TEST_F(InputFaultTest, FailingStepEndsTheRunWithItsNumberAndLeavesNoTemporaryFile) {
+    WriteFile(m_volume, test::ValidSample(kToday, "\r\n", 30));
+    for (const Step& step : kSteps) {
+        for (const bool bDialog : {true, false}) {
+            if (step.runs != Runs::Both && (step.runs == Runs::WithDialog) != bDialog) continue;
+            SCOPED_TRACE(::testing::Message() << step.name << (bDialog ? ", with a dialog" : ", check alongside"));
+            UseTempFolder(step.bMissingTempFolder ? m_tmp / "gone" : m_tmp.Path().string());
+            CFailingCalls calls;
+            calls.Add(step.fault);
+            CScriptedServices ui(bDialog);
+            ui.SetInteractive(step.bInteractive);
+            test::CFaultRecorder recorder;
+            int nResult = -1;
+            std::string protocol;
+            {
+                const ScopedSystemCalls scope(calls);
+                CDataChecker checker(m_clock);
+                checker.SetFaultObserver(&recorder);
+                nResult = checker.Run(m_volume, ui);
+                protocol = checker.GetProtocol();
+                EXPECT_EQ(TempFilesLeft(), 0) << "while the checker lives";
+            }
+            EXPECT_EQ(calls.Failed(), 1) << "the failing call was made again, or never";
+            EXPECT_EQ(nResult, static_cast<int>(step.nExpected));
+            const std::string warning = Warning(step.nExpected, step.description);
+            ASSERT_EQ(ui.boxes.size(), 1u);  // the warning alone, nothing of a check thrown away
+            EXPECT_EQ(ui.boxes[0].text, warning);
+            EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Warning);
+            EXPECT_EQ(protocol, warning);
+            EXPECT_TRUE(recorder.faults.empty());
+            EXPECT_EQ(TempFilesLeft(), 0);
+        }
+    }
+}
+
+// The joined data fails to be read back once the check is under way: the
+// input was made, so there is no warning box; the failure leaves the run as
+// it is, and the temporary file goes with the checker.
+TEST_F(InputFaultTest, ReadOfTheJoinedDataFailingDuringTheCheckEndsTheRunWithTheFailure) {
+    const struct {
+        const char* name;
+        bool bDialog;
+        std::string data;
+        CallFault fault;
+    } cases[] = {
+        // With a dialog the check reads the file forward from its start.
+        {"with a dialog", true, test::ValidSample(kToday, "\r\n", 30), {Call::Read, kTemp, EIO}},
+        // The check alongside waits with its first block at the header's
+        // notices until the joining is over; the blocks the joining could not
+        // hand over meanwhile it reads from the file, after the end test.
+        {"check alongside", false, test::ValidSample(kThreeWeeksAgo, "\r\n", 40000), {Call::ReadAt, kTemp, EIO, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_volume, c.data);
+        CFailingCalls calls;
+        calls.Add(c.fault);
+        CScriptedServices ui(c.bDialog);
+        std::optional<InputFailure> failure;
+        {
+            const ScopedSystemCalls scope(calls);
+            CDataChecker checker(m_clock);
+            try {
+                checker.Run(m_volume, ui);
+            } catch (const InputFailure& thrown) {
+                failure = thrown;
+            }
+        }
+        ASSERT_TRUE(failure.has_value()) << "the run ended without the failure";
+        EXPECT_EQ(failure->osError, 1117u);
+        EXPECT_EQ(failure->strPath.rfind(m_tmp / "SBU", 0), 0u) << failure->strPath;
+        EXPECT_EQ(calls.Failed(), 1);
+        for (const auto& box : ui.boxes) EXPECT_NE(box.icon, MsgIcon::Warning) << box.text;
+        EXPECT_EQ(TempFilesLeft(), 0);
+    }
+}
+
+// The output of the unattended check: a new file written whole, or removed
+// again with the number of what failed.
+TEST_F(InputFaultTest, OutputFileIsWrittenWholeOrRemoved) {
+    const std::string text = test::ValidSample(kToday, "\r\n", 200);
+    const struct {
+        const char* name;
+        std::vector<CallFault> faults;
+        int nExpected;
+    } cases[] = {
+        {"write fails", {{Call::Write, "", EIO}}, 1117},
+        {"write takes nothing", {{Call::Write, "", 0}}, 112},
+        {"disk full after a part",
+         {{.call = Call::Write, .pathPart = "", .nErrno = 0, .nShortWrite = 1000}, {Call::Write, "", ENOSPC, 2}},
+         112},
+        {"close fails", {{Call::Close, "", EIO}}, 1117},
+        {"quota found at close", {{Call::Close, "", EDQUOT}}, 112},
+        {"folder closed for writing", {{Call::Open, "", EACCES}}, 5},
+        {"interrupted writes", {{Call::Write, "", EINTR, 0, 3}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_data / "protocol.txt";
+        CFailingCalls calls;
+        for (const CallFault& fault : c.faults) calls.Add(fault);
+        int nResult = -1;
+        {
+            const ScopedSystemCalls scope(calls);
+            nResult = WriteNewFile(path, text);
+        }
+        EXPECT_GE(calls.Failed(), 1);
+        EXPECT_EQ(nResult, c.nExpected);
+        if (c.nExpected == 0) {
+            EXPECT_EQ(ReadFile(path), text);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        }
+        std::filesystem::remove(path);
+    }
+
+    // A file of that name is somebody else's, even an empty one: refused and
+    // left as it is.
+    for (const std::string before : {"data of another job", ""}) {
+        const std::string existing = m_data / "existing.txt";
+        WriteFile(existing, before);
+        CFailingCalls calls;
+        {
+            const ScopedSystemCalls scope(calls);
+            EXPECT_EQ(WriteNewFile(existing, text), 80);
+        }
+        EXPECT_EQ(calls.Count(Call::Write) + calls.Count(Call::Unlink), 0);
+        ASSERT_TRUE(std::filesystem::exists(existing));
+        EXPECT_EQ(ReadFile(existing), before);
+    }
+}
+
+// The unattended check end to end in process: a failed input still gives
+// its failure text in the output file; a failed output leaves none; the
+// temporary file is gone either way.
+TEST_F(InputFaultTest, UnattendedCheckReportsInputAndOutputFailures) {
+    WriteFile(m_volume, test::ValidSample(kToday, "\r\n", 30));
+    const std::string output = m_data / "protocol.txt";
+    const struct {
+        const char* name;
+        CallFault fault;
+        int nExpected;
+        bool bOutput;
+    } cases[] = {
+        {"input cannot be read", {Call::Read, kVolume, EIO}, 1117, true},
+        {"output disk full", {Call::Write, "protocol.txt", ENOSPC}, 112, false},
+        {"output fails at close", {Call::Close, "protocol.txt", EIO}, 1117, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScriptedServices ui;
+        ui.SetInteractive(false);
+        CFailingCalls calls;
+        calls.Add(c.fault);
+        int nResult = -1;
+        {
+            const ScopedSystemCalls scope(calls);
+            nResult = RunUnattendedCheck(m_volume, output, ui, m_clock);
+        }
+        EXPECT_EQ(calls.Failed(), 1);
+        EXPECT_EQ(nResult, c.nExpected);
+        ASSERT_EQ(std::filesystem::exists(output), c.bOutput);
+        if (c.bOutput) {
+            EXPECT_EQ(ReadFile(output), UnattendedFailureText(c.nExpected));
+        }
+        EXPECT_EQ(TempFilesLeft(), 0);
+        std::filesystem::remove(output);
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
