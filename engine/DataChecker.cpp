@@ -134,9 +134,19 @@ bool CDataChecker::AskCancel(CUiServices& ui) {
 // The rules of each line, over the current line.
 void CDataChecker::CheckHeader() { rules::CheckHeader(m_reader.Line(), m_clock, m_header, *this); }
 void CDataChecker::CheckCompanyName() { rules::CheckCompanyName(m_reader.Line(), m_header, *this); }
-void CDataChecker::CheckTextLine() { rules::CheckTextLine(m_reader.Line(), *this); }
+// Off the plain path, a sound text or symbol line is passed in one test.
+void CDataChecker::CheckTextLine() {
+    if (m_path != CheckPath::RuleByRule && IsSoundTextLine(m_reader.Line().Padded())) return;
+    rules::CheckTextLine(m_reader.Line(), *this);
+}
 void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string& strTag) {
-    rules::CheckSymbolLine(m_reader.Line(), strName, strTag, *this);
+    // The one test knows nothing of the tag: the line's must be this one.
+    const PaddedLine& line = m_reader.Line();
+    if (m_path != CheckPath::RuleByRule && strTag.size() == 3 && StartsWith(line, strTag) &&
+        IsSoundSymbolLine(line.Padded())) {
+        return;
+    }
+    rules::CheckSymbolLine(line, strName, strTag, *this);
 }
 void CDataChecker::CheckTrailer() { rules::CheckTrailer(m_reader.Line(), m_totals, *this); }
 
@@ -206,7 +216,7 @@ void CDataChecker::CheckRecordLines() {
     // The line after a transaction record is its text line, whatever it
     // holds; then the optional symbol lines in their fixed order.
     NextLine(kTextLineLimit);
-    if (m_path == CheckPath::RuleByRule || !IsSoundTextLine(m_reader.Line().Padded())) CheckTextLine();
+    CheckTextLine();
 
     // Any of the three may be missing, so which comes next is not guessed:
     // the line's tag picks the symbol, and one test decides whether it is a
@@ -219,9 +229,7 @@ void CDataChecker::CheckRecordLines() {
         const int nSymbol =
             m_path == CheckPath::RuleByRule ? PlainSymbolOfTag(line) : SymbolOfTag(line.Padded());
         if (nSymbol < nNext || nSymbol >= kSymbolCount) break;
-        if (m_path == CheckPath::RuleByRule || !IsSoundSymbolLine(line.Padded())) {
-            CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
-        }
+        CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
         nNext = nSymbol + 1;
         NextLine(record::kRecordLength);
     }

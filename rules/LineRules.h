@@ -40,6 +40,8 @@ struct HeaderValues {
     int nPaymentTurnoverCode = -1;
     int nCollectionTurnoverCode = -1;
     bool bSymbolExemption = false;  // the pooling account whose symbols are not checked
+
+    bool operator==(const HeaderValues&) const = default;
 };
 
 namespace rules {

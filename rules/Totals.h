@@ -47,6 +47,7 @@ struct RecapTotals {
     }
     RecapTotals& operator+=(const RecapTotals& other);
     bool HasRecords() const { return nCount11 + nCount32 > 0; }
+    bool operator==(const RecapTotals&) const = default;
 
     static std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
         std::int64_t sum = 0;
@@ -70,6 +71,7 @@ struct FileTotals {
 
     RecapTotals& Row(RecapRow row) { return rows[static_cast<std::size_t>(row)]; }
     const RecapTotals& Row(RecapRow row) const { return rows[static_cast<std::size_t>(row)]; }
+    bool operator==(const FileTotals&) const = default;
 
     // The last transaction date: the same six bytes overwritten in place,
     // record after record.

@@ -51,6 +51,8 @@ public:
     static int CollectionTurnoverCode(const CDataChecker& c) { return c.m_header.nCollectionTurnoverCode; }
     static bool SymbolExemption(const CDataChecker& c) { return c.m_header.bSymbolExemption; }
 
+    static const FileTotals& Totals(const CDataChecker& c) { return c.m_totals; }
+
     // Totals.
     static void SetAllTotals(CDataChecker& checker, const RecapTotals& totals) { checker.m_totals.totAll = totals; }
     static void SetTotalsValid(CDataChecker& checker, bool bValid) { checker.m_totals.bValid = bValid; }

@@ -21,22 +21,47 @@ public:
     explicit CRuleHarness(LocalDate today = kToday) : m_clock(today) {}
 
     // A fresh checker (state as after the reset of a run, plus what prepare
-    // sets) judges line as line number nLine with rule. The error list is
-    // checked against the reported faults before they are returned.
+    // sets) judges line as line number nLine with rule, on every path of the
+    // check: each must report the same faults, show the same boxes and leave
+    // the same header values and totals as the plain rule-by-rule path, which
+    // goes last, so that Checker() and ui are its own afterwards. The error
+    // list is checked against the reported faults before they are returned.
     std::vector<Fault> Judge(std::string line, RuleFn rule, std::int64_t nLine, const Prepare& prepare = {}) {
         return JudgeWith(std::move(line), nLine, prepare, [rule](CDataChecker& c) { (c.*rule)(); });
     }
 
     std::vector<Fault> JudgeWith(std::string line, std::int64_t nLine, const Prepare& prepare,
                                  const std::function<void(CDataChecker&)>& rule) {
-        m_recorder = CFaultRecorder{};
-        m_pChecker = std::make_unique<CDataChecker>(m_clock);
-        m_pChecker->SetFaultObserver(&m_recorder);
-        CDataCheckerTestAccess::SetServices(*m_pChecker, ui);
-        if (prepare) prepare(*m_pChecker);
-        CDataCheckerTestAccess::SetLine(*m_pChecker, std::move(line), nLine);
-        rule(*m_pChecker);
-        ExpectErrorListMatches(*m_pChecker, m_recorder.faults);
+        const CScriptedServices uiBefore = ui;
+        struct Seen {
+            std::vector<Fault> faults;
+            std::vector<CScriptedServices::Box> boxes;
+            HeaderValues header;
+            FileTotals totals;
+        };
+        std::vector<Seen> seen;
+        for (CheckPath path : {CheckPath::Runs, CheckPath::OnePass, CheckPath::RuleByRule}) {
+            ui = uiBefore;
+            m_recorder = CFaultRecorder{};
+            m_pChecker = std::make_unique<CDataChecker>(m_clock);
+            m_pChecker->SetCheckPath(path);
+            m_pChecker->SetFaultObserver(&m_recorder);
+            CDataCheckerTestAccess::SetServices(*m_pChecker, ui);
+            if (prepare) prepare(*m_pChecker);
+            CDataCheckerTestAccess::SetLine(*m_pChecker, line, nLine);
+            rule(*m_pChecker);
+            ExpectErrorListMatches(*m_pChecker, m_recorder.faults);
+            seen.push_back({m_recorder.faults, ui.boxes, m_pChecker->Header(),
+                            CDataCheckerTestAccess::Totals(*m_pChecker)});
+        }
+        const Seen& reference = seen.back();
+        for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+            SCOPED_TRACE(i == 0 ? "runs against rule by rule" : "one pass against rule by rule");
+            EXPECT_EQ(seen[i].faults, reference.faults);
+            EXPECT_EQ(seen[i].boxes.size(), reference.boxes.size());
+            EXPECT_TRUE(seen[i].header == reference.header);
+            EXPECT_TRUE(seen[i].totals == reference.totals);
+        }
         return m_recorder.faults;
     }
 
