@@ -10,15 +10,15 @@
 #include "base/SystemError.h"
 #include "rules/RecordLayout.h"
 #include "rules/fast/SoundLines.h"
-#include "rules/fast/SoundRecordRun.h"
+#include "rules/fast/SoundStretches.h"
 #include "rules/fast/SoundTransaction.h"
 
 namespace lorvik {
 
 namespace {
 
-// The most of a chunk judged for one run of sound records at a time.
-constexpr std::size_t kRunStretch = 1 << 20;
+// The most of a chunk judged for one stretch of sound records at a time.
+constexpr std::size_t kStretchWindow = 1 << 20;
 
 bool StartsWith(std::string_view line, std::string_view tag) {
     return line.size() >= tag.size() && std::memcmp(line.data(), tag.data(), tag.size()) == 0;
@@ -111,7 +111,7 @@ void CDataChecker::ReadLine(int nLimit) {
     NextLine(static_cast<std::size_t>(nLimit));
 }
 
-// ReadLine for the run loop, with its fixed limits: the usual case inline.
+// ReadLine for the record loop, with its fixed limits: the usual case inline.
 [[gnu::always_inline]] inline void CDataChecker::NextLine(std::size_t limit) {
     if (m_path == CheckPath::RuleByRule) {
         m_reader.ReadLinePlain(limit);
@@ -181,34 +181,34 @@ bool CDataChecker::TakeSoundTransaction() {
     return true;
 }
 
-bool CDataChecker::TakeSoundRun(std::int64_t& nRecords, std::uint32_t nMaxRecords) {
-    // A line copied from two chunks is not where any run of this chunk begins.
+bool CDataChecker::TakeSoundStretch(std::int64_t& nRecords, std::uint32_t nMaxRecords) {
+    // A line copied from two chunks is not where any stretch of this chunk begins.
     const std::size_t nLineAt = m_reader.LineAt();
     if (nLineAt == LineReader::kNotInChunk) return false;
-    if (const SoundRun* pRun = m_reader.SourceRunAtLine(); pRun != nullptr && pRun->nRecords <= nMaxRecords) {
-        m_reader.PassSourceRun();
-        TakeRun(*pRun, 0, nRecords);
+    if (const SoundStretch* pStretch = m_reader.SourceStretchAtLine(); pStretch != nullptr && pStretch->nRecords <= nMaxRecords) {
+        m_reader.PassSourceStretch();
+        TakeStretch(*pStretch, 0, nRecords);
         return true;
     }
-    // None was found ahead: the run from here is judged now, over a stretch
+    // None was found ahead: the stretch from here is judged now, over a window
     // of the chunk.
     const std::string_view chunk = m_reader.Chunk();
-    SoundRun run;
-    const std::size_t nStretch = std::min(chunk.size() - nLineAt, kRunStretch);
-    JudgeSoundRunAt(chunk.data() + nLineAt, nStretch, 0, m_soundContext, nMaxRecords, run);
-    if (run.nRecords == 0) return false;
-    TakeRun(run, nLineAt, nRecords);
+    SoundStretch stretch;
+    const std::size_t nStretch = std::min(chunk.size() - nLineAt, kStretchWindow);
+    JudgeSoundStretchAt(chunk.data() + nLineAt, nStretch, 0, m_soundContext, nMaxRecords, stretch);
+    if (stretch.nRecords == 0) return false;
+    TakeStretch(stretch, nLineAt, nRecords);
     return true;
 }
 
-// The places of a run are counted from nBase in the chunk.
-void CDataChecker::TakeRun(const SoundRun& run, std::size_t nBase, std::int64_t& nRecords) {
-    nRecords += run.nRecords;
-    m_totals.totAll += run.all;
-    for (std::size_t i = 0; i < kRecapRowCount; ++i) m_totals.rows[i] += run.rows[i];
-    m_totals.SetLastTransactionDate(m_reader.Chunk().substr(nBase + run.nLastAt + record::kDate, 6));
-    // The run's first line is the current one, taken already.
-    m_reader.SkipTo(nBase + run.nEnd, run.nLines - 1);
+// The places of a stretch are counted from nBase in the chunk.
+void CDataChecker::TakeStretch(const SoundStretch& stretch, std::size_t nBase, std::int64_t& nRecords) {
+    nRecords += stretch.nRecords;
+    m_totals.totAll += stretch.all;
+    for (std::size_t i = 0; i < kRecapRowCount; ++i) m_totals.rows[i] += stretch.rows[i];
+    m_totals.SetLastTransactionDate(m_reader.Chunk().substr(nBase + stretch.nLastAt + record::kDate, 6));
+    // The stretch's first line is the current one, taken already.
+    m_reader.SkipTo(nBase + stretch.nEnd, stretch.nLines - 1);
     NextLine(record::kRecordLength);
 }
 
@@ -243,7 +243,7 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     // A source that judges records ahead may do so from now on, by the
     // header's values.
     m_soundContext = SoundContext();
-    if (m_path == CheckPath::Runs && m_reader.Source()) m_reader.Source()->PublishHeader(m_soundContext);
+    if (m_path == CheckPath::Stretches && m_reader.Source()) m_reader.Source()->PublishHeader(m_soundContext);
     NextLine(companyName::kReadLimit);
     CheckCompanyName();
     NextLine(record::kRecordLength);
@@ -262,11 +262,11 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
                 ui.Repaint();
                 ui.RenewWaitCursor();
             }
-            // Sound records are taken a run at a time; a run shown with a
+            // Sound records are taken a stretch at a time; a stretch shown with a
             // dialog ends where the progress is shown next.
             const auto nMaxRecords = bDialog ? static_cast<std::uint32_t>(kProgressStep - nRecords % kProgressStep)
                                              : std::numeric_limits<std::uint32_t>::max();
-            if (m_path == CheckPath::Runs && TakeSoundRun(nRecords, nMaxRecords)) continue;
+            if (m_path == CheckPath::Stretches && TakeSoundStretch(nRecords, nMaxRecords)) continue;
             ++nRecords;
             CheckTransaction();
             CheckRecordLines();

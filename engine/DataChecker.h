@@ -43,7 +43,7 @@ public:
 enum class CheckPath {
     RuleByRule,  // every line read plainly and judged by its rules alone
     OnePass,     // a sound record or text or symbol line passed in one test each, any other rule by rule
-    Runs,        // also runs of whole sound records taken in one step (the default)
+    Stretches,   // also stretches of whole sound records taken in one step (the default)
 };
 
 class CDataChecker : private FaultSink {
@@ -145,12 +145,12 @@ private:
     // A sound transaction record reaches the totals in one pass; false for
     // any other, which changes nothing.
     bool TakeSoundTransaction();
-    // At a transaction record where a run of sound records begins (one the
+    // At a transaction record where a stretch of sound records begins (one the
     // source found, or one judged now): takes at most nMaxRecords records of
     // it in one step and reads the line after them. False when the record
     // is not sound, or not in the chunk at hand.
-    bool TakeSoundRun(std::int64_t& nRecords, std::uint32_t nMaxRecords);
-    void TakeRun(const SoundRun& run, std::size_t nBase, std::int64_t& nRecords);
+    bool TakeSoundStretch(std::int64_t& nRecords, std::uint32_t nMaxRecords);
+    void TakeStretch(const SoundStretch& stretch, std::size_t nBase, std::int64_t& nRecords);
     SoundRecordContext SoundContext() const;
     void AppendRecapitulation(std::string& text) const;
 
@@ -177,7 +177,7 @@ private:
     const CClock& m_clock;
     CUiServices* m_pUi = nullptr;  // the services of the run in progress
     CFaultObserver* m_pObserver = nullptr;
-    CheckPath m_path = CheckPath::Runs;
+    CheckPath m_path = CheckPath::Stretches;
 };
 
 }  // namespace lorvik

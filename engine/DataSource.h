@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "rules/fast/SoundRun.h"
+#include "rules/fast/SoundStretch.h"
 
 namespace lorvik {
 
@@ -26,9 +26,9 @@ public:
     // The header's values, once the check has read them: a source that
     // judges records ahead of the check needs them.
     virtual void PublishHeader(const SoundRecordContext& /*header*/) {}
-    // Runs of sound records found in the chunk handed out last, in the
+    // Stretches of sound records found in the chunk handed out last, in the
     // order of their places in it; none by default.
-    virtual std::span<const SoundRun> SoundRuns() { return {}; }
+    virtual std::span<const SoundStretch> SoundStretches() { return {}; }
 };
 
 // Bytes held in memory, handed out in one chunk.

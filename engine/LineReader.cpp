@@ -20,7 +20,7 @@ void LineReader::Attach(std::unique_ptr<CDataSource> pSource) {
     m_nLine = 0;
     m_line.clear();
     m_line.reserve(kLineReserve);
-    m_pRun = m_pRunEnd = nullptr;
+    m_pStretch = m_pStretchEnd = nullptr;
     m_nLineAt = kNotInChunk;
 }
 
@@ -29,9 +29,9 @@ bool LineReader::EnsureData() {
         if (m_bSourceEnded) return false;
         m_chunk = m_pSource->NextChunk();
         m_nChunkPos = 0;
-        const std::span<const SoundRun> runs = m_pSource->SoundRuns();
-        m_pRun = runs.data();
-        m_pRunEnd = runs.data() + runs.size();
+        const std::span<const SoundStretch> stretches = m_pSource->SoundStretches();
+        m_pStretch = stretches.data();
+        m_pStretchEnd = stretches.data() + stretches.size();
         if (m_chunk.empty()) {
             m_bSourceEnded = true;
             return false;

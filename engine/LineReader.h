@@ -51,17 +51,17 @@ public:
         m_nLine = 0;
     }
 
-    // For taking runs of sound records in one step. The chunk at hand and
+    // For taking stretches of sound records in one step. The chunk at hand and
     // where the current line began in it.
     std::string_view Chunk() const { return m_chunk; }
     std::size_t LineAt() const { return m_nLineAt; }
-    // The run the source found that begins where the current line does, or
-    // nullptr; runs before it are passed by.
-    const SoundRun* SourceRunAtLine() {
-        while (m_pRun != m_pRunEnd && m_pRun->nAt < m_nLineAt) ++m_pRun;
-        return (m_pRun != m_pRunEnd && m_pRun->nAt == m_nLineAt) ? m_pRun : nullptr;
+    // The stretch the source found that begins where the current line does, or
+    // nullptr; stretches before it are passed by.
+    const SoundStretch* SourceStretchAtLine() {
+        while (m_pStretch != m_pStretchEnd && m_pStretch->nAt < m_nLineAt) ++m_pStretch;
+        return (m_pStretch != m_pStretchEnd && m_pStretch->nAt == m_nLineAt) ? m_pStretch : nullptr;
     }
-    void PassSourceRun() { ++m_pRun; }
+    void PassSourceStretch() { ++m_pStretch; }
     // Goes on at nEnd of the chunk at hand, nLines lines after the current
     // one; the line there is read next.
     void SkipTo(std::size_t nEnd, std::int64_t nLines) {
@@ -84,9 +84,9 @@ private:
     std::int64_t m_nLine = 0;
     PaddedLine m_line;
     std::size_t m_nLineAt = kNotInChunk;
-    // Runs of sound records the source found in the current chunk, in order.
-    const SoundRun* m_pRun = nullptr;
-    const SoundRun* m_pRunEnd = nullptr;
+    // Stretches of sound records the source found in the current chunk, in order.
+    const SoundStretch* m_pStretch = nullptr;
+    const SoundStretch* m_pStretchEnd = nullptr;
 };
 
 // The usual case: a limit of at most 64 bytes, the CR within it, and the

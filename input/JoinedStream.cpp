@@ -6,7 +6,7 @@
 
 #include "base/InputFailure.h"
 #include "base/SystemError.h"
-#include "rules/fast/SoundRecordRun.h"
+#include "rules/fast/SoundStretches.h"
 
 namespace lorvik {
 
@@ -23,9 +23,9 @@ CJoinedStream::CJoinedStream(FileDescriptor temp, std::size_t nBlockSize)
     m_blocks.reserve(kBlocks);  // never moves, so that both sides may look blocks up
 }
 
-std::vector<SoundRun>& CJoinedStream::RunsOf(const char* pBlock) {
+std::vector<SoundStretch>& CJoinedStream::StretchesOf(const char* pBlock) {
     for (BlockRoom& room : m_blocks) {
-        if (room.bytes.get() == pBlock) return room.runs;
+        if (room.bytes.get() == pBlock) return room.stretches;
     }
     throw std::logic_error("CJoinedStream: a block of another stream");
 }
@@ -36,10 +36,10 @@ void CJoinedStream::PublishHeader(const SoundRecordContext& header) {
     m_bHeader = true;
 }
 
-std::span<const SoundRun> CJoinedStream::SoundRuns() {
+std::span<const SoundStretch> CJoinedStream::SoundStretches() {
     if (m_pCurrentBlock == nullptr) return {};
     const std::lock_guard lock(m_mutex);
-    return RunsOf(m_pCurrentBlock);
+    return StretchesOf(m_pCurrentBlock);
 }
 
 char* CJoinedStream::TakeFreeBlock() {
@@ -63,15 +63,15 @@ void CJoinedStream::Written(char* pBlock, std::size_t nBytes) {
     if (pBlock != nullptr) {
         bool bJudge = false;
         SoundRecordContext header;
-        std::vector<SoundRun>* pRuns = nullptr;
+        std::vector<SoundStretch>* pStretches = nullptr;
         {
             const std::lock_guard lock(m_mutex);
             bJudge = m_bHeader && m_nHanded >= kJudgeWhenBehind;
             header = m_header;
-            pRuns = &RunsOf(pBlock);
+            pStretches = &StretchesOf(pBlock);
         }
-        pRuns->clear();
-        if (bJudge) JudgeSoundRuns(pBlock, nBytes, header, *pRuns);
+        pStretches->clear();
+        if (bJudge) FindSoundStretches(pBlock, nBytes, header, *pStretches);
     }
     {
         const std::lock_guard lock(m_mutex);

@@ -23,14 +23,14 @@
 #include "base/FileDescriptor.h"
 #include "engine/DataSource.h"
 #include "input/TempFile.h"
-#include "rules/fast/SoundRun.h"
+#include "rules/fast/SoundStretch.h"
 
 namespace lorvik {
 
 class CJoinedStream final : public CDataSource {
 public:
     static constexpr int kBlocks = 32;
-    // The joining side looks for runs of sound records in a block it hands
+    // The joining side looks for stretches of sound records in a block it hands
     // over while the checking side has at least this many blocks to take:
     // then the check is the slower of the two, and the joining takes work
     // off it, until the joining is the slower one and the check catches up.
@@ -69,9 +69,9 @@ public:
     void AwaitWhole() override;
     // From now on the joining side may judge records.
     void PublishHeader(const SoundRecordContext& header) override;
-    // The runs the joining side found in the block handed out last; none
+    // The stretches the joining side found in the block handed out last; none
     // for bytes read from the file.
-    std::span<const SoundRun> SoundRuns() override;
+    std::span<const SoundStretch> SoundStretches() override;
 
 private:
     struct Block {
@@ -82,7 +82,7 @@ private:
     enum class State { Joining, Joined, Abandoned };
 
     std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
-    std::vector<SoundRun>& RunsOf(const char* pBlock);
+    std::vector<SoundStretch>& StretchesOf(const char* pBlock);
 
     const std::size_t m_nBlockSize;
     mutable std::mutex m_mutex;
@@ -98,11 +98,11 @@ private:
     SoundRecordContext m_header;
 
     // The blocks, made as they are first needed (a small file needs one),
-    // and the runs found in each: filled by the joining side before the
+    // and the stretches found in each: filled by the joining side before the
     // block is handed over, read by the checking side while it holds it.
     struct BlockRoom {
         std::unique_ptr<char[]> bytes;
-        std::vector<SoundRun> runs;
+        std::vector<SoundStretch> stretches;
     };
     std::vector<BlockRoom> m_blocks;  // guarded while it grows
 

@@ -18,6 +18,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   # property tests and fuzzing
   librapidcheck-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  # the house style
+  clang-format
   # benchmarks
   libbenchmark-dev hyperfine time
 )

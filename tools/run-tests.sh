@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs the build dependencies, builds Lorvik and runs every test: once in
-# a normal build, once built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs the build dependencies, builds Lorvik and runs every test: the
+# layer and format checks; a normal build; a short fuzz run; the fast-path
+# tests with the scalar kernels; the joining's tests with ThreadSanitizer;
+# everything but the dialog with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${LORVIK_SKIP_INSTALL:-}" != "1" ]; then bash tools/install-deps.sh; fi
 
 jobs=$(nproc)
+
+# Includes go down the layers only; the code follows the house style.
+bash tools/check-layers.sh
+bash tools/check-format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVIK_WERROR=ON
 cmake --build build -j "$jobs"
@@ -15,6 +21,19 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # A short fuzz run: a minute for each target, over the seed corpus from the
 # generator and the saved crash inputs (tools/fuzz.sh --long runs 30 minutes).
 bash tools/fuzz.sh --time 60
+
+# The fast path's tests again with the scalar kernels in use, so that the
+# code a processor without SSE2 (or the web build) runs is tested too.
+cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVIK_WERROR=ON -DLORVIK_SCALAR=ON \
+  -DLORVIK_BUILD_UI=OFF
+cmake --build build-scalar -j "$jobs" --target fastpath_tests
+ctest --test-dir build-scalar --output-on-failure -j "$jobs" -L fastpath
+
+# The check that goes along with the joining, under ThreadSanitizer.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVIK_SANITIZE=thread -DLORVIK_BUILD_UI=OFF
+cmake --build build-tsan -j "$jobs" --target joining_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L joining
 
 # The sanitizer build covers the engine, the rules, the input assembly and the
 # command-line programs; the Qt dialog's tests run in the normal build. Its

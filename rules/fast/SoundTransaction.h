@@ -19,7 +19,7 @@
 #include "rules/FieldChecks.h"
 #include "rules/RecordLayout.h"
 #include "rules/Totals.h"
-#include "rules/fast/SoundRun.h"
+#include "rules/fast/SoundStretch.h"
 
 namespace lorvik {
 

@@ -117,8 +117,8 @@ inline std::string CheckBytes(std::string_view bytes) {
     static constexpr Pass kPasses[] = {
         {"rule by rule", CheckPath::RuleByRule, false},
         {"one pass", CheckPath::OnePass, false},
-        {"runs", CheckPath::Runs, false},
-        {"runs with a dialog", CheckPath::Runs, true},
+        {"runs", CheckPath::Stretches, false},
+        {"runs with a dialog", CheckPath::Stretches, true},
     };
     try {
         std::string reference;
@@ -207,7 +207,7 @@ inline bool WriteWhole(const std::string& path, std::string_view bytes) {
 // through the real input assembly with nobody to ask, so a next volume is
 // read exactly when the joined data is not yet complete and the volume
 // exists. The result must equal the check of those bytes from memory, line
-// by line (the joining hands runs of sound records to the check), and
+// by line (the joining hands stretches of sound records to the check), and
 // the temporary file (made in tempFolder, which must be TMPDIR) must be gone
 // with the checker.
 inline std::string CheckVolumes(const VolumeInput& input, const std::string& folder, const std::string& tempFolder) {

@@ -40,7 +40,7 @@ public:
             FileTotals totals;
         };
         std::vector<Seen> seen;
-        for (CheckPath path : {CheckPath::Runs, CheckPath::OnePass, CheckPath::RuleByRule}) {
+        for (CheckPath path : {CheckPath::Stretches, CheckPath::OnePass, CheckPath::RuleByRule}) {
             ui = uiBefore;
             m_recorder = CFaultRecorder{};
             m_pChecker = std::make_unique<CDataChecker>(m_clock);

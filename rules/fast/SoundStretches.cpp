@@ -1,4 +1,4 @@
-#include "rules/fast/SoundRecordRun.h"
+#include "rules/fast/SoundStretches.h"
 
 #include <cstring>
 #include <limits>
@@ -66,38 +66,38 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
 
 }  // namespace
 
-std::size_t JudgeSoundRunAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
-                            std::uint32_t nMaxRecords, SoundRun& run) {
+std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
+                            std::uint32_t nMaxRecords, SoundStretch& stretch) {
     const char* const end = p + n;
     const char* line = p + nAt;
-    run = {};
-    run.nAt = static_cast<std::uint32_t>(nAt);
+    stretch = {};
+    stretch.nAt = static_cast<std::uint32_t>(nAt);
     SoundRecord sound;
     std::uint32_t nLines = 0;
-    while (run.nRecords < nMaxRecords && end - line >= kWholeLineSpan) {
+    while (stretch.nRecords < nMaxRecords && end - line >= kWholeLineSpan) {
         const char* const next = SoundRecordAt(line, end, header, sound, nLines);
         if (next == nullptr) break;
-        run.nLastAt = static_cast<std::uint32_t>(line - p);
-        run.nLines += nLines;
-        ++run.nRecords;
-        run.all.Add(sound.nType, sound.llAmount);
-        run.rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
+        stretch.nLastAt = static_cast<std::uint32_t>(line - p);
+        stretch.nLines += nLines;
+        ++stretch.nRecords;
+        stretch.all.Add(sound.nType, sound.llAmount);
+        stretch.rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
         line = next;
     }
-    run.nEnd = static_cast<std::uint32_t>(line - p);
-    return run.nEnd;
+    stretch.nEnd = static_cast<std::uint32_t>(line - p);
+    return stretch.nEnd;
 }
 
-void JudgeSoundRuns(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundRun>& runs) {
+void FindSoundStretches(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundStretch>& stretches) {
     const char* const end = p + n;
     // The bytes before the first CR belong to a line begun earlier.
     const char* cr = static_cast<const char*>(std::memchr(p, '\r', n));
     while (cr != nullptr && end - cr >= kWholeLineSpan) {
-        SoundRun run;
-        const std::size_t nEnd = JudgeSoundRunAt(p, n, static_cast<std::size_t>(After(cr) - p), header,
-                                                 std::numeric_limits<std::uint32_t>::max(), run);
-        if (run.nRecords > 0) runs.push_back(run);
-        // On from the next line start after the one that ended the run.
+        SoundStretch stretch;
+        const std::size_t nEnd = JudgeSoundStretchAt(p, n, static_cast<std::size_t>(After(cr) - p), header,
+                                                 std::numeric_limits<std::uint32_t>::max(), stretch);
+        if (stretch.nRecords > 0) stretches.push_back(stretch);
+        // On from the next line start after the one that ended the stretch.
         cr = static_cast<const char*>(std::memchr(p + nEnd, '\r', n - nEnd));
     }
 }

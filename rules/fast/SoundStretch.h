@@ -1,5 +1,5 @@
 // What the fast path hands between the joining and the check: the header's
-// values it judges records by, and the runs of sound records it found. A
+// values it judges records by, and the stretches of sound records it found. A
 // light header, for the data sources' interface.
 #pragma once
 
@@ -19,11 +19,11 @@ struct SoundRecordContext {
     bool bSymbolExemption = false;
 };
 
-// A run of whole sound records: a transaction record, its text line and its
+// A stretch of whole sound records: a transaction record, its text line and its
 // symbol lines in their order, each with nothing any rule would report, one
 // record after the other; the check takes it in one step.
-struct SoundRun {
-    // Places in the bytes judged: the run's first transaction record, the
+struct SoundStretch {
+    // Places in the bytes judged: the stretch's first transaction record, the
     // line after its last record, and its last transaction record (whose
     // date is the last transaction date from then on).
     std::uint32_t nAt = 0;

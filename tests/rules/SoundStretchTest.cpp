@@ -1,4 +1,4 @@
-// Runs of sound records are taken by the check in one step: runs the
+// Stretches of sound records are taken by the check in one step: runs the
 // joining of volumes found ahead in the blocks it hands over, and runs the
 // check judges itself. Whatever the bytes, the outcome must be the one of the
 // check reading and judging every line alone: the same protocol, the same
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/DataChecker.h"
-#include "rules/fast/SoundRecordRun.h"
+#include "rules/fast/SoundStretches.h"
 #include "support/CheckerAccess.h"
 #include "support/FaultRecorder.h"
 #include "support/SampleFiles.h"
@@ -28,7 +28,7 @@ const LocalDate kToday{2025, 1, 15};
 
 // Hands the data out in pieces, each in a room of its own size as the
 // blocks of the joining are (so that a sanitizer sees any read past it),
-// and, once the header is known, finds the runs of sound records in each
+// and, once the header is known, finds the stretches of sound records in each
 // piece. bTamper adds a payment to the totals of every run, to show that
 // the check takes the runs as they are.
 class CJudgingSource final : public CDataSource {
@@ -44,8 +44,8 @@ public:
         m_piece = std::make_unique<char[]>(n);
         std::memcpy(m_piece.get(), m_bytes.data() + nFrom, n);
         const std::string_view chunk(m_piece.get(), n);
-        if (m_bHeader) JudgeSoundRuns(chunk.data(), chunk.size(), m_header, m_runs);
-        for (SoundRun& run : m_runs) {
+        if (m_bHeader) FindSoundStretches(chunk.data(), chunk.size(), m_header, m_runs);
+        for (SoundStretch& run : m_runs) {
             m_nRunRecords += run.nRecords;
             if (m_bTamper) run.all.Add(11, 1);
         }
@@ -55,7 +55,7 @@ public:
         m_header = header;
         m_bHeader = true;
     }
-    std::span<const SoundRun> SoundRuns() override { return m_runs; }
+    std::span<const SoundStretch> SoundStretches() override { return m_runs; }
 
     std::int64_t RunRecords() const { return m_nRunRecords; }
 
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<char[]> m_piece;
     bool m_bHeader = false;
     SoundRecordContext m_header;
-    std::vector<SoundRun> m_runs;
+    std::vector<SoundStretch> m_runs;
     std::int64_t m_nRunRecords = 0;
 };
 
@@ -97,7 +97,7 @@ Outcome CheckInPieces(const std::string& bytes, std::size_t nPiece, bool bTamper
 Outcome CheckWhole(const std::string& bytes, bool bRuns, CScriptedServices& ui) {
     const CFixedDateClock clock(kToday);
     CDataChecker checker(clock);
-    checker.SetCheckPath(bRuns ? CheckPath::Runs : CheckPath::RuleByRule);
+    checker.SetCheckPath(bRuns ? CheckPath::Stretches : CheckPath::RuleByRule);
     CFaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
     const int nResult = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Lists every C++ file of the project that clang-format (with .clang-format)
+# would change, and exits 1 if there is one. `tools/check-format.sh --fix`
+# formats them in place instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+format="${CLANG_FORMAT:-clang-format}"
+if ! command -v "$format" >/dev/null; then
+  echo "check-format: $format is not installed" >&2
+  exit 1
+fi
+
+mapfile -t files < <(git ls-files '*.h' '*.cpp' '*.h.in')
+if [ "${1:-}" = "--fix" ]; then
+  "$format" -i --style=file "${files[@]}"
+  exit 0
+fi
+
+status=0
+for file in "${files[@]}"; do
+  if ! "$format" --style=file --dry-run --Werror "$file" >/dev/null 2>&1; then
+    echo "check-format: $file differs from the house style (tools/check-format.sh --fix)"
+    status=1
+  fi
+done
+[ "$status" -eq 0 ] && echo "format: every file follows .clang-format"
+exit "$status"
