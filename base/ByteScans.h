@@ -16,9 +16,6 @@
 
 namespace lorvik {
 
-// A column that is not there: no fault found.
-inline constexpr int kNoColumn = -1;
-
 // True when the N bytes at p and q are the same: two loads of each, which
 // may overlap, and one comparison, so that a test of a fixed field takes no
 // branch until its result is used.
@@ -69,6 +66,9 @@ inline std::int64_t WideDigitsValue(const char* p, std::size_t n) {
 }
 
 namespace scan {
+
+// A column that is not there: nothing found.
+inline constexpr int kNoColumn = -1;
 
 namespace scalar {
 

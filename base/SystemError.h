@@ -10,6 +10,9 @@
 namespace lorvik {
 
 inline constexpr int kErrorSuccess = 0;
+// A failure of the program itself (memory, a broken invariant), not of the
+// input or the output.
+inline constexpr int kErrorProgramFailure = 1;
 inline constexpr int kErrorFileNotFound = 2;
 inline constexpr int kErrorPathNotFound = 3;
 inline constexpr int kErrorAccessDenied = 5;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/SystemError.h"
 #include "engine/DataChecker.h"
 #include "cli/UnattendedCheck.h"
 #include "engine/UiServices.h"
@@ -11,8 +12,6 @@
 namespace lorvik::cli {
 
 namespace {
-
-constexpr int kFrameworkFailure = 1;  // what the classic program returns for a failure of its own
 
 // The services of a check that nobody watches: nothing is asked, so the
 // input assembly takes a further volume when it exists and otherwise checks
@@ -102,12 +101,12 @@ FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) 
             if (!settings.strProtocolDir.empty()) protocolText = UnattendedFailureText(report.nResult);
         }
     } catch (const std::exception& e) {
-        report.nResult = kFrameworkFailure;
+        report.nResult = kErrorProgramFailure;
         report.outcome = Outcome::Failed;
         report.values.reset();
         report.strFailure = e.what();
     } catch (...) {
-        report.nResult = kFrameworkFailure;
+        report.nResult = kErrorProgramFailure;
         report.outcome = Outcome::Failed;
         report.values.reset();
         report.strFailure = "unknown failure";
@@ -123,12 +122,12 @@ FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) 
     report.faults = collector.TakeFaults();
 
     if (!settings.strProtocolDir.empty()) {
-        ProtocolCopy copy{ProtocolPathFor(settings.strProtocolDir, strPath), kFrameworkFailure};
+        ProtocolCopy copy{ProtocolPathFor(settings.strProtocolDir, strPath), kErrorProgramFailure};
         if (protocolText) {
             try {
                 copy.nResult = WriteNewFile(copy.strPath, *protocolText);
             } catch (const std::exception&) {
-                copy.nResult = kFrameworkFailure;
+                copy.nResult = kErrorProgramFailure;
             }
         }
         report.protocol = std::move(copy);

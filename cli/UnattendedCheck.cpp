@@ -17,12 +17,6 @@
 
 namespace lorvik {
 
-namespace {
-
-constexpr int kFrameworkFailure = 1;
-
-}  // namespace
-
 int WriteNewFile(const std::string& strPath, const std::string& text) {
     FileDescriptor output;
     int nSlot = -1;
@@ -74,7 +68,7 @@ int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput
         const int nWrite = WriteNewFile(strOutput, text);
         return nWrite != 0 ? nWrite : nResult;
     } catch (const std::exception&) {
-        return kFrameworkFailure;
+        return kErrorProgramFailure;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/Cp1250.h"
 #include "base/SystemError.h"
+#include "engine/LineReaderFast.h"
 #include "rules/RecordLayout.h"
 #include "rules/fast/SoundLines.h"
 #include "rules/fast/SoundStretches.h"

@@ -1,4 +1,4 @@
-#include "engine/LineReader.h"
+#include "engine/LineReaderFast.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,6 @@
 #include <span>
 #include <string_view>
 
-#include "base/ByteScans.h"
 #include "engine/DataSource.h"
 #include "engine/PaddedLine.h"
 
@@ -30,9 +29,8 @@ public:
     // The next line, at most limit bytes of it: the usual line (a limit of
     // at most 64, the CR within it, a whole padded view in the chunk) found
     // with one vector scan and viewed in place; any other read plainly.
-    [[gnu::always_inline]] inline void ReadLine(std::size_t limit) {
-        if (!TakeShortLine(limit)) ReadLongLine(limit);
-    }
+    // Inline in the record loop, from engine/LineReaderFast.h.
+    inline void ReadLine(std::size_t limit);
     // The same without the vector scan: the reference reader.
     void ReadLinePlain(std::size_t limit) { ReadLongLine(limit); }
 
@@ -71,7 +69,7 @@ public:
     }
 
 private:
-    [[gnu::always_inline]] inline bool TakeShortLine(std::size_t limit);
+    inline bool TakeShortLine(std::size_t limit);
     void ReadLongLine(std::size_t limit);
     bool EnsureData();
     void SkipLineFeed();
@@ -88,25 +86,5 @@ private:
     const SoundStretch* m_pStretch = nullptr;
     const SoundStretch* m_pStretchEnd = nullptr;
 };
-
-// The usual case: a limit of at most 64 bytes, the CR within it, and the
-// line with a whole padded view after its start in the chunk at hand.
-// False when the line is another case, for ReadLongLine.
-inline bool LineReader::TakeShortLine(std::size_t limit) {
-    const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
-    if (limit - 1 >= PaddedView::kReadable || nAvail <= PaddedView::kReadable) return false;
-    const char* pStart = m_chunk.data() + m_nChunkPos;
-    const int nVectors = static_cast<int>((limit + 15) / 16);
-    const std::uint64_t mask = scan::CrBits(pStart, nVectors) & (~0ull >> (PaddedView::kReadable - limit));
-    if (mask == 0) return false;
-    std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
-    m_line.View(PaddedView::Assume(pStart, nTaken));
-    m_nLineAt = m_nChunkPos;
-    ++m_nLine;
-    if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
-    m_nChunkPos += nTaken;
-    m_nReadPos += static_cast<std::int64_t>(nTaken);
-    return true;
-}
 
 }  // namespace lorvik

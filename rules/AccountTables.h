@@ -14,7 +14,6 @@
 #include <optional>
 #include <string_view>
 
-#include "base/ByteScans.h"
 #include "rules/Totals.h"
 
 namespace lorvik {
@@ -57,7 +56,7 @@ inline constexpr std::array<RecapRow, 14> kRowOfAgenda = {
 }  // namespace detail
 
 inline bool IsHomeBankCode(std::string_view bankCode) {
-    return bankCode.size() == kHomeBankCode.size() && SameBytes<7>(bankCode.data(), kHomeBankCode.data());
+    return bankCode == kHomeBankCode;
 }
 
 namespace detail {
@@ -200,7 +199,7 @@ inline constexpr std::array<std::uint8_t, 1000> kAgendaOfDigits = [] {
 // The same for an account known to be held at the home bank: the prefix of
 // symbols accounts, or the digits of the number.
 inline int DeriveHomeAgenda(std::string_view prefix, std::string_view account) {
-    const bool bSymbols = prefix.size() == 6 && SameBytes<6>(prefix.data(), "994404");
+    const bool bSymbols = prefix == "994404";
     const int index = (account[9] - '0') * 100 + (account[5] - '0') * 10 + (account[7] - '0');
     const int agenda = detail::kAgendaOfDigits[static_cast<std::size_t>(index)];
     // Without a branch: the kind of account changes from record to record.

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/ByteScans.h"
 #include "base/CharTables.h"
 #include "base/Clock.h"
 
 namespace lorvik {
+
+// A column that is not there: no fault found.
+inline constexpr int kNoColumn = -1;
 
 namespace detail {
 

@@ -73,7 +73,7 @@ inline bool IsSoundTextLine(PaddedView line) {
     const char* p = line.data();
     const std::size_t n = line.size();
     if (n < 5 || n > static_cast<std::size_t>(kTextLineLimit) || p[n - 1] != '\r' || !SameBytes<3>(p, "TE:")) return false;
-    return scan::FindDisallowedIn<2>(p, 3, static_cast<int>(n) - 1) == kNoColumn;
+    return scan::FindDisallowedIn<2>(p, 3, static_cast<int>(n) - 1) == scan::kNoColumn;
 }
 
 }  // namespace lorvik
