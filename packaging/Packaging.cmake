@@ -6,16 +6,28 @@
 # The program, the icon and the menu entry are installed by ui/; here the
 # manual page, the README and the package description.
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/man/lorvik.1)
-  install(FILES ${CMAKE_SOURCE_DIR}/man/lorvik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+# Manual pages and the changelog are installed compressed, as Debian's
+# policy wants them (gzip -9n: no name or time stamp, so the same bytes
+# each time).
+set(LORVIK_COMPRESSED ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${LORVIK_COMPRESSED})
+foreach(source man/lorvik.1 man/lorvik-check.1 packaging/changelog)
+  get_filename_component(name ${source} NAME)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${source})
+  execute_process(COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${source}
+                  OUTPUT_FILE ${LORVIK_COMPRESSED}/${name}.gz
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+install(FILES ${LORVIK_COMPRESSED}/lorvik.1.gz ${LORVIK_COMPRESSED}/lorvik-check.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${LORVIK_COMPRESSED}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 foreach(doc README.md docs/installation.md)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${doc})
-    install(FILES ${CMAKE_SOURCE_DIR}/${doc} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/${doc} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endforeach()
 
-set(LORVIK_PACKAGE_MAINTAINER "Zquarna, a.s. <lorvik@zquarna.invalid>"
+# No comma in the name: a comma separates several contacts.
+set(LORVIK_PACKAGE_MAINTAINER "Zquarna a.s. <lorvik@zquarna.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
 
 set(CPACK_GENERATOR DEB)
@@ -23,11 +35,14 @@ set(CPACK_PACKAGE_NAME lorvik)
 set(CPACK_PACKAGE_VENDOR "Zquarna, a.s.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Checks the payment data file for the bank before it is handed over")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Lorvik checks the data file of payments and collections that a company prepares for its bank: \
-it joins the volumes, applies every rule of the format and shows the protocol, the first errors \
-with a marked excerpt of the data or a recapitulation of counts and sums, which it can print. \
-Started with an input and an output file, it checks without a window for batch jobs.")
+# The long description, in lines of at most 80 characters (CPack puts the
+# summary above it).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lorvik checks the data file of payments and collections that a company
+prepares for its bank: it joins the volumes, applies every rule of the
+format and shows the protocol, the first errors with a marked excerpt of
+the data or a recapitulation of counts and sums, which it can print.
+Started with an input and an output file, it checks without a window for
+batch jobs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

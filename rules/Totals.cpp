@@ -23,6 +23,12 @@ std::uint64_t Magnitude(std::int64_t value) {
     return value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
 }
 
+// A value held at the end of the 64-bit range stands for one beyond it; its
+// figure would be wrong, so it shows as the program's "???" instead.
+bool IsBeyondRange(std::int64_t value) {
+    return value == std::numeric_limits<std::int64_t>::max() || value == std::numeric_limits<std::int64_t>::min();
+}
+
 // Spaces before the text, then its rightmost width characters.
 std::string RightAligned(const std::string& text, std::size_t width) {
     if (text.size() >= width) return text.substr(text.size() - width);
@@ -34,18 +40,20 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 RecapTotals& RecapTotals::operator+=(const RecapTotals& other) {
     llSum11 = SaturatingAdd(llSum11, other.llSum11);
     llSum32 = SaturatingAdd(llSum32, other.llSum32);
-    nCount11 += other.nCount11;
-    nCount32 += other.nCount32;
+    nCount11 = SaturatingAdd(nCount11, other.nCount11);
+    nCount32 = SaturatingAdd(nCount32, other.nCount32);
     return *this;
 }
 
 std::string FormatCount(std::int64_t nCount) {
+    if (IsBeyondRange(nCount)) return RightAligned("???", 9);
     std::string text = GroupedDigits(Magnitude(nCount));
     if (nCount < 0) text.insert(0, 1, '-');
     return RightAligned(text, 9);
 }
 
 std::string FormatAmount(std::int64_t llAmount) {
+    if (IsBeyondRange(llAmount)) return RightAligned("???", 23);
     const std::uint64_t magnitude = Magnitude(llAmount);
     const std::uint64_t cents = magnitude % 100;
     std::string text = GroupedDigits(magnitude / 100);

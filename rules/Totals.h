@@ -84,10 +84,12 @@ struct FileTotals {
     }
 };
 
-// A count grouped in threes ("1 234 567"), right-aligned in 9 characters.
+// A count grouped in threes ("1 234 567"), right-aligned in 9 characters;
+// "???" for a count held at the end of the 64-bit range.
 std::string FormatCount(std::int64_t nCount);
 
-// Hundredths as "1 234,56 Kč" (Windows-1250), right-aligned in 23 characters.
+// Hundredths as "1 234,56 Kč" (Windows-1250), right-aligned in 23 characters;
+// "???" for a sum held at the end of the 64-bit range.
 std::string FormatAmount(std::int64_t llAmount);
 
 // One row of the table: the label in 19 columns, then the four values;

@@ -14,6 +14,10 @@ packages=(
   # the desktop program and its tests
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libgl-dev
   fonts-liberation poppler-utils xvfb xauth desktop-file-utils
+  # the dialog's tests in a real X server: window manager, real input, its readiness
+  openbox xdotool x11-utils
+  # the Debian package and its checks
+  dpkg-dev file lintian appstream
   # lorvik-check
   libcli11-dev nlohmann-json3-dev
   # property tests and fuzzing

@@ -18,6 +18,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVIK_WERROR=O
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The Debian package from CPack, checked with lintian and appstreamcli.
+bash tools/check-package.sh build
+
 # A short fuzz run: a minute for each target, over the seed corpus from the
 # generator and the saved crash inputs (tools/fuzz.sh --long runs 30 minutes).
 bash tools/fuzz.sh --time 60

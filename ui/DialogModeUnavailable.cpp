@@ -1,12 +1,10 @@
 #include "ui/DialogMode.h"
 
-#include <iostream>
-
 namespace lorvik {
 
 int RunDialogMode(int, char**) {
-    std::cerr << "lorvik: this build has no dialog; use: lorvik INPUT OUTPUT\n";
-    return 0;
+    ReportNoDisplay("this build of lorvik has no dialog");
+    return kExitNoDisplay;
 }
 
 }  // namespace lorvik

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,15 +16,21 @@
 #include <QPrinter>
 #include <QSettings>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
+#include "base/InputFailure.h"
+#include "base/SystemError.h"
 #include "ui/AboutDlg.h"
+#include "ui/FileNames.h"
 #include "ui/PrintJob.h"
 #include "ui/QtText.h"
 #include "ui_MainDlg.h"
@@ -36,10 +43,6 @@ namespace {
 // caught; it stands for every exception of a check that is not one of the
 // framework's own.
 constexpr std::uint32_t kUncaughtExceptionCode = 0xE06D7363;
-
-// The framework's exception texts are given room for 499 characters with the
-// terminator, so at most 498 of them are shown.
-constexpr qsizetype kMaxExceptionText = 498;
 
 QString ApplicationName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -81,27 +84,38 @@ bool IsUserInput(QEvent::Type type) {
     }
 }
 
-// The notice of a failure that the check could not handle itself (Windows-1250).
+// The error number of a failure of the library during a check. Its own
+// text is English and written for developers; the user is told the number
+// and the program's Czech description of it instead.
+std::uint32_t ErrorNumberOf(const std::exception& e) {
+    if (const auto* pInput = dynamic_cast<const InputFailure*>(&e)) return pInput->osError;
+    if (const auto* pSystem = dynamic_cast<const std::system_error*>(&e)) {
+        const std::error_category& category = pSystem->code().category();
+        if (category == std::generic_category() || category == std::system_category()) {
+            return static_cast<std::uint32_t>(ErrorFromErrno(pSystem->code().value()));
+        }
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return static_cast<std::uint32_t>(ErrorFromErrno(ENOMEM));
+    return static_cast<std::uint32_t>(kErrorProgramFailure);  // as the unattended check ends
+}
+
+// The notice of a failure that the check could not handle itself, with the
+// description of its number where the program knows one (Windows-1250).
 std::string FaultMessage(std::uint32_t nCode) {
     char szCode[16];
     std::snprintf(szCode, sizeof szCode, "%08X", nCode);
-    return std::string("\r\nNastala chyba při zpracování vstupního souboru!\n(0x"_w1250) + szCode + ")";
-}
-
-QString ExceptionText(const std::exception& e) {
-    QString text = QString::fromLocal8Bit(e.what());
-    if (text.size() > kMaxExceptionText) {
-        text.truncate(kMaxExceptionText);
-        if (text.back().isHighSurrogate()) text.chop(1);
-    }
+    std::string text = std::string("\r\nNastala chyba při zpracování vstupního souboru!\n(0x"_w1250) + szCode + ")";
+    std::string description = GetSystemErrorText(nCode);
+    while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
+    if (!description.empty()) text += "\r\n" + description;
     return text;
 }
 
 }  // namespace
 
 // The time of a check: the dialog takes the input addressed to it out of the
-// way (counting the left presses on "&Storno") until the check ends, also
-// when it ends with an exception.
+// way (counting the requests to cancel) until the check ends, also when it
+// ends with an exception.
 class CLorvikDlg::CRunScope {
 public:
     explicit CRunScope(CLorvikDlg& dlg) : m_dlg(dlg) {
@@ -110,6 +124,10 @@ public:
         QCoreApplication::instance()->installEventFilter(&m_dlg);
     }
     ~CRunScope() {
+        // Input that came after the check's last look at "&Storno" is still
+        // waiting. A request to cancel a check that is over is void: it is
+        // taken off the queue here, and never ends the program afterwards.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::instance()->removeEventFilter(&m_dlg);
         m_dlg.m_bRunning = false;
         m_dlg.m_nCancelPresses = 0;
@@ -183,11 +201,15 @@ void CLorvikDlg::OnInitDialog() {
 }
 
 void CLorvikDlg::OnBrowse() {
-    const QString strDataFiles = FromCp1250("Soubory SBU (????????.?1A)"_w1250);
-    const QString strFilters = strDataFiles + QStringLiteral(";;") + FromCp1250("Vše (*.*)"_w1250);
+    // A filter is its label followed by its patterns in parentheses; the
+    // patterns are not shown. "*.*" would take only names with a point, and
+    // "Vše (*.*)" is to show every file, a README as well, so its pattern is "*".
+    const QString strDataFiles = FromCp1250("Soubory SBU (????????.?1A)"_w1250) + QStringLiteral(" (????????.?1A)");
+    const QString strAllFiles = FromCp1250("Vše (*.*)"_w1250) + QStringLiteral(" (*)");
     QString strSelected = strDataFiles;
-    const QString strFile = QFileDialog::getOpenFileName(this, QString(), QString(), strFilters, &strSelected,
-                                                         QFileDialog::ReadOnly);
+    const QString strFile =
+        QFileDialog::getOpenFileName(this, QString(), QString(), strDataFiles + QStringLiteral(";;") + strAllFiles,
+                                     &strSelected, QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
     if (!strFile.isEmpty()) m_editFileName->setText(QFileInfo(strFile).absoluteFilePath());
 }
 
@@ -196,6 +218,13 @@ void CLorvikDlg::OnFileNameChange() { m_btnCheck->setEnabled(!m_editFileName->te
 void CLorvikDlg::OnCheck() {
     if (m_bRunning) return;
     BeginWaitCursor();
+    // A button that loses the focus by being disabled would hand it on to
+    // the next one in the tab order, "&Storno", which would then take the
+    // default role: the next Enter would end the program and the protocol
+    // with it. A disabled button leaves no button focused instead, so that
+    // Enter keeps activating the default button "S&oubor...".
+    QWidget* pFocus = focusWidget();
+    if (pFocus == m_btnCheck || pFocus == m_btnPrint || pFocus == m_btnBrowse) pFocus->clearFocus();
     m_btnCheck->setEnabled(false);
     m_btnPrint->setEnabled(false);
     m_btnBrowse->setEnabled(false);
@@ -205,6 +234,8 @@ void CLorvikDlg::OnCheck() {
         CRunScope run(*this);
         try {
             RunCheck();
+        } catch (const std::exception& e) {
+            nFault = ErrorNumberOf(e);
         } catch (...) {
             nFault = kUncaughtExceptionCode;
         }
@@ -220,24 +251,15 @@ void CLorvikDlg::OnCheck() {
     m_btnPrint->setEnabled(!m_strResultText.isEmpty());
     m_btnBrowse->setEnabled(true);
     EndWaitCursor();
-
-    if (m_bCloseDeferred) {
-        m_bCloseDeferred = false;
-        close();
-    }
 }
 
 void CLorvikDlg::RunCheck() {
-    const QByteArray path = m_editFileName->text().toUtf8();
+    const QByteArray path = EncodeFileName(m_editFileName->text());
     const std::string strPath(path.constData(), static_cast<std::size_t>(path.size()));
     SetResultText("Kontroluji data, čekejte prosím..."_w1250);
     CDataChecker checker;
-    try {
-        checker.Run(strPath, *this);
-        SetResultText(checker.GetProtocol());
-    } catch (const std::exception& e) {
-        SetResult(ExceptionText(e));
-    }
+    checker.Run(strPath, *this);
+    SetResultText(checker.GetProtocol());
 }
 
 void CLorvikDlg::OnPrint() {
@@ -269,9 +291,9 @@ void CLorvikDlg::RememberFileName() {
 
 void CLorvikDlg::closeEvent(QCloseEvent* pEvent) {
     if (m_bRunning) {
-        // The check owns the dialog until it ends; the request is carried
-        // out then.
-        m_bCloseDeferred = true;
+        // The check owns the dialog until it ends: the close box asks, as
+        // "&Storno" does, whether to stop the check.
+        ++m_nCancelPresses;
         pEvent->ignore();
         return;
     }
@@ -283,7 +305,7 @@ void CLorvikDlg::reject() { OnStorno(); }
 
 void CLorvikDlg::OnStorno() {
     if (m_bRunning) {
-        m_bCloseDeferred = true;
+        ++m_nCancelPresses;
         return;
     }
     RememberFileName();
@@ -337,6 +359,9 @@ MsgAnswer CLorvikDlg::MessageBox(std::string_view text, MsgButtons buttons, MsgI
         m_bCursorShown = false;
     }
     box.exec();
+    // Boxes that the run shows without ending the busy cursor (a question,
+    // a notice) must not leave the arrow for the rest of the run.
+    if (WaitCursorCount() > 0) ShowWaitCursor(true);
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
     case QMessageBox::Yes: return MsgAnswer::Yes;
@@ -376,6 +401,17 @@ bool CLorvikDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
         // the double click; it is the double click, not a press of its own.
         if (type == QEvent::MouseButtonPress) ++m_nCancelPresses;
         else if (m_nCancelPresses > 0) --m_nCancelPresses;
+    }
+    // Esc and Alt+S are "&Storno" on the keyboard: like a press on it, they
+    // ask whether to stop the check.
+    if (type == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        const bool bAltOnly = (pKey->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+        if (!pKey->isAutoRepeat() &&
+            ((pKey->key() == Qt::Key_Escape && pKey->modifiers() == Qt::NoModifier) ||
+             (pKey->key() == Qt::Key_S && bAltOnly))) {
+            ++m_nCancelPresses;
+        }
     }
     // A key that the dialog claims is not taken as a shortcut either.
     if (type == QEvent::ShortcutOverride) pEvent->accept();

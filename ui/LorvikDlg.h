@@ -98,10 +98,10 @@ private:
     QString m_strResultText;
 
     bool m_bInitialised = false;
-    bool m_bRunning = false;        // a check is in progress
-    bool m_bCloseDeferred = false;  // a close request came during the check
-    int m_nCancelPresses = 0;       // left presses on "&Storno" not yet polled
-    bool m_bCursorShown = false;    // the busy cursor is on the screen
+    bool m_bRunning = false;      // a check is in progress
+    int m_nCancelPresses = 0;     // requests to cancel not yet polled: left presses on
+                                  // "&Storno", Esc, Alt+S, the close box
+    bool m_bCursorShown = false;  // the busy cursor is on the screen
 };
 
 }  // namespace lorvik

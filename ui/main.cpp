@@ -1,10 +1,52 @@
 // Entry point of lorvik. Exactly two arguments (input path, output path) run
 // the unattended check without any window and end with its result; every
-// other command line opens the main dialog and ends with 0.
+// other command line opens the main dialog and ends with 0. A data file's
+// name never begins with "-", so a first argument that does is an option:
+// --help and --version answer without a window, with or without a display.
+#include <cstdio>
+#include <cstring>
+
 #include "cli/UnattendedCheck.h"
+#include "base/ProgramVersion.h"
+#include "base/SystemError.h"
 #include "ui/DialogMode.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: lorvik [FILE]\n"
+    "       lorvik INPUT OUTPUT\n"
+    "Checks a bank data file (named nnnnnnnn.nnA) before it is handed over.\n"
+    "\n"
+    "  lorvik               opens the dialog with the file checked last\n"
+    "  lorvik FILE          opens the dialog with FILE in its file-name box\n"
+    "  lorvik INPUT OUTPUT  checks INPUT without a window and writes the protocol\n"
+    "                       to OUTPUT, a new file; the exit status is the result\n"
+    "  lorvik --help        shows this text\n"
+    "  lorvik --version     shows the version of the program\n"
+    "\n"
+    "The dialog needs a graphical display (X11 or Wayland); without one, lorvik\n"
+    "says so and exits with status 21. The unattended check needs no display.\n"
+    "Exit statuses of the unattended check: see lorvik(1).\n";
+
+// Answers an option; the exit status.
+int RunOption(const char* pszOption) {
+    if (std::strcmp(pszOption, "--help") == 0 || std::strcmp(pszOption, "-h") == 0) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (std::strcmp(pszOption, "--version") == 0) {
+        std::printf("lorvik %s\n", lorvik::GetProgramVersion().c_str());
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    std::fprintf(stderr, "lorvik: unknown option '%s'\nTry 'lorvik --help'.\n", pszOption);
+    return lorvik::kErrorInvalidParameter;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') return RunOption(argv[1]);
     if (argc == 3) return lorvik::ExitStatusOf(lorvik::RunUnattendedCheckOnConsole(argv[1], argv[2]));
     return lorvik::RunDialogMode(argc, argv);
 }

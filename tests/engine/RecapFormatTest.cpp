@@ -1,4 +1,5 @@
 // Number and date texts of the protocol and one row of the recapitulation.
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,27 @@ TEST(FormatAmount, KorunasWithDecimalsRightAlignedInTwentyThree) {
         {1999999999999998LL, "9 999 999 999 999,98 Kč"_w1250},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatAmount(c.value), c.text) << c.value;
+}
+
+// A sum beyond the 64-bit range is held at its end (9 224 records of the
+// largest amount get there); its figure would be wrong, cut to 23
+// characters it would even look plausible, so it shows as "???". Counts
+// likewise.
+TEST(RecapTotals, BeyondTheRangeShowsQuestionMarks) {
+    RecapTotals totals;
+    for (int i = 0; i < 9224; ++i) totals.Add(11, 999999999999999LL);
+    totals.Add(32, 100);
+    RecapTotals all;
+    all += totals;
+    all += {std::numeric_limits<std::int64_t>::max(), 0, std::numeric_limits<std::int64_t>::max(), 0};
+    for (const RecapTotals& t : {totals, all}) EXPECT_EQ(FormatAmount(t.llSum11), std::string(20, ' ') + "???");
+    EXPECT_EQ(FormatCount(all.nCount11), "      ???");
+    EXPECT_EQ(FormatAmount(std::numeric_limits<std::int64_t>::max() - 1), "3 720 368 547 758,06 Kč"_w1250)
+        << "only the value held at the end stands for one beyond it";
+
+    std::string text;
+    AppendRecapRow(text, "Celkem", totals);
+    EXPECT_EQ(text, "Celkem                 9 224                      ???          1                  1,00 Kč\r\n"_w1250);
 }
 
 TEST(FormatDate, DayMonthAndCentury) {

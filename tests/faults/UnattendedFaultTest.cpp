@@ -37,23 +37,40 @@ using test::WriteFile;
 const std::string kLorvik = std::string(LORVIK_BINARY_DIR) + "/ui/lorvik";
 constexpr int kNobody = 65534;
 
-// The command that runs a program as an unprivileged user, so that file
-// modes are obeyed also when the tests run as root (as in CI); empty when
-// the tests already run unprivileged. Unset when root cannot drop its
-// rights here.
-std::optional<std::vector<std::string>> Unprivileged() {
-    if (::geteuid() != 0) return std::vector<std::string>{};
-    static const std::optional<std::vector<std::string>> command = []() -> std::optional<std::vector<std::string>> {
+// lorvik run as an unprivileged user, so that file modes are obeyed also
+// when the tests run as root (as in CI): the command that drops root's
+// rights, and the program to give it.
+struct UnprivilegedRun {
+    std::vector<std::string> wrapper;  // empty when the tests run unprivileged already
+    std::string program;
+};
+
+// Unset when root cannot drop its rights here (no setpriv).
+const std::optional<UnprivilegedRun>& Unprivileged() {
+    static const std::optional<UnprivilegedRun> run = []() -> std::optional<UnprivilegedRun> {
+        if (::geteuid() != 0) return UnprivilegedRun{{}, kLorvik};
         const std::vector<std::string> setpriv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody),
                                                   "--regid=" + std::to_string(kNobody), "--clear-groups"};
         if (::access(setpriv[0].c_str(), X_OK) != 0) return std::nullopt;
-        // The program itself must be reachable for that user.
-        if (test::RunProcess(setpriv[0], {setpriv[1], setpriv[2], setpriv[3], "/bin/test", "-x", kLorvik}).nExitStatus != 0) {
-            return std::nullopt;
-        }
-        return setpriv;
+        auto reachable = [&](const std::string& program) {
+            return test::RunProcess(setpriv[0], {setpriv[1], setpriv[2], setpriv[3], "/bin/test", "-x", program})
+                       .nExitStatus == 0;
+        };
+        if (reachable(kLorvik)) return UnprivilegedRun{setpriv, kLorvik};
+        // The build lies where that user cannot go (a clone in root's home):
+        // the program is copied to a folder that everybody may read, which
+        // lives as long as the test program.
+        static const test::CTempDir s_programDir;
+        fs::permissions(s_programDir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec);
+        const fs::path copy = s_programDir.Path() / "lorvik";
+        fs::copy_file(kLorvik, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        if (!reachable(copy.string())) return std::nullopt;
+        return UnprivilegedRun{setpriv, copy.string()};
     }();
-    return command;
+    return run;
 }
 
 // RLIMIT_FSIZE for the program: every file it writes stops at that size.
@@ -124,10 +141,12 @@ protected:
     void TearDown() override { EXPECT_EQ(TemporaryFilesLeft(), 0); }
 
     // lorvik IN OUT, started by the given command (a wrapper such as
-    // setpriv or prlimit), with the test's own temporary folder.
+    // setpriv or prlimit), with the test's own temporary folder; lorvik is
+    // the program's path (a copy, for another user).
     test::ProcessResult Lorvik(const std::string& input, const std::string& output,
-                               std::vector<std::string> wrapper = {}, const std::string& tmpdir = {}) {
-        wrapper.push_back(kLorvik);
+                               std::vector<std::string> wrapper = {}, const std::string& tmpdir = {},
+                               const std::string& lorvik = kLorvik) {
+        wrapper.push_back(lorvik);
         const std::string program = wrapper.front();
         std::vector<std::string> args(wrapper.begin() + 1, wrapper.end());
         args.push_back(input);
@@ -165,13 +184,13 @@ protected:
 };
 
 TEST_F(UnattendedFaultTest, UnreadableInputGivesAccessDenied) {
-    const auto unprivileged = Unprivileged();
+    const auto& unprivileged = Unprivileged();
     if (!unprivileged) GTEST_SKIP() << "running as root and setpriv cannot run lorvik as another user";
     const std::string input = m_dir / "12345678.01A";
     WriteFile(input, test::ValidSample(m_today));
     fs::permissions(input, fs::perms::none);
 
-    const auto run = Lorvik(input, m_dir / "out.txt", *unprivileged);
+    const auto run = Lorvik(input, m_dir / "out.txt", unprivileged->wrapper, {}, unprivileged->program);
     EXPECT_EQ(run.nExitStatus, 5) << run.strStderr;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 5);
     EXPECT_NE(run.strStderr.find("Nastala chyba při zpracování vstupního souboru!"), std::string::npos);
@@ -285,39 +304,53 @@ TEST_F(UnattendedFaultTest, OutputFileBeyondTheFileSizeLimitIsRemoved) {
     EXPECT_FALSE(fs::exists(m_dir / "out.txt"));
 }
 
-// A full disk: the temporary folder is a tmpfs of 64 KiB, mounted in a mount
-// namespace of the program's own. What is left in it is listed before the
-// namespace goes away.
+// A full disk: the temporary folder is a tmpfs of 64 KiB. Where a mount
+// namespace can be made, it is mounted in one of the program's own, and what
+// is left in it is listed before the namespace goes away. Where not (inside
+// a chroot no namespace can be made), root mounts it on the test's folder
+// directly and takes it away again afterwards.
 TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
-    const auto probe = test::RunProcess("/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/sh", "-c",
-                                                             "mount -t tmpfs -o size=64k lorvik-tmp \"$0\"",
-                                                             m_tmp.Path().string()});
-    if (probe.nExitStatus != 0) GTEST_SKIP() << "no mount namespace with a tmpfs here: " << probe.strStderr;
     const std::string bytes = test::ValidSample(m_today, "\r\n", 5000);
     WriteFile(m_dir / "12345678.01A", bytes);
     const std::string listing = m_dir / "left-in-tmpfs";
-    const std::string script =
-        "mount -t tmpfs -o size=64k,mode=1777 lorvik-tmp \"$TMPDIR\" || exit 99; \"$0\" \"$1\" \"$2\"; rc=$?; "
-        "ls -A \"$TMPDIR\" > \"$3\"; exit $rc";
-    const auto run = test::RunProcess("/usr/bin/unshare",
-                                      {"-m", "--propagation", "private", "/bin/sh", "-c", script, kLorvik,
-                                       m_dir / "12345678.01A", m_dir / "out.txt", listing},
-                                      Environment());
-    EXPECT_EQ(run.nExitStatus, 112) << run.strStderr;
+    const std::string mount = "mount -t tmpfs -o size=64k,mode=1777 lorvik-tmp \"$TMPDIR\" || exit 99; ";
+    const std::string run = "\"$0\" \"$1\" \"$2\"; rc=$?; ls -A \"$TMPDIR\" > \"$3\"; ";
+    const std::vector<std::string> args = {kLorvik, m_dir / "12345678.01A", m_dir / "out.txt", listing};
+
+    const auto probe = test::RunProcess("/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/sh", "-c",
+                                                             "mount -t tmpfs -o size=64k lorvik-tmp \"$0\"",
+                                                             m_tmp.Path().string()});
+    test::ProcessResult result;
+    if (probe.nExitStatus == 0) {
+        std::vector<std::string> command = {"-m", "--propagation", "private", "/bin/sh", "-c", mount + run + "exit $rc"};
+        command.insert(command.end(), args.begin(), args.end());
+        result = test::RunProcess("/usr/bin/unshare", command, Environment());
+    } else {
+        const auto direct = test::RunProcess("/bin/sh", {"-c", mount + "umount \"$TMPDIR\""}, Environment());
+        if (direct.nExitStatus != 0) {
+            GTEST_SKIP() << "a full file system cannot be made here: no mount namespace (" << probe.strStderr
+                         << ") and no right to mount a tmpfs (" << direct.strStderr << ")";
+        }
+        std::vector<std::string> command = {"-c", mount + run + "umount \"$TMPDIR\" || rc=98; exit $rc"};
+        command.insert(command.end(), args.begin(), args.end());
+        result = test::RunProcess("/bin/sh", command, Environment());
+    }
+    EXPECT_EQ(result.nExitStatus, 112) << result.strStderr;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 112);
     ASSERT_TRUE(fs::exists(listing));
     EXPECT_EQ(ReadFile(listing), "");
 }
 
 TEST_F(UnattendedFaultTest, OutputFolderWithoutWritePermission) {
-    const auto unprivileged = Unprivileged();
+    const auto& unprivileged = Unprivileged();
     if (!unprivileged) GTEST_SKIP() << "running as root and setpriv cannot run lorvik as another user";
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
     fs::create_directory(m_dir / "closed");
     fs::permissions(m_dir / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
-    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "closed/out.txt", *unprivileged);
+    const auto run =
+        Lorvik(m_dir / "12345678.01A", m_dir / "closed/out.txt", unprivileged->wrapper, {}, unprivileged->program);
     EXPECT_EQ(run.nExitStatus, 5) << run.strStderr;
     EXPECT_TRUE(fs::is_empty(m_dir / "closed"));
 }

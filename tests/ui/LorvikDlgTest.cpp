@@ -4,10 +4,13 @@
 // printing from the dialog.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,13 +20,22 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <functional>
+#include <new>
 #include <stdexcept>
+#include <system_error>
+
+#include "base/InputFailure.h"
 
 #include "base/Clock.h"
 #include "base/Cp1250.h"
@@ -31,6 +43,7 @@
 #include "support/SampleFiles.h"
 #include "tests/ui/PdfTools.h"
 #include "ui/AboutDlg.h"
+#include "ui/FileNames.h"
 #include "ui/LorvikDlg.h"
 #include "ui/QtText.h"
 
@@ -473,8 +486,12 @@ private slots:
     }
 
     void cancel_data() {
-        QTest::addColumn<QString>("when");   // "before": pending as the check starts; "records": after the assembly
-        QTest::addColumn<QString>("input");  // on "&Storno": "left", "right" or "double" (a left double click)
+        // when: "before": pending as the check starts; "records": after the
+        // assembly; "last": after the check's last look at "&Storno".
+        // input: on "&Storno": "left", "right" or "double" (a left double
+        // click); on the dialog: "Esc", "Alt+S" or "close box".
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("input");
         QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::addColumn<int>("questions");
         QTest::addColumn<QString>("result");
@@ -489,6 +506,13 @@ private slots:
             << "before" << "left" << QMessageBox::Yes << 1 << inputError;
         QTest::newRow("right button: no question") << "before" << "right" << QMessageBox::Yes << 0 << protocol;
         QTest::newRow("double click: one question") << "records" << "double" << QMessageBox::No << 1 << protocol;
+        for (const char* key : {"Esc", "Alt+S", "close box"}) {
+            QTest::addRow("%s asks as the button does, Yes", key) << "records" << key << QMessageBox::Yes << 1 << cancelled;
+            QTest::addRow("%s asks as the button does, No", key) << "records" << key << QMessageBox::No << 1 << protocol;
+        }
+        for (const char* input : {"left", "Esc", "close box"}) {
+            QTest::addRow("%s after the last look: dropped", input) << "last" << input << QMessageBox::Yes << 0 << protocol;
+        }
     }
     void cancel() {
         QFETCH(QString, when);
@@ -499,9 +523,21 @@ private slots:
 
         CTestDlg dlg;
         ShowAndActivate(dlg);
+        // Queued as real input is, to be taken by the check's next look.
         auto press = [&] {
             QPushButton* pStorno = dlg.Storno();
-            PostClick(pStorno, input == QStringLiteral("right") ? Qt::RightButton : Qt::LeftButton);
+            if (input == QStringLiteral("Esc") || input == QStringLiteral("Alt+S")) {
+                const bool bEsc = input == QStringLiteral("Esc");
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QCoreApplication::postEvent(dlg.FileName(), new QKeyEvent(type, bEsc ? Qt::Key_Escape : Qt::Key_S,
+                                                                              bEsc ? Qt::NoModifier : Qt::AltModifier,
+                                                                              bEsc ? QString() : QStringLiteral("s")));
+                }
+            } else if (input == QStringLiteral("close box")) {
+                QMetaObject::invokeMethod(&dlg, &QWidget::close, Qt::QueuedConnection);
+            } else {
+                PostClick(pStorno, input == QStringLiteral("right") ? Qt::RightButton : Qt::LeftButton);
+            }
             if (input == QStringLiteral("double")) {
                 PostMouse(pStorno, QEvent::MouseButtonPress, Qt::LeftButton);
                 PostMouse(pStorno, QEvent::MouseButtonDblClick, Qt::LeftButton);
@@ -513,6 +549,7 @@ private slots:
             if (when == QStringLiteral("records") && text.startsWith(Text("Sestavuji datový soubor. Připraveno"_w1250))) {
                 press();
             }
+            if (when == QStringLiteral("last") && text.startsWith(Text("Verze kontr. programu:"_w1250))) press();
         };
         CBoxAnswerer answerer({answer, answer});
         RunCheck(dlg, m_strValid);
@@ -526,21 +563,23 @@ private slots:
         }
         QVERIFY2(dlg.Result()->toPlainText().startsWith(result), qPrintable(dlg.Result()->toPlainText()));
         if (result.startsWith(Text("Nastala"_w1250))) QVERIFY(dlg.ResultText().endsWith(QStringLiteral("1223")));
-        // The presses went to the check, not to the button: the dialog is open.
+        // The presses went to the check, not to the button: the dialog is
+        // open, also once everything still on its way has arrived.
+        QTest::qWait(50);
+        QCOMPARE(answerer.texts.count(question), questions);
         QVERIFY(dlg.isVisible());
         VerifyAfterCheck(dlg);
     }
 
-    // Keys and clicks on the dialog during a check do not act: the check
-    // runs to its end and the dialog stays as it was.
+    // Other keys and clicks on the dialog during a check do not act: the
+    // check runs to its end and the dialog stays as it was.
     void inputDuringCheck() {
         CTestDlg dlg;
         ShowAndActivate(dlg);
         dlg.onText = [&](const QString& text) {
             if (!text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) return;
             QTest::keyClick(dlg.Storno(), Qt::Key_Space);
-            QTest::keyClick(dlg.FileName(), Qt::Key_S, Qt::AltModifier);  // "&Storno"
-            QTest::keyClick(dlg.FileName(), Qt::Key_Escape);
+            QTest::keyClick(dlg.FileName(), Qt::Key_Return);
             QTest::keyClick(dlg.FileName(), Qt::Key_X);
             QTest::keyClick(dlg.FileName(), Qt::Key_F1);
             PostClick(dlg.Check(), Qt::LeftButton);
@@ -558,59 +597,106 @@ private slots:
         VerifyAfterCheck(dlg);
     }
 
-    // A close request during a check is carried out when the check ends.
-    void closeRequestDuringCheck() {
-        CTestDlg dlg;
-        ShowAndActivate(dlg);
-        dlg.onText = [&](const QString& text) {
-            if (text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) dlg.close();
-        };
-        CBoxAnswerer answerer;
-        RunCheck(dlg, m_strValid);
-        QVERIFY2(dlg.Result()->toPlainText().contains(Text("Jméno souboru:            12345678.01A"_w1250)),
-                 "the check ran to its end");
-        QCOMPARE(dlg.texts.size(), 5);
-        QVERIFY2(dlg.states.last().bVisible, "the dialog stays open while the check runs");
-        QVERIFY2(!dlg.isVisible(), "the close request was carried out after the check");
-        QCOMPARE(QSettings(SettingsFile(), QSettings::IniFormat).value(CLorvikDlg::RememberedFileKey()).toString(),
-                 m_strValid);
-        QCOMPARE(dlg.WaitCursorCount(), 0);
-        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    }
-
-    // A failure of the framework: its message replaces the protocol, at most
-    // 498 characters of it; any other exception: the notice with its code,
-    // an empty result box and "&Tisk" disabled.
+    // A failure during the check: the notice with its number and, where the
+    // program knows one, its Czech description; never the library's own
+    // (English) text. The result box is emptied and "&Tisk" disabled.
     void failures_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("result");
-        QTest::addColumn<QStringList>("boxes");
-        QTest::newRow("framework exception") << "std" << QStringLiteral("Nedostatek paměti") << QStringList();
-        QTest::newRow("long framework message") << "long" << QString(498, QLatin1Char('m')) << QStringList();
-        QTest::newRow("other exception") << "other" << QString()
-                                         << QStringList{Text("\r\nNastala chyba při zpracování vstupního souboru!\n"
-                                                             "(0xE06D7363)"_w1250)};
+        QTest::addColumn<QString>("box");
+        const QString notice = Text("\r\nNastala chyba při zpracování vstupního souboru!\n"_w1250);
+        QTest::newRow("read error of the joined data")
+            << "io" << notice + "(0x0000045D)\n" +
+                           Text("Požadavek nelze provést z důvodu chyby vstupně-výstupního zařízení."_w1250);
+        QTest::newRow("out of memory") << "memory"
+                                       << notice + "(0x00000008)\n" +
+                                              Text("Pro zpracování tohoto příkazu není dostatek paměti."_w1250);
+        QTest::newRow("other library failure") << "runtime" << notice + "(0x00000001)\n" + Text("Nesprávná funkce."_w1250);
+        QTest::newRow("not a library exception") << "other" << notice + "(0xE06D7363)";
     }
     void failures() {
         QFETCH(QString, kind);
-        QFETCH(QString, result);
-        QFETCH(QStringList, boxes);
+        QFETCH(QString, box);
 
         CTestDlg dlg;
         ShowAndActivate(dlg);
         dlg.onText = [&](const QString& text) {
             if (!text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) return;
-            if (kind == QStringLiteral("std")) throw std::runtime_error("Nedostatek paměti");
-            if (kind == QStringLiteral("long")) throw std::runtime_error(std::string(600, 'm'));
+            if (kind == QStringLiteral("io")) throw InputFailure(1117, "/tmp/SBU123456");
+            if (kind == QStringLiteral("memory")) throw std::bad_alloc();
+            if (kind == QStringLiteral("runtime")) throw std::runtime_error("iconv_open failed");
             throw 42;
         };
         CBoxAnswerer answerer;
         RunCheck(dlg, m_strValid);
-        QCOMPARE(answerer.texts, boxes);
-        if (!boxes.isEmpty()) QCOMPARE(answerer.icons[0], QMessageBox::Warning);
-        QCOMPARE(dlg.Result()->toPlainText(), result);
-        QCOMPARE(dlg.Print()->isEnabled(), !result.isEmpty());
+        QCOMPARE(answerer.texts, QStringList{box});
+        QCOMPARE(answerer.icons[0], QMessageBox::Warning);
+        QCOMPARE(dlg.Result()->toPlainText(), QString());
+        QVERIFY(!dlg.Print()->isEnabled());
         VerifyAfterCheck(dlg);
+    }
+
+    // A box that the check shows without ending the busy cursor (a notice
+    // of the header rules, the question after a press on "&Storno") gives
+    // the busy cursor back when it closes.
+    void busyCursorAfterBoxes_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("notice of an old file") << "old file";
+        QTest::newRow("question after a press on Storno, No") << "Storno";
+    }
+    void busyCursorAfterBoxes() {
+        QFETCH(QString, cause);
+        QString file = m_strValid;
+        if (cause == QStringLiteral("old file")) {
+            const QDate day = QDate::currentDate().addDays(-20);
+            file = m_dataDir.filePath(QStringLiteral("12345678.03A"));
+            WriteFile(file, test::ValidSample(LocalDate{day.year(), day.month(), day.day()}));
+        }
+        CTestDlg dlg;
+        ShowAndActivate(dlg);
+        dlg.onText = [&](const QString& text) {
+            if (cause == QStringLiteral("Storno") && text.startsWith(Text("Sestavuji datový soubor. Připraveno"_w1250))) {
+                PostClick(dlg.Storno(), Qt::LeftButton);
+            }
+        };
+        CBoxAnswerer answerer({QMessageBox::No});
+        RunCheck(dlg, file);
+        QVERIFY(!answerer.texts.isEmpty());
+        const qsizetype nProgress = dlg.texts.indexOf(Text("Zkontrolováno 0 vět."_w1250));
+        QVERIFY(nProgress > 0);
+        QVERIFY2(dlg.states[nProgress].bBusyCursor, "the busy cursor shows again after the box");
+        QVERIFY(dlg.Result()->toPlainText().startsWith(Text("Verze kontr. programu:"_w1250)));
+        VerifyAfterCheck(dlg);
+    }
+
+    // A file name that is not valid UTF-8 (here Windows-1250 bytes) is
+    // checked by its own bytes, whether preset on the command line or
+    // remembered from the last run.
+    void fileNameOfOtherEncoding() {
+        const QByteArray folder = QFile::encodeName(m_dataDir.path()) + "/\xda\xe8ty";  // "Účty" in Windows-1250
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray path = folder + "/12345678.01A";
+        const std::string valid = test::ValidSample(CSystemClock().Today());
+        {
+            std::FILE* pFile = std::fopen(path.constData(), "wb");
+            QVERIFY(pFile);
+            QCOMPARE(std::fwrite(valid.data(), 1, valid.size(), pFile), valid.size());
+            std::fclose(pFile);
+        }
+        const QString name = DecodeFileName(path);
+        QCOMPARE(EncodeFileName(name), path);
+
+        for (const char* from : {"command line", "remembered"}) {
+            CTestDlg dlg;
+            if (QByteArray(from) == "command line") dlg.SetPresetFile(name);
+            ShowAndActivate(dlg);
+            QCOMPARE(dlg.FileName()->text(), name);
+            CBoxAnswerer answerer({QMessageBox::Cancel});
+            dlg.Check()->click();
+            QCOMPARE(answerer.texts, QStringList());
+            QVERIFY2(dlg.Result()->toPlainText().contains(Text("Jméno souboru:            12345678.01A"_w1250)),
+                     qPrintable(dlg.Result()->toPlainText()));
+            dlg.close();  // remembers the name for the next opening
+        }
     }
 
     // F1 and the context menu open the About box; its text is built anew for
@@ -655,23 +741,57 @@ private slots:
         QVERIFY(dlg.isVisible());
     }
 
+    // The file dialog offers the two filters under their labels, the data
+    // files first; "Vše (*.*)" lists every file, also one without a point.
+    // The chosen file goes into the file-name box; a cancel changes nothing.
     void browse() {
+        const QString readme = m_dataDir.filePath(QStringLiteral("README"));
+        WriteFile(readme, "text");
+        const auto removeReadme = qScopeGuard([&] { QFile::remove(readme); });
         CTestDlg dlg;
         ShowAndActivate(dlg);
-        QStringList filters;
-        QString preselected;
+        QStringList labels;
+        QList<QStringList> listed;  // the files listed under each filter
         OnNextWindow<QFileDialog>([&](QFileDialog* pFileDialog) {
-            filters = pFileDialog->nameFilters();
-            preselected = pFileDialog->selectedNameFilter();
+            const auto closing = qScopeGuard([&] { pFileDialog->reject(); });
+            pFileDialog->setDirectory(m_dataDir.path());
+            auto* pTypes = pFileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* pModel = pFileDialog->findChild<QFileSystemModel*>();
+            QVERIFY(pTypes && pModel);
+            for (int i = 0; i < pTypes->count(); ++i) labels << pTypes->itemText(i);
+            auto files = [&] {
+                QStringList names;
+                const QModelIndex folder = pModel->index(m_dataDir.path());
+                for (int nRow = 0; nRow < pModel->rowCount(folder); ++nRow) {
+                    const QModelIndex item = pModel->index(nRow, 0, folder);
+                    if (!pModel->isDir(item)) names << pModel->fileName(item);
+                }
+                names.sort();
+                return names;
+            };
+            for (int i = 0; i < pTypes->count(); ++i) {
+                if (i > 0) QTest::keyClick(pTypes, Qt::Key_Down);  // as the user picks the next filter
+                QCOMPARE(pTypes->currentIndex(), i);
+                QTRY_VERIFY(!files().isEmpty());
+                QTest::qWait(100);  // the listing settles
+                listed << files();
+            }
+        });
+        QTest::mouseClick(dlg.Browse(), Qt::LeftButton);
+        QCOMPARE(labels, QStringList({Text("Soubory SBU (????????.?1A)"_w1250), Text("Vše (*.*)"_w1250)}));
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed[0], QStringList{QStringLiteral("12345678.01A")});
+        QVERIFY2(listed[1].contains(QStringLiteral("README")), qPrintable(listed[1].join(' ')));
+        QVERIFY(listed[1].contains(QStringLiteral("data.txt")) && listed[1].contains(QStringLiteral("12345678.02A")));
+        QVERIFY(dlg.FileName()->text().isEmpty());
+
+        OnNextWindow<QFileDialog>([&](QFileDialog* pFileDialog) {
             QCOMPARE(pFileDialog->fileMode(), QFileDialog::ExistingFile);
             pFileDialog->setDirectory(m_dataDir.path());
             pFileDialog->selectFile(QStringLiteral("12345678.01A"));
             static_cast<QDialog*>(pFileDialog)->accept();
         });
         QTest::mouseClick(dlg.Browse(), Qt::LeftButton);
-        const QStringList expected = {Text("Soubory SBU (????????.?1A)"_w1250), Text("Vše (*.*)"_w1250)};
-        QCOMPARE(filters, expected);
-        QCOMPARE(preselected, expected[0]);
         QCOMPARE(dlg.FileName()->text(), m_strValid);
         QVERIFY(dlg.Check()->isEnabled());
 

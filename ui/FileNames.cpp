@@ -1,0 +1,83 @@
+#include "ui/FileNames.h"
+
+#include <QFile>
+
+namespace lorvik {
+
+namespace {
+
+// The stand-in of a byte that belongs to no valid character.
+constexpr char16_t kEscapeBase = 0xDC00;
+
+// A low surrogate that follows a high one is half of a character beyond
+// U+FFFF, not a byte.
+bool IsEscapedByte(const QString& text, qsizetype i) {
+    const char16_t ch = text[i].unicode();
+    return ch >= 0xDC80 && ch <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+// Length of the valid UTF-8 sequence at bytes[i], or 0 when there is none.
+// Overlong forms, surrogates and values beyond U+10FFFF are not valid.
+int Utf8SequenceLength(const QByteArray& bytes, qsizetype i) {
+    const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    int nLength = 0;
+    unsigned char low = 0x80, high = 0xBF;  // range of the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        nLength = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        nLength = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        nLength = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + nLength > bytes.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (int k = 2; k < nLength; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    }
+    return nLength;
+}
+
+}  // namespace
+
+QString DecodeFileName(const QByteArray& name) {
+    // Names in the locale's encoding, and every name under a single-byte
+    // locale, come back unchanged from Qt's own conversion.
+    QString decoded = QFile::decodeName(name);
+    if (QFile::encodeName(decoded) == name && !decoded.contains(QChar(QChar::ReplacementCharacter))) return decoded;
+
+    decoded.clear();
+    qsizetype i = 0;
+    while (i < name.size()) {
+        const int nLength = Utf8SequenceLength(name, i);
+        if (nLength == 0) {
+            decoded += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(name[i])));
+            ++i;
+        } else {
+            decoded += QString::fromUtf8(name.constData() + i, nLength);
+            i += nLength;
+        }
+    }
+    return decoded;
+}
+
+QByteArray EncodeFileName(const QString& name) {
+    QByteArray encoded;
+    qsizetype nRunStart = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !IsEscapedByte(name, i)) continue;
+        encoded += QFile::encodeName(name.mid(nRunStart, i - nRunStart));
+        if (i < name.size()) encoded += static_cast<char>(name[i].unicode() - kEscapeBase);
+        nRunStart = i + 1;
+    }
+    return encoded;
+}
+
+}  // namespace lorvik
