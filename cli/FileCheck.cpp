@@ -41,12 +41,10 @@ class CFaultCollector : public CFaultObserver {
 public:
     explicit CFaultCollector(std::int64_t nMax) : m_nMax(nMax) {}
 
-    void OnFault(Rule rule, std::string_view message, std::int64_t line, int column, int count,
-                 std::string_view lineBytes) override {
+    void OnFault(const Fault& fault) override {
         ++m_nCount;
         if (m_nMax >= 0 && static_cast<std::int64_t>(m_faults.size()) >= m_nMax) return;
-        m_faults.push_back(Fault{rule, std::string(message), line, column, count,
-                                 count > 0 ? std::string(lineBytes) : std::string()});
+        m_faults.push_back(fault);
     }
 
     std::int64_t Count() const { return m_nCount; }

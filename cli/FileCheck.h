@@ -11,21 +11,11 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "engine/Fault.h"
 #include "rules/Totals.h"
 #include "rules/LineRules.h"
-#include "rules/RuleCode.h"
 
 namespace lorvik::cli {
-
-// A fault as the rules reported it.
-struct Fault {
-    Rule rule;
-    std::string strMessage;  // Windows-1250
-    std::int64_t nLine;      // 1-based
-    int nColumn;             // 0-based, as reported
-    int nCount;              // bytes marked from the column on; 0: no data excerpt
-    std::string strLine;     // the bytes of the line the excerpt shows (empty when nCount is 0)
-};
 
 // How a file came out.
 enum class Outcome {

@@ -60,7 +60,7 @@ Json RecordOf(const Fault& fault) {
     const RuleInfo& info = InfoOf(fault.rule);
     if (info.record.empty()) return nullptr;
     if (info.record != "SYM") return std::string(info.record);
-    const std::string tag = fault.strLine.substr(0, 3);
+    const std::string tag = fault.lineBytes.substr(0, 3);
     if (tag == "VK:" || tag == "VS:" || tag == "SS:") return tag.substr(0, 2);
     return nullptr;  // the run loop judges only lines with one of these tags as symbol lines
 }
@@ -71,11 +71,11 @@ Json FaultJson(const Fault& fault) {
         {"rule", std::string(info.code)},
         {"record", RecordOf(fault)},
         {"field", std::string(info.field)},
-        {"line", fault.nLine},
-        {"column", fault.nColumn + 1},
-        {"length", fault.nCount},
-        {"message", Utf8Text(fault.strMessage)},
-        {"data", Hex(fault.strLine)},
+        {"line", fault.line},
+        {"column", fault.column + 1},  // counted from 1, as the protocol prints it
+        {"length", fault.count},
+        {"message", Utf8Text(fault.message)},
+        {"data", Hex(fault.lineBytes)},
     };
 }
 
@@ -195,9 +195,9 @@ std::string FormatSummary(const FileReport& report, bool bColour) {
 
     if (report.outcome == Outcome::DataErrors && !report.faults.empty()) {
         const Fault& first = report.faults.front();
-        text += "  first error: line " + std::to_string(first.nLine) + ", column " +
-                std::to_string(first.nColumn + 1) + " [" + std::string(InfoOf(first.rule).code) + "]: " +
-                OneLine(first.strMessage) + "\n";
+        text += "  first error: line " + std::to_string(first.line) + ", column " +
+                std::to_string(first.column + 1) + " [" + std::string(InfoOf(first.rule).code) + "]: " +
+                OneLine(first.message) + "\n";
     }
     for (const std::string& warning : report.warnings) {
         text += "  " + Paint("warning", kYellow, bColour) + ": " + OneLine(warning) + "\n";

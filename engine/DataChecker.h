@@ -20,6 +20,7 @@
 #include "base/Clock.h"
 #include "engine/DataSource.h"
 #include "engine/ErrorEntry.h"
+#include "engine/Fault.h"
 #include "engine/LineReader.h"
 #include "engine/UiServices.h"
 #include "rules/LineRules.h"
@@ -29,12 +30,12 @@
 namespace lorvik {
 
 // Receives every fault the rules report, also those beyond the protocol's
-// limit of seven; the line is the current line at the time of the report.
+// limit of seven; the fault's line is the current line at the time of the
+// report. The fault is built only for an observer and lives for the call.
 class CFaultObserver {
 public:
     virtual ~CFaultObserver() = default;
-    virtual void OnFault(Rule rule, std::string_view message, std::int64_t line, int column, int count,
-                         std::string_view lineBytes) = 0;
+    virtual void OnFault(const Fault& fault) = 0;
 };
 
 // How the check judges the lines. Every path gives the same protocol,

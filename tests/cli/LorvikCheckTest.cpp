@@ -15,13 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "cli/Process.h"
 #include "cli/SchemaCheck.h"
 #include "base/Clock.h"
 #include "base/TextCodec.h"
 #include "engine/UiServices.h"
 #include "cli/UnattendedCheck.h"
 #include "base/ProgramVersion.h"
+#include "engine/Fault.h"
+#include "support/ByteSum.h"
+#include "support/FaultRecorder.h"
+#include "support/Process.h"
+#include "support/TempDir.h"
 
 namespace lorvik::test {
 namespace {
@@ -81,18 +85,8 @@ std::string AmountWithLetterAt(std::size_t index) {
     return amount;
 }
 
-struct ExpectedFault {
-    const char* rule;
-    const char* record;  // nullptr: the record sequence
-    const char* field;
-    int line;
-    int column;  // 1-based
-    int length;
-};
-
-// A file with eleven faults of several kinds, and the faults in the order
-// they are found.
-std::string FaultyFile() {
+// The lines of a file with eleven faults of several kinds.
+std::vector<std::string> FaultyLines() {
     std::vector<std::string> lines{Header("240410", "2404", 'X'), "NP:FIRMA", Payment(AmountWithLetterAt(13)),
                                    "TE:MZDA", "VS:12A4"};
     for (std::size_t k = 0; k < 6; ++k) {
@@ -101,20 +95,46 @@ std::string FaultyFile() {
     }
     lines.push_back(Trailer(7, 86415));
     lines.push_back("NAVIC");
-    return DataFile(lines);
+    return lines;
 }
 
-const std::vector<ExpectedFault> kFaultyFileFaults = {
-    {"U3", "UZ", "crc_flag", 1, 4, 1},   {"B5", "BZ", "amount", 3, 19, 1}, {"S4", "VS", "symbol", 5, 6, 1},
-    {"B5", "BZ", "amount", 6, 6, 1},     {"B5", "BZ", "amount", 8, 7, 1},  {"B5", "BZ", "amount", 10, 8, 1},
-    {"B5", "BZ", "amount", 12, 9, 1},    {"B5", "BZ", "amount", 14, 10, 1}, {"B5", "BZ", "amount", 16, 11, 1},
-    {"T4", "TE", "text", 17, 6, 1},      {"R3", nullptr, "line", 19, 1, 6},
+std::string FaultyFile() { return DataFile(FaultyLines()); }
+
+// A fault of FaultyFile as lorvik-check lists it: the fault (its message is
+// held against the classic protocol instead), and the record kind and field
+// its JSON names.
+struct ListedFault {
+    Fault fault;
+    const char* record;  // nullptr: the record sequence
+    const char* field;
 };
 
-std::uint16_t ByteSum(const std::string& bytes) {
-    std::uint32_t sum = 0;
-    for (char c : bytes) sum += static_cast<unsigned char>(c);
-    return static_cast<std::uint16_t>(sum);
+// The fault at the column the protocol prints, with the bytes of its line as
+// the check read it: the line and its CR.
+ListedFault Listed(Rule rule, const char* record, const char* field, int line, int printedColumn, int length) {
+    Fault fault = ExpectedFault(rule, "", line, printedColumn, length);
+    fault.lineBytes = FaultyLines()[static_cast<std::size_t>(line - 1)] + "\r";
+    return {fault, record, field};
+}
+
+// The faults of FaultyFile in the order they are found.
+const std::vector<ListedFault> kFaultyFileFaults = {
+    Listed(Rule::U3, "UZ", "crc_flag", 1, 4, 1),  Listed(Rule::B5, "BZ", "amount", 3, 19, 1),
+    Listed(Rule::S4, "VS", "symbol", 5, 6, 1),    Listed(Rule::B5, "BZ", "amount", 6, 6, 1),
+    Listed(Rule::B5, "BZ", "amount", 8, 7, 1),    Listed(Rule::B5, "BZ", "amount", 10, 8, 1),
+    Listed(Rule::B5, "BZ", "amount", 12, 9, 1),   Listed(Rule::B5, "BZ", "amount", 14, 10, 1),
+    Listed(Rule::B5, "BZ", "amount", 16, 11, 1),  Listed(Rule::T4, "TE", "text", 17, 6, 1),
+    Listed(Rule::R3, nullptr, "line", 19, 1, 6),
+};
+
+// Bytes as the JSON's "data" shows them: two hex digits a byte.
+std::string Hex(const std::string& bytes) {
+    std::string hex;
+    for (char c : bytes) {
+        hex += "0123456789ABCDEF"[static_cast<unsigned char>(c) >> 4];
+        hex += "0123456789ABCDEF"[static_cast<unsigned char>(c) & 0x0F];
+    }
+    return hex;
 }
 
 // ---------------------------------------------------------------------------
@@ -141,17 +161,19 @@ std::vector<json> JsonLines(const std::string& out) {
     return objects;
 }
 
-void ExpectFaults(const json& errors, const std::vector<ExpectedFault>& expected) {
+void ExpectFaults(const json& errors, const std::vector<ListedFault>& expected) {
     ASSERT_EQ(errors.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("error " + std::to_string(i + 1));
         const json& error = errors[i];
-        EXPECT_EQ(error["rule"], expected[i].rule);
+        const Fault& fault = expected[i].fault;
+        EXPECT_EQ(error["rule"], std::string(InfoOf(fault.rule).code));
         EXPECT_EQ(error["record"], expected[i].record ? json(expected[i].record) : json(nullptr));
         EXPECT_EQ(error["field"], expected[i].field);
-        EXPECT_EQ(error["line"], expected[i].line);
-        EXPECT_EQ(error["column"], expected[i].column);
-        EXPECT_EQ(error["length"], expected[i].length);
+        EXPECT_EQ(error["line"], fault.line);
+        EXPECT_EQ(error["column"], PrintedColumn(fault));
+        EXPECT_EQ(error["length"], fault.count);
+        EXPECT_EQ(error["data"], Hex(fault.lineBytes));
     }
 }
 
@@ -296,7 +318,7 @@ TEST_F(LorvikCheck, EveryErrorIsListedInOrderAndTheFirstSevenAreTheProtocolsEntr
 
 TEST_F(LorvikCheck, MaxErrorsShortensTheListButNotTheCount) {
     const std::string path = Write("22222222.01A", FaultyFile()).string();
-    const std::vector<ExpectedFault> firstThree(kFaultyFileFaults.begin(), kFaultyFileFaults.begin() + 3);
+    const std::vector<ListedFault> firstThree(kFaultyFileFaults.begin(), kFaultyFileFaults.begin() + 3);
 
     const std::vector<json> three = JsonLines(Check({"--format=json", "--max-errors=3", path}).out);
     ASSERT_EQ(three.size(), 1u);
@@ -339,7 +361,7 @@ TEST_F(LorvikCheck, VolumesAreJoinedWithoutQuestions) {
 
 TEST_F(LorvikCheck, UnreadableFilesExitTwoAndTheOthersAreStillChecked) {
     const std::string clean = Write("11111111.01A", ValidFile({100})).string();
-    const std::string missing = (m_dir / "33333333.01A").string();
+    const std::string missing = m_dir / "33333333.01A";
     const std::string faulty = Write("22222222.01A", FaultyFile()).string();
     const std::string badName = Write("data.txt", ValidFile({100})).string();
 
@@ -415,7 +437,7 @@ TEST_F(LorvikCheck, ParallelJobsGiveTheSameOutputInCommandLineOrder) {
         switch (i % 4) {
         case 0: paths.push_back(Write(name, ValidFile(i == 0 ? many : std::vector<std::int64_t>{100, 200})).string()); break;
         case 1: paths.push_back(Write(name, FaultyFile()).string()); break;
-        case 2: paths.push_back((m_dir / name).string()); break;  // missing
+        case 2: paths.push_back(m_dir / name); break;  // missing
         default: paths.push_back(Write(name, ValidFile({static_cast<std::int64_t>(i)})).string()); break;
         }
     }
@@ -474,7 +496,7 @@ TEST_F(LorvikCheck, ProtocolCopiesAreByteForByteTheClassicOutputAndNeverOverwrit
 
     const ProcessResult text = Check({"--protocol-dir", protocols.Path().string(), inputs[1].string()});
     EXPECT_EQ(text.nExit, 2);
-    EXPECT_NE(text.out.find("  protocol not written: " + (protocols / "22222222.01A.txt").string() +
+    EXPECT_NE(text.out.find("  protocol not written: " + (protocols / "22222222.01A.txt") +
                             " (error 80: Soubor existuje.)\n"),
               std::string::npos)
         << text.out;
@@ -525,24 +547,17 @@ TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
         args.push_back(link.string());
     }
     const CTempDir temp;
-    auto temporaryFiles = [&temp] {
-        int n = 0;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(temp.Path(), ec)) {
-            n += entry.path().filename().string().rfind("SBU", 0) == 0;
-        }
-        return n;
-    };
+    auto temporaryFiles = [&temp] { return CheckTempFilesIn(temp.Path()); };
 
-    const pid_t pid = Spawn(kProgram, args, m_dir / "out", m_dir / "err", {{"TMPDIR", temp.Path().string()}});
+    CChildProcess checks(kProgram, args, {{"TMPDIR", temp.Path().string()}});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int nSeen = 0;
     while (nSeen == 0 && std::chrono::steady_clock::now() < deadline) {
         nSeen = temporaryFiles();
         if (nSeen == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    ::kill(pid, SIGTERM);
-    const ProcessResult result = Wait(pid, m_dir / "out", m_dir / "err");
+    checks.Signal(SIGTERM);
+    const ProcessResult result = checks.Wait();
 
     ASSERT_GT(nSeen, 0) << "no check made its temporary file";
     EXPECT_EQ(result.nSignal, SIGTERM) << "the checks ended before the signal came";
@@ -551,7 +566,7 @@ TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
 
 TEST(LorvikCheckCommandLine, UsageErrorsExit64WithTheUsage) {
     const CTempDir dir;
-    const std::string file = (dir / "12345678.01A").string();
+    const std::string file = dir / "12345678.01A";
     WriteFile(file, ValidFile({100}));
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -562,7 +577,7 @@ TEST(LorvikCheckCommandLine, UsageErrorsExit64WithTheUsage) {
         {"--today=2023-02-29", file},
         {"--today=10.04.2024", file},
         {"--max-errors=-1", file},
-        {"--protocol-dir", (dir / "nowhere").string(), file},
+        {"--protocol-dir", dir / "nowhere", file},
         {"--no-such-option", file},
     };
     for (const std::vector<std::string>& args : cases) {

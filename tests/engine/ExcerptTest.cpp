@@ -78,15 +78,18 @@ TEST(AddError, KeepsTheFirstSevenInOrder) {
         EXPECT_EQ(entry.strDescription, "fault " + std::to_string(i));
         EXPECT_EQ(entry.nLine, i);
         EXPECT_EQ(entry.nColumn, i % 3);
-        EXPECT_EQ(entry.strExcerpt.substr(0, entry.strExcerpt.find("\r\n")), test::MarkerLine(i % 3 + 1, 1));
+        EXPECT_EQ(entry.strExcerpt.substr(0, entry.strExcerpt.find("\r\n")), test::MarkerLine(i % 3, 1));
         EXPECT_NE(entry.strExcerpt.find("LINE " + std::to_string(i) + "."), std::string::npos);
     }
-    // The observer still hears of the faults beyond the limit.
-    EXPECT_EQ(recorder.faults.size(), 10u);
+    // The observer still hears of the faults beyond the limit, with their lines.
+    ASSERT_EQ(recorder.faults.size(), 10u);
+    EXPECT_EQ(recorder.faults[9].lineBytes, "LINE 10\r");
 }
 
 TEST(AddError, NoMarksNoExcerpt) {
     CDataChecker checker;
+    test::CFaultRecorder recorder;
+    checker.SetFaultObserver(&recorder);
     CDataCheckerTestAccess::SetLine(checker, "", 2);
     checker.AddError(Rule::R2, "none", 0, 0);
     CDataCheckerTestAccess::SetLine(checker, "ABC\r", 3);
@@ -95,6 +98,9 @@ TEST(AddError, NoMarksNoExcerpt) {
     EXPECT_EQ(checker.Errors()[0].strExcerpt, "");
     EXPECT_EQ(checker.Errors()[0].nLine, 2);
     EXPECT_EQ(checker.Errors()[1].strExcerpt, "");
+    // Nor are the line's bytes handed on.
+    ASSERT_EQ(recorder.faults.size(), 2u);
+    EXPECT_EQ(recorder.faults[1].lineBytes, "");
 }
 
 TEST(AddError, BadStretchFailsOnlyWhileTheListHasRoom) {

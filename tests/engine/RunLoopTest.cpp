@@ -48,7 +48,7 @@ constexpr std::string_view kK2 =
     "a musí být ukončen jedním odřádkováním. Např.\r\nKZ:00000010000000000001000000000000000000000000"_w1250;
 
 Fault F(Rule rule, std::string_view message, std::int64_t line, int column, int marks) {
-    return {rule, std::string(message), line, column, marks};
+    return ExpectedFault(rule, message, line, column, marks);
 }
 
 struct RunResult {
@@ -66,8 +66,8 @@ RunResult RunData(const std::string& data, CScriptedServices& ui) {
     checker.SetFaultObserver(&recorder);
     const int nResult = checker.RunOnData(data, "00000001.01A", ByteSum(data), ui);
     if (nResult == 0) ExpectErrorListMatches(checker, recorder.faults);
-    return {nResult, recorder.faults, CDataCheckerTestAccess::LineNumber(checker), checker.GetProtocol(),
-            checker.AllTotals()};
+    return {nResult, WithoutLineBytes(recorder.faults), CDataCheckerTestAccess::LineNumber(checker),
+            checker.GetProtocol(), checker.AllTotals()};
 }
 
 RunResult RunData(const std::string& data) {

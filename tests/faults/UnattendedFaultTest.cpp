@@ -8,9 +8,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,8 +51,8 @@ const std::optional<UnprivilegedRun>& Unprivileged() {
                                                   "--regid=" + std::to_string(kNobody), "--clear-groups"};
         if (::access(setpriv[0].c_str(), X_OK) != 0) return std::nullopt;
         auto reachable = [&](const std::string& program) {
-            return test::RunProcess(setpriv[0], {setpriv[1], setpriv[2], setpriv[3], "/bin/test", "-x", program})
-                       .nExitStatus == 0;
+            return test::RunProgram(setpriv[0], {setpriv[1], setpriv[2], setpriv[3], "/bin/test", "-x", program})
+                       .nExit == 0;
         };
         if (reachable(kLorvik)) return UnprivilegedRun{setpriv, kLorvik};
         // The build lies where that user cannot go (a clone in root's home):
@@ -78,58 +76,6 @@ std::vector<std::string> FileSizeLimit(int nBytes) {
     return {"/usr/bin/prlimit", "--fsize=" + std::to_string(nBytes), "--"};
 }
 
-// A started process that can be signalled before it ends.
-class CChild {
-public:
-    // Standard error goes to errFd, or to /dev/null when it is -1.
-    CChild(const std::string& program, std::vector<std::string> args, const std::map<std::string, std::string>& env,
-           int errFd = -1) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        if (errFd >= 0) {
-            posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
-        } else {
-            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        }
-        args.insert(args.begin(), program);
-        std::vector<char*> argv = test::CStrings(args);
-        std::vector<std::string> environment = test::EnvironmentWith(env);
-        std::vector<char*> envp = test::CStrings(environment);
-        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~CChild() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    CChild(const CChild&) = delete;
-    CChild& operator=(const CChild&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    bool Running() {
-        int status = 0;
-        if (m_pid <= 0 || ::waitpid(m_pid, &status, WNOHANG) == 0) return m_pid > 0;
-        m_status = status;
-        m_pid = -1;
-        return false;
-    }
-    void Signal(int nSignal) { ::kill(m_pid, nSignal); }
-    int Wait() {  // the raw wait status
-        if (m_pid > 0) {
-            ::waitpid(m_pid, &m_status, 0);
-            m_pid = -1;
-        }
-        return m_status;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_status = 0;
-};
-
 class UnattendedFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -151,16 +97,12 @@ protected:
         std::vector<std::string> args(wrapper.begin() + 1, wrapper.end());
         args.push_back(input);
         args.push_back(output);
-        return test::RunProcess(program, args, {{"TMPDIR", tmpdir.empty() ? m_tmp.Path().string() : tmpdir}});
+        return test::RunProgram(program, args, {{"TMPDIR", tmpdir.empty() ? m_tmp.Path().string() : tmpdir}});
     }
 
-    std::map<std::string, std::string> Environment() const { return {{"TMPDIR", m_tmp.Path().string()}}; }
+    test::Environment Environment() const { return {{"TMPDIR", m_tmp.Path().string()}}; }
 
-    int TemporaryFilesLeft() const {
-        int n = 0;
-        for (const auto& entry : fs::directory_iterator(m_tmp.Path())) n += entry.path().filename().string().rfind("SBU", 0) == 0;
-        return n;
-    }
+    int TemporaryFilesLeft() const { return test::CheckTempFilesIn(m_tmp.Path()); }
 
     // The output of a failed input: the failure text of its number.
     static void ExpectFailureText(const std::string& output, int nResult) {
@@ -184,22 +126,22 @@ protected:
 };
 
 TEST_F(UnattendedFaultTest, UnreadableInputGivesAccessDenied) {
-    const auto& unprivileged = Unprivileged();
+    const auto unprivileged = Unprivileged();
     if (!unprivileged) GTEST_SKIP() << "running as root and setpriv cannot run lorvik as another user";
     const std::string input = m_dir / "12345678.01A";
     WriteFile(input, test::ValidSample(m_today));
     fs::permissions(input, fs::perms::none);
 
     const auto run = Lorvik(input, m_dir / "out.txt", unprivileged->wrapper, {}, unprivileged->program);
-    EXPECT_EQ(run.nExitStatus, 5) << run.strStderr;
+    EXPECT_EQ(run.nExit, 5) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 5);
-    EXPECT_NE(run.strStderr.find("Nastala chyba při zpracování vstupního souboru!"), std::string::npos);
+    EXPECT_NE(run.err.find("Nastala chyba při zpracování vstupního souboru!"), std::string::npos);
 }
 
 TEST_F(UnattendedFaultTest, FolderAsInputGivesAccessDenied) {
     fs::create_directory(m_dir / "12345678.01A");
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExitStatus, 5) << run.strStderr;
+    EXPECT_EQ(run.nExit, 5) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 5);
 }
 
@@ -216,16 +158,14 @@ TEST_F(UnattendedFaultTest, PipeOrDeviceAsInputGivesAccessDenied) {
     fs::create_symlink("/dev/null", device);
     for (const std::string& input : {fifo, device}) {
         const std::string output = input + ".out";
-        CChild lorvik(kLorvik, {input, output}, Environment());
-        ASSERT_TRUE(lorvik.Started());
+        test::CChildProcess lorvik(kLorvik, {input, output}, Environment());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (lorvik.Running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_FALSE(lorvik.Running()) << input << ": still waiting after 20 s";
-        const int status = lorvik.Wait();
-        ASSERT_TRUE(WIFEXITED(status)) << input;
-        EXPECT_EQ(WEXITSTATUS(status), 5) << input;
+        const test::ProcessResult run = lorvik.Wait();
+        EXPECT_EQ(run.nExit, 5) << input << " " << run.err;
         ExpectFailureText(ReadFile(output), 5);
     }
 }
@@ -271,7 +211,7 @@ TEST_F(UnattendedFaultTest, VolumeThatDisappearsBetweenVolumes) {
 TEST_F(UnattendedFaultTest, MissingTemporaryFolderGivesPathNotFound) {
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", {}, m_tmp / "missing");
-    EXPECT_EQ(run.nExitStatus, 3) << run.strStderr;
+    EXPECT_EQ(run.nExit, 3) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 3);
     EXPECT_FALSE(fs::exists(m_tmp / "missing"));
 }
@@ -286,7 +226,7 @@ TEST_F(UnattendedFaultTest, TemporaryFileBeyondTheFileSizeLimit) {
     WriteFile(m_dir / "12345678.01A", bytes);
 
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(65536));
-    EXPECT_EQ(run.nExitStatus, 223) << run.strStderr;
+    EXPECT_EQ(run.nExit, 223) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 223);
 }
 
@@ -300,7 +240,7 @@ TEST_F(UnattendedFaultTest, OutputFileBeyondTheFileSizeLimitIsRemoved) {
     WriteFile(m_dir / "12345678.01A", bytes);
 
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(static_cast<int>(nLimit)));
-    EXPECT_EQ(run.nExitStatus, 223) << run.strStderr;
+    EXPECT_EQ(run.nExit, 223) << run.err;
     EXPECT_FALSE(fs::exists(m_dir / "out.txt"));
 }
 
@@ -317,32 +257,32 @@ TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
     const std::string run = "\"$0\" \"$1\" \"$2\"; rc=$?; ls -A \"$TMPDIR\" > \"$3\"; ";
     const std::vector<std::string> args = {kLorvik, m_dir / "12345678.01A", m_dir / "out.txt", listing};
 
-    const auto probe = test::RunProcess("/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/sh", "-c",
+    const auto probe = test::RunProgram("/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/sh", "-c",
                                                              "mount -t tmpfs -o size=64k lorvik-tmp \"$0\"",
                                                              m_tmp.Path().string()});
     test::ProcessResult result;
-    if (probe.nExitStatus == 0) {
+    if (probe.nExit == 0) {
         std::vector<std::string> command = {"-m", "--propagation", "private", "/bin/sh", "-c", mount + run + "exit $rc"};
         command.insert(command.end(), args.begin(), args.end());
-        result = test::RunProcess("/usr/bin/unshare", command, Environment());
+        result = test::RunProgram("/usr/bin/unshare", command, Environment());
     } else {
-        const auto direct = test::RunProcess("/bin/sh", {"-c", mount + "umount \"$TMPDIR\""}, Environment());
-        if (direct.nExitStatus != 0) {
-            GTEST_SKIP() << "a full file system cannot be made here: no mount namespace (" << probe.strStderr
-                         << ") and no right to mount a tmpfs (" << direct.strStderr << ")";
+        const auto direct = test::RunProgram("/bin/sh", {"-c", mount + "umount \"$TMPDIR\""}, Environment());
+        if (direct.nExit != 0) {
+            GTEST_SKIP() << "a full file system cannot be made here: no mount namespace (" << probe.err
+                         << ") and no right to mount a tmpfs (" << direct.err << ")";
         }
         std::vector<std::string> command = {"-c", mount + run + "umount \"$TMPDIR\" || rc=98; exit $rc"};
         command.insert(command.end(), args.begin(), args.end());
-        result = test::RunProcess("/bin/sh", command, Environment());
+        result = test::RunProgram("/bin/sh", command, Environment());
     }
-    EXPECT_EQ(result.nExitStatus, 112) << result.strStderr;
+    EXPECT_EQ(result.nExit, 112) << result.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 112);
     ASSERT_TRUE(fs::exists(listing));
     EXPECT_EQ(ReadFile(listing), "");
 }
 
 TEST_F(UnattendedFaultTest, OutputFolderWithoutWritePermission) {
-    const auto& unprivileged = Unprivileged();
+    const auto unprivileged = Unprivileged();
     if (!unprivileged) GTEST_SKIP() << "running as root and setpriv cannot run lorvik as another user";
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
     fs::create_directory(m_dir / "closed");
@@ -351,7 +291,7 @@ TEST_F(UnattendedFaultTest, OutputFolderWithoutWritePermission) {
 
     const auto run =
         Lorvik(m_dir / "12345678.01A", m_dir / "closed/out.txt", unprivileged->wrapper, {}, unprivileged->program);
-    EXPECT_EQ(run.nExitStatus, 5) << run.strStderr;
+    EXPECT_EQ(run.nExit, 5) << run.err;
     EXPECT_TRUE(fs::is_empty(m_dir / "closed"));
 }
 
@@ -396,12 +336,11 @@ TEST_F(UnattendedFaultTest, StandardErrorWithoutReader) {
         ASSERT_EQ(::pipe(errPipe), 0);
         ::close(errPipe[0]);
         const std::string output = m_dir / (std::string("out-") + c.input);
-        CChild lorvik(kLorvik, {m_dir / c.input, output}, Environment(), errPipe[1]);
+        test::CChildProcess lorvik(kLorvik, {m_dir / c.input, output}, Environment(), errPipe[1]);
         ::close(errPipe[1]);
-        ASSERT_TRUE(lorvik.Started());
-        const int status = lorvik.Wait();
-        ASSERT_TRUE(WIFEXITED(status)) << c.input << " ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), c.nResult) << c.input;
+        const test::ProcessResult run = lorvik.Wait();
+        ASSERT_EQ(run.nSignal, 0) << c.input << " ended by a signal";
+        EXPECT_EQ(run.nExit, c.nResult) << c.input;
         if (c.nResult == 0) {
             EXPECT_EQ(ReadFile(output), ExpectedProtocol(lastMonth));
         } else {
@@ -472,17 +411,16 @@ TEST_F(LargeFileSignalTest, SigtermWhileJoiningAndWhileChecking) {
     };
     for (const auto& c : cases) {
         const std::string output = m_dir / (std::string("out-") + c.phase);
-        CChild lorvik(kLorvik, {s_strInput, output}, Environment());
-        ASSERT_TRUE(lorvik.Started());
+        test::CChildProcess lorvik(kLorvik, {s_strInput, output}, Environment());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (lorvik.Running() && TemporarySize() < c.nTempSize && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         ASSERT_TRUE(lorvik.Running()) << "lorvik ended before the signal while " << c.phase;
         lorvik.Signal(SIGTERM);
-        const int status = lorvik.Wait();
-        ASSERT_TRUE(WIFSIGNALED(status)) << c.phase << ": exit status " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), SIGTERM) << c.phase;
+        const test::ProcessResult run = lorvik.Wait();
+        ASSERT_NE(run.nSignal, 0) << c.phase << ": exit status " << run.nExit;
+        EXPECT_EQ(run.nSignal, SIGTERM) << c.phase;
         EXPECT_FALSE(fs::exists(output)) << c.phase;
         EXPECT_EQ(TemporaryFilesLeft(), 0) << c.phase;
     }

@@ -18,6 +18,7 @@
 
 #include "engine/DataChecker.h"
 #include "input/VolumeNames.h"
+#include "support/ByteSum.h"
 #include "support/CheckerAccess.h"
 
 namespace lorvik::fuzz {
@@ -53,33 +54,31 @@ private:
 
 // Every fault a rule reports must mark bytes inside the line it names, also
 // the faults beyond the seventh, for which no excerpt is built and a bad
-// range would otherwise pass unnoticed.
+// range would otherwise pass unnoticed. A rule marks nothing only where the
+// line is empty (no line left to read), so such a fault stands at column 0.
 class CRangeObserver : public CFaultObserver {
 public:
-    void OnFault(Rule rule, std::string_view message, std::int64_t line, int column, int count,
-                 std::string_view lineBytes) override {
-        m_faults.push_back(std::string(InfoOf(rule).code) + " " + std::to_string(line) + ":" + std::to_string(column) +
-                           "+" + std::to_string(count) + " " + std::string(message));
+    void OnFault(const Fault& fault) override {
+        m_faults.push_back(fault);
         if (!m_strProblem.empty()) return;
-        if (column < 0 || count < 0 || static_cast<std::size_t>(column) + static_cast<std::size_t>(count) > lineBytes.size()) {
-            m_strProblem = std::string("rule ") + std::string(InfoOf(rule).code) + " marks column " +
-                           std::to_string(column) + " count " + std::to_string(count) + " in a line of " +
-                           std::to_string(lineBytes.size()) + " bytes";
+        const std::size_t end = static_cast<std::size_t>(fault.column) + static_cast<std::size_t>(fault.count);
+        const bool bInside = fault.count > 0 ? fault.column >= 0 && end <= fault.lineBytes.size()
+                                             : fault.count == 0 && fault.column == 0;
+        if (!bInside) {
+            m_strProblem = std::string("rule ") + std::string(InfoOf(fault.rule).code) + " marks column " +
+                           std::to_string(fault.column) + " count " + std::to_string(fault.count) +
+                           " in a line of " + std::to_string(fault.lineBytes.size()) + " bytes";
         }
     }
     const std::string& Problem() const { return m_strProblem; }
-    const std::vector<std::string>& Faults() const { return m_faults; }
+    const std::vector<Fault>& Faults() const { return m_faults; }
 
 private:
     std::string m_strProblem;
-    std::vector<std::string> m_faults;  // every fault reported, in order
+    std::vector<Fault> m_faults;  // every fault reported, in order
 };
 
-inline std::uint16_t ByteSum(std::string_view bytes) {
-    std::uint16_t sum = 0;
-    for (unsigned char b : bytes) sum = static_cast<std::uint16_t>(sum + b);
-    return sum;
-}
+using test::ByteSum;
 
 // What must hold of every protocol of a run that reached its end.
 inline std::string ProblemOfProtocol(const CDataChecker& checker, const std::string& protocol) {
@@ -122,7 +121,7 @@ inline std::string CheckBytes(std::string_view bytes) {
     };
     try {
         std::string reference;
-        std::vector<std::string> referenceFaults;
+        std::vector<Fault> referenceFaults;
         for (const Pass& pass : kPasses) {
             CSilentServices ui(pass.bDialog);
             CRangeObserver observer;

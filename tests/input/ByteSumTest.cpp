@@ -8,19 +8,14 @@
 #include <string>
 
 #include "base/ByteSum.h"
+#include "support/ByteSum.h"
 
 namespace lorvik {
 namespace {
 
-std::uint16_t PlainSum(const char* p, std::size_t n) {
-    std::uint16_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum = static_cast<std::uint16_t>(sum + static_cast<unsigned char>(p[i]));
-    return sum;
-}
-
 // Every way of computing it, each checked against the plain sum.
 void ExpectAllAgree(const char* p, std::size_t n) {
-    const std::uint16_t expected = PlainSum(p, n);
+    const std::uint16_t expected = test::ByteSum(std::string_view(p, n));
     EXPECT_EQ(ByteSum(p, n), expected) << "length " << n;
     EXPECT_EQ(static_cast<std::uint16_t>(detail::ByteSumWords(p, n)), expected) << "length " << n;
 #if defined(__SSE2__)

@@ -30,20 +30,10 @@ constexpr std::string_view kOldFileNotice = "Soubor je starší než 14 dní, p�
 
 class CheckWhileJoiningTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* previous = std::getenv("TMPDIR");
-        m_previousTmp = previous ? previous : "";
-        ::setenv("TMPDIR", m_tmp.Path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_previousTmp.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", m_previousTmp.c_str(), 1);
-    }
-
     struct Outcome {
         int nResult;
         std::string protocol;
-        std::vector<test::Fault> faults;
+        std::vector<Fault> faults;
     };
 
     Outcome Check(const std::string& path, CUiServices& ui) {
@@ -63,18 +53,9 @@ protected:
         return {nResult, checker.GetProtocol(), recorder.faults};
     }
 
-    int TempFilesLeft() const {
-        int n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(m_tmp.Path())) {
-            n += entry.path().filename().string().rfind("SBU", 0) == 0;
-        }
-        return n;
-    }
-
-    test::CTempDir m_tmp;
+    test::CCheckTempDir m_tmp;  // the temporary folder of the runs
     test::CTempDir m_data;
     CFixedDateClock m_clock{kToday};
-    std::string m_previousTmp;
 };
 
 // Some megabytes (far more than the blocks handed over directly, so that the
@@ -121,7 +102,7 @@ TEST_F(CheckWhileJoiningTest, SameProtocolAndFaultsAsFromMemory) {
         }
         for (char l = 'A'; l < letter; ++l) std::filesystem::remove(m_data / (std::string("12345678.01") + l));
     }
-    EXPECT_EQ(TempFilesLeft(), 0);
+    EXPECT_EQ(m_tmp.FilesLeft(), 0);
 }
 
 TEST_F(CheckWhileJoiningTest, NoticesOfTheCheckComeAfterTheJoiningsQuestions) {
@@ -153,7 +134,7 @@ TEST_F(CheckWhileJoiningTest, CancelledJoiningLeavesOnlyItsFailure) {
             "Nastala chyba při zpracování vstupního souboru!\r\n\r\nPopis: Operace byla zrušena uživatelem.\r\nČíslo: 1223"_w1250);
         EXPECT_EQ(ui.boxes[1].text, warning);
         EXPECT_EQ(got.protocol, warning);
-        EXPECT_EQ(TempFilesLeft(), 0);
+        EXPECT_EQ(m_tmp.FilesLeft(), 0);
     }
 }
 

@@ -23,24 +23,6 @@ const LocalDate kToday{2025, 1, 15};
 
 class InputAssemblyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* previous = std::getenv("TMPDIR");
-        m_previousTmp = previous ? previous : "";
-        ::setenv("TMPDIR", m_tmp.Path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_previousTmp.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", m_previousTmp.c_str(), 1);
-    }
-
-    int TempFilesLeft() const {
-        int n = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(m_tmp.Path())) {
-            if (entry.path().filename().string().rfind("SBU", 0) == 0) ++n;
-        }
-        return n;
-    }
-
     // Runs a whole check of path; returns the result and leaves the protocol.
     int Check(const std::string& path, CUiServices& ui) {
         CDataChecker checker(m_clock);
@@ -57,11 +39,10 @@ protected:
         return checker.GetProtocol();
     }
 
-    test::CTempDir m_tmp;   // the temporary folder of the runs
+    test::CCheckTempDir m_tmp;  // the temporary folder of the runs
     test::CTempDir m_data;  // where the volumes lie
     CFixedDateClock m_clock{kToday};
     std::string m_protocol;
-    std::string m_previousTmp;
 };
 
 TEST_F(InputAssemblyTest, CompleteSingleVolumeIsJoinedWithoutQuestion) {
@@ -75,7 +56,7 @@ TEST_F(InputAssemblyTest, CompleteSingleVolumeIsJoinedWithoutQuestion) {
         EXPECT_EQ(m_protocol, ProtocolOf(bytes, "12345678.01A"));
         EXPECT_NE(m_protocol.find("\r\nCRC:                      " + std::to_string(test::ByteSum(bytes)) + "\r\n"),
                   std::string::npos);
-        EXPECT_EQ(TempFilesLeft(), 0);
+        EXPECT_EQ(m_tmp.FilesLeft(), 0);
     }
 }
 
@@ -162,7 +143,7 @@ TEST_F(InputAssemblyTest, CancelAtTheSecondMediumPromptRemovesTheTemporaryFile) 
     EXPECT_EQ(ui.boxes[3].text, warning);
     EXPECT_EQ(ui.boxes[3].icon, MsgIcon::Warning);
     EXPECT_EQ(m_protocol, warning);
-    EXPECT_EQ(TempFilesLeft(), 0);
+    EXPECT_EQ(m_tmp.FilesLeft(), 0);
 }
 
 TEST_F(InputAssemblyTest, MissingFirstVolume) {
@@ -183,7 +164,7 @@ TEST_F(InputAssemblyTest, NameAgainstTheConvention) {
     EXPECT_EQ(Check(m_data / "1234567X.01A", ui), 87);
     EXPECT_EQ(m_protocol,
               "Jméno souboru neodpovídá konvenci nnnnnnnn.nnA!\r\n\r\nPopis: Parametr není správný.\r\nČíslo: 87"_w1250);
-    EXPECT_EQ(TempFilesLeft(), 0);
+    EXPECT_EQ(m_tmp.FilesLeft(), 0);
 }
 
 TEST_F(InputAssemblyTest, FolderInsteadOfAFileIsRefused) {
@@ -204,7 +185,7 @@ TEST_F(InputAssemblyTest, ZeroLengthInputRunsOverNoData) {
     // The rules report the missing lines; the file name is gone with the input.
     EXPECT_EQ(m_protocol.rfind("Verze kontr. programu:    1.1.8.0\r\nJméno souboru:            \r\n"_w1250, 0), 0u);
     EXPECT_NE(m_protocol.find("Úvodní věta nemá správnou délku!"_w1250), std::string::npos);
-    EXPECT_EQ(TempFilesLeft(), 0);
+    EXPECT_EQ(m_tmp.FilesLeft(), 0);
 }
 
 TEST_F(InputAssemblyTest, ProgressEveryTenBlocksWithTheCancelQuestion) {
@@ -227,7 +208,7 @@ TEST_F(InputAssemblyTest, ProgressEveryTenBlocksWithTheCancelQuestion) {
     EXPECT_EQ(Check(m_data / "12345678.01A", cancelling), 1223);
     ASSERT_GE(cancelling.boxes.size(), 2u);
     EXPECT_EQ(cancelling.boxes[0].text, "Opravdu si přejete ukončit zpracování souboru?"_w1250);
-    EXPECT_EQ(TempFilesLeft(), 0);
+    EXPECT_EQ(m_tmp.FilesLeft(), 0);
 }
 
 TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
@@ -236,11 +217,11 @@ TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
     {
         CDataChecker checker(m_clock);
         ASSERT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);
-        EXPECT_EQ(TempFilesLeft(), 1);
+        EXPECT_EQ(m_tmp.FilesLeft(), 1);
         ASSERT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);  // the first run's file goes first
-        EXPECT_EQ(TempFilesLeft(), 1);
+        EXPECT_EQ(m_tmp.FilesLeft(), 1);
     }
-    EXPECT_EQ(TempFilesLeft(), 0);
+    EXPECT_EQ(m_tmp.FilesLeft(), 0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ const std::string kLorvik = std::string(LORVIK_BINARY_DIR) + "/ui/lorvik";
 class UnattendedProcessTest : public ::testing::Test {
 protected:
     test::ProcessResult Lorvik(const std::string& input, const std::string& output) {
-        return test::RunProcess(kLorvik, {input, output}, {{"TMPDIR", m_tmp.Path().string()}});
+        return test::RunProgram(kLorvik, {input, output}, {{"TMPDIR", m_tmp.Path().string()}});
     }
 
     // What the engine says of these bytes, checked in memory with the same
@@ -51,7 +51,7 @@ TEST_F(UnattendedProcessTest, ValidFileGivesTheProtocolAndZero) {
     const std::string bytes = test::ValidSample(m_today);
     WriteFile(m_dir / "12345678.01A", bytes);
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExitStatus, 0) << run.strStderr;
+    EXPECT_EQ(run.nExit, 0) << run.err;
     const std::string output = ReadFile(m_dir / "out.txt");
     EXPECT_EQ(output, ExpectedProtocol(bytes, "12345678.01A"));
     EXPECT_EQ(output.rfind("Verze kontr. programu:    1.1.8.0\r\n", 0), 0u);
@@ -63,7 +63,7 @@ TEST_F(UnattendedProcessTest, FaultyFileGivesTheErrorFormAndZero) {
     bytes[bytes.find("BZ:11") + 10] = 'X';  // a letter in the amount
     WriteFile(m_dir / "12345678.01A", bytes);
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExitStatus, 0);
+    EXPECT_EQ(run.nExit, 0);
     const std::string output = ReadFile(m_dir / "out.txt");
     EXPECT_NE(output.find("\r\n    Opravte si první chybu v datech a opakujte test!\r\n\r\n"_w1250), std::string::npos);
     EXPECT_NE(output.find("V částce se musí vyskytovat pouze čísla."_w1250), std::string::npos);
@@ -72,7 +72,7 @@ TEST_F(UnattendedProcessTest, FaultyFileGivesTheErrorFormAndZero) {
 TEST_F(UnattendedProcessTest, NameAgainstTheConventionGives87AndTheFailureText) {
     WriteFile(m_dir / "data.txt", test::ValidSample(m_today));
     const auto run = Lorvik(m_dir / "data.txt", m_dir / "out.txt");
-    EXPECT_EQ(run.nExitStatus, 87);
+    EXPECT_EQ(run.nExit, 87);
     EXPECT_EQ(ReadFile(m_dir / "out.txt"),
               "Při zpracování souboru se vyskytla chyba 0x000000057\r\nParametr není správný.\r\n"_w1250);
 }
@@ -80,24 +80,24 @@ TEST_F(UnattendedProcessTest, NameAgainstTheConventionGives87AndTheFailureText) 
 TEST_F(UnattendedProcessTest, ExistingOutputIsNeverTouched) {
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
     WriteFile(m_dir / "out.txt", "keep me");
-    EXPECT_EQ(Lorvik(m_dir / "12345678.01A", m_dir / "out.txt").nExitStatus, 80);
+    EXPECT_EQ(Lorvik(m_dir / "12345678.01A", m_dir / "out.txt").nExit, 80);
     EXPECT_EQ(ReadFile(m_dir / "out.txt"), "keep me");
 }
 
 TEST_F(UnattendedProcessTest, OutputInAMissingFolder) {
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
-    EXPECT_EQ(Lorvik(m_dir / "12345678.01A", m_dir / "no/out.txt").nExitStatus, 3);
+    EXPECT_EQ(Lorvik(m_dir / "12345678.01A", m_dir / "no/out.txt").nExit, 3);
     // A failed input and an output that cannot be made: the output's number.
-    EXPECT_EQ(Lorvik(m_dir / "missing.01A", m_dir / "no/out.txt").nExitStatus, 3);
+    EXPECT_EQ(Lorvik(m_dir / "missing.01A", m_dir / "no/out.txt").nExit, 3);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "no"));
 }
 
 TEST_F(UnattendedProcessTest, MissingInputEndsWithItsErrorNumber) {
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExitStatus, 2);
+    EXPECT_EQ(run.nExit, 2);
     EXPECT_EQ(ReadFile(m_dir / "out.txt"),
               "Při zpracování souboru se vyskytla chyba 0x000000002\r\nSystém nemůže nalézt uvedený soubor.\r\n"_w1250);
-    EXPECT_NE(run.strStderr.find("Nastala chyba při zpracování vstupního souboru!"), std::string::npos);
+    EXPECT_NE(run.err.find("Nastala chyba při zpracování vstupního souboru!"), std::string::npos);
 }
 
 TEST_F(UnattendedProcessTest, VolumesAreJoinedWhenTheyExist) {
@@ -111,7 +111,7 @@ TEST_F(UnattendedProcessTest, VolumesAreJoinedWhenTheyExist) {
                 WriteFile(m_dir / (std::string("12345678.01") + static_cast<char>('A' + v)), bytes.substr(from, count));
             }
             const std::string out = m_dir / ("out" + std::to_string(nVolumes) + (eol[1] ? "crlf" : "cr"));
-            EXPECT_EQ(Lorvik(m_dir / "12345678.01A", out).nExitStatus, 0);
+            EXPECT_EQ(Lorvik(m_dir / "12345678.01A", out).nExit, 0);
             EXPECT_EQ(ReadFile(out), ExpectedProtocol(bytes, "12345678.01A")) << nVolumes << " volumes";
             std::filesystem::remove(m_dir / "12345678.01C");
         }
@@ -137,7 +137,7 @@ TEST_F(UnattendedProcessTest, EndTestCases) {
         std::filesystem::create_directory(dir);
         WriteFile(dir + "/12345678.01A", c.first);
         if (!c.second.empty()) WriteFile(dir + "/12345678.01B", c.second);
-        EXPECT_EQ(Lorvik(dir + "/12345678.01A", dir + "/out.txt").nExitStatus, 0);
+        EXPECT_EQ(Lorvik(dir + "/12345678.01A", dir + "/out.txt").nExit, 0);
         const std::string output = ReadFile(dir + "/out.txt");
         if (c.expectedText) {
             EXPECT_NE(output.find(Utf8ToCp1250(c.expectedText)), std::string::npos) << "case " << n;
@@ -150,8 +150,8 @@ TEST_F(UnattendedProcessTest, EndTestCases) {
 TEST_F(UnattendedProcessTest, ZeroLengthInputIsCheckedOverNoData) {
     WriteFile(m_dir / "12345678.01A", "");
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExitStatus, 0);
-    EXPECT_NE(run.strStderr.find("Vstupní soubor má nulovou délku!"), std::string::npos);
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_NE(run.err.find("Vstupní soubor má nulovou délku!"), std::string::npos);
     const std::string output = ReadFile(m_dir / "out.txt");
     EXPECT_NE(output.find("Úvodní věta nemá správnou délku!"_w1250), std::string::npos);
     EXPECT_NE(output.find("Kontrolní program očekává koncovou větu!"_w1250), std::string::npos);

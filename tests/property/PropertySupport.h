@@ -13,6 +13,7 @@
 
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
+#include "support/ByteSum.h"
 #include "support/ScriptedServices.h"
 #include "tools/generator/DataGenerator.h"
 
@@ -52,11 +53,7 @@ struct CheckedFile {
     std::vector<RecapTotals> rows;  // indexed by RecapRow
 };
 
-inline std::uint16_t ByteSum(std::string_view bytes) {
-    std::uint16_t sum = 0;
-    for (unsigned char b : bytes) sum = static_cast<std::uint16_t>(sum + b);
-    return sum;
-}
+using test::ByteSum;
 
 inline CheckedFile CheckInMemory(const std::string& bytes, const LocalDate& today,
                                  CFaultObserver* pObserver = nullptr) {

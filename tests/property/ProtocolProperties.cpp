@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "property/PropertySupport.h"
+#include "support/FaultRecorder.h"
 
 namespace lorvik::prop {
 namespace {
@@ -149,15 +150,6 @@ RC_GTEST_PROP(ValidFileProperties, ChangedAmountWithMendedTrailerMovesTheSums, (
     RC_ASSERT(nChangedRows == (llDelta == 0 ? 0 : 1));
 }
 
-// Counts every fault the rules report, also beyond the protocol's seven.
-class CFaultCounter : public CFaultObserver {
-public:
-    void OnFault(Rule rule, std::string_view, std::int64_t, int, int, std::string_view) override {
-        rules.push_back(rule);
-    }
-    std::vector<Rule> rules;
-};
-
 // Whatever follows the trailer record, if it makes a line of its own, gives
 // exactly one error: the one of surplus characters, on that line, with the
 // whole line (as far as it is read) marked.
@@ -175,10 +167,10 @@ RC_GTEST_PROP(ValidFileProperties, AnyLineAfterTheTrailerGivesExactlyOneError, (
     // After a lone CR, an LF would still belong to the trailer's line end.
     RC_PRE(!(bCrOnly && added[0] == '\n'));
 
-    CFaultCounter counter;
-    const CheckedFile checked = CheckInMemory(bytes + added, file.options.today, &counter);
-    RC_ASSERT(counter.rules.size() == 1u);
-    RC_ASSERT(counter.rules[0] == Rule::R3);
+    test::CFaultRecorder recorder;  // every fault, also beyond the protocol's seven
+    const CheckedFile checked = CheckInMemory(bytes + added, file.options.today, &recorder);
+    RC_ASSERT(recorder.faults.size() == 1u);
+    RC_ASSERT(recorder.faults[0].rule == Rule::R3);
     RC_ASSERT(checked.errors.size() == 1u);
     const ErrorEntry& error = checked.errors[0];
     RC_ASSERT(error.strDescription.find("za koncovou větou jsou nadbytečné znaky!"_w1250) != std::string::npos);

@@ -161,7 +161,7 @@ TEST(ByteScan, EveryNonDigitOfTheTransactionRecordIsFoundAtItsColumn) {
                     bFound = true;
                     // Type and date mark their whole field, the others the byte.
                     const bool bWholeField = expected == Rule::B3 || expected == Rule::B6;
-                    EXPECT_EQ(f.column, bWholeField ? (expected == Rule::B3 ? 4 : 21) : column)
+                    EXPECT_EQ(PrintedColumn(f), bWholeField ? (expected == Rule::B3 ? 4 : 21) : column)
                         << "byte " << b << " at column " << column;
                 }
             }
@@ -182,7 +182,7 @@ TEST(ByteScan, FirstNonDigitOfAFieldIsReportedBeforeLaterOnes) {
     line[58] = 'a';     // column 59
     const std::vector<Fault> faults = harness.Judge(line, &CDataChecker::CheckTransaction, 3);
     std::vector<std::pair<Rule, int>> got;
-    for (const Fault& f : faults) got.emplace_back(f.rule, f.column);
+    for (const Fault& f : faults) got.emplace_back(f.rule, PrintedColumn(f));
     const std::vector<std::pair<Rule, int>> expected = {{Rule::B5, 8}, {Rule::B11, 42}, {Rule::B14, 50}};
     EXPECT_EQ(got, expected);
 }

@@ -22,7 +22,7 @@ constexpr std::string_view kP4 =
 constexpr std::string_view kP5 = "Název podniku musí obsahovat i jiné znaky než mezery."_w1250;
 
 Fault P(Rule rule, std::string_view message, int column, int marks) {
-    return {rule, std::string(message), 2, column, marks};
+    return ExpectedFault(rule, message, 2, column, marks);
 }
 
 struct NameCase {

@@ -52,7 +52,7 @@ constexpr std::string_view kOldFileNotice = "Soubor je starší než 14 dní, p�
 constexpr std::string_view kLastMonthNotice = "Soubor je z minulého měsíce. Přesto bude zpracován."_w1250;
 
 Fault U(Rule rule, std::string_view message, int column, int marks) {
-    return {rule, std::string(message), 1, column, marks};
+    return ExpectedFault(rule, message, 1, column, marks);
 }
 
 // kHeader with text written from the 1-based column on, and its CR.

@@ -24,7 +24,7 @@ constexpr std::string_view kT4 =
     "V textaci je jeden nebo více nepřípustných znaků.\r\nPrvní je v opisu dat označen vykřičníkem."_w1250;
 
 Fault T(Rule rule, std::string_view message, int column, int marks) {
-    return {rule, std::string(message), 4, column, marks};
+    return ExpectedFault(rule, message, 4, column, marks);
 }
 
 struct LineCase {
@@ -91,7 +91,9 @@ std::string S4(const SymbolKind& k) {
                                 "označen vykřičníkem."_w1250);
 }
 
-Fault S(Rule rule, std::string message, int column, int marks) { return {rule, std::move(message), 5, column, marks}; }
+Fault S(Rule rule, std::string_view message, int column, int marks) {
+    return ExpectedFault(rule, message, 5, column, marks);
+}
 
 std::vector<Fault> JudgeSymbol(const SymbolKind& kind, std::string line) {
     CRuleHarness harness;

@@ -48,7 +48,7 @@ std::string DebitSumMismatch(std::string_view shown) {
 }
 
 Fault K(Rule rule, std::string_view message, int column, int marks) {
-    return {rule, std::string(message), 6, column, marks};
+    return ExpectedFault(rule, message, 6, column, marks);
 }
 
 // The example of the K2 message: one credit item of 100 hundredths.

@@ -42,7 +42,7 @@ constexpr std::string_view kB25 = "Specifický symbol u lemvového účtu musí 
 constexpr std::string_view kB26 = "Předčíslí čísla účtu musí být pro lemvo a vklady nulové."_w1250;
 
 Fault B(Rule rule, std::string_view message, int column, int marks) {
-    return {rule, std::string(message), 3, column, marks};
+    return ExpectedFault(rule, message, 3, column, marks);
 }
 
 // What the header rules left for the transaction rules.

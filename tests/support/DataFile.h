@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/Clock.h"
+#include "support/ByteSum.h"
 
 namespace lorvik::test {
 
@@ -57,13 +58,6 @@ inline std::string TrailerFor(std::int64_t nCount11, std::int64_t llSum11, std::
         return std::string(width - text.size(), '0') + text;
     };
     return "KZ:" + digits(nCount11, 7) + digits(llSum11, 15) + digits(nCount32, 7) + digits(llSum32, 15);
-}
-
-// The 16-bit byte sum of the data, as the input assembly computes it.
-inline std::uint16_t ByteSum(std::string_view data) {
-    std::uint16_t sum = 0;
-    for (char c : data) sum = static_cast<std::uint16_t>(sum + static_cast<unsigned char>(c));
-    return sum;
 }
 
 inline std::string ReadTestFile(const std::string& name) {

@@ -1,31 +1,41 @@
-// Runs a built program as a separate process, for end-to-end tests.
+// Runs a built program as a separate process, for end-to-end tests: to its
+// end with what it wrote captured, started and signalled while it runs, or
+// on a pseudo-terminal where answers are typed.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <poll.h>
-
 #include <chrono>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 extern char** environ;
 
 namespace lorvik::test {
 
 struct ProcessResult {
-    int nExitStatus = -1;  // the exit status, or -1 when a signal ended it
-    std::string strStderr;
+    int nExit = -1;   // the exit status, -1 when a signal ended it
+    int nSignal = 0;  // the signal that ended it
+    std::string out;
+    std::string err;
 };
 
-// Builds the environment of the child: this process's, with changes.
-inline std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes) {
+// Changes to this process's environment for a child: name and new value.
+using Environment = std::map<std::string, std::string>;
+
+// The environment of the child: this process's, with the changes.
+inline std::vector<std::string> EnvironmentWith(const Environment& changes) {
     std::vector<std::string> env;
     for (char** p = environ; *p; ++p) {
         const std::string entry(*p);
@@ -43,46 +53,85 @@ inline std::vector<char*> CStrings(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// Runs program with args, standard input from /dev/null, standard error
-// captured.
-inline ProcessResult RunProcess(const std::string& program, std::vector<std::string> args,
-                                const std::map<std::string, std::string>& envChanges = {}) {
-    int errPipe[2];
-    if (::pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, errPipe[0]);
-    args.insert(args.begin(), program);
-    std::vector<char*> argv = CStrings(args);
-    std::vector<std::string> env = EnvironmentWith(envChanges);
-    std::vector<char*> envp = CStrings(env);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(errPipe[1]);
-    if (rc != 0) {
-        ::close(errPipe[0]);
-        throw std::runtime_error("cannot start " + program);
+// A started program with standard input from /dev/null and standard output
+// and error captured in files; standard error may go to a descriptor of the
+// test's instead (a broken pipe, say), and is then not captured. Killed when
+// it is still running at the end.
+class CChildProcess {
+public:
+    CChildProcess(const std::string& program, std::vector<std::string> args, const Environment& envChanges = {},
+                  std::optional<int> errFd = std::nullopt)
+        : m_outPath(m_capture / "out"), m_errPath(m_capture / "err") {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errFd) {
+            posix_spawn_file_actions_adddup2(&actions, *errFd, STDERR_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
+        }
+        args.insert(args.begin(), program);
+        std::vector<char*> argv = CStrings(args);
+        std::vector<std::string> env = EnvironmentWith(envChanges);
+        std::vector<char*> envp = CStrings(env);
+        const int rc = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) throw std::runtime_error("cannot start " + program);
     }
-    ProcessResult result;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) result.strStderr.append(buffer, static_cast<std::size_t>(n));
-    ::close(errPipe[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    ~CChildProcess() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+
+    bool Running() {
+        if (m_pid <= 0) return false;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == 0) return true;
+        m_status = status;
+        m_pid = -1;
+        return false;
+    }
+    void Signal(int nSignal) {
+        if (m_pid > 0) ::kill(m_pid, nSignal);
+    }
+    // Waits for the end and reads what the program wrote.
+    ProcessResult Wait() {
+        while (m_pid > 0 && ::waitpid(m_pid, &m_status, 0) < 0) {
+        }
+        m_pid = -1;
+        ProcessResult result;
+        if (WIFEXITED(m_status)) result.nExit = WEXITSTATUS(m_status);
+        if (WIFSIGNALED(m_status)) result.nSignal = WTERMSIG(m_status);
+        result.out = ReadFile(m_outPath);
+        result.err = ReadFile(m_errPath);
+        return result;
+    }
+
+private:
+    CTempDir m_capture;
+    std::string m_outPath;
+    std::string m_errPath;
+    pid_t m_pid = -1;
+    int m_status = 0;
+};
+
+// Runs program with args to its end.
+inline ProcessResult RunProgram(const std::string& program, std::vector<std::string> args,
+                                const Environment& envChanges = {}) {
+    return CChildProcess(program, std::move(args), envChanges).Wait();
 }
 
 // A program on a pseudo-terminal: what it writes can be waited for, and
 // answers typed.
 class CTerminalProcess {
 public:
-    CTerminalProcess(const std::string& program, std::vector<std::string> args,
-                     const std::map<std::string, std::string>& envChanges = {}) {
+    CTerminalProcess(const std::string& program, std::vector<std::string> args, const Environment& envChanges = {}) {
         args.insert(args.begin(), program);
         std::vector<char*> argv = CStrings(args);
         std::vector<std::string> env = EnvironmentWith(envChanges);

@@ -25,7 +25,9 @@ public:
     // check: each must report the same faults, show the same boxes and leave
     // the same header values and totals as the plain rule-by-rule path, which
     // goes last, so that Checker() and ui are its own afterwards. The error
-    // list is checked against the reported faults before they are returned.
+    // list is checked against the reported faults, and a fault that marks
+    // bytes must carry the judged line; the faults are returned without it,
+    // as the cases state them.
     std::vector<Fault> Judge(std::string line, RuleFn rule, std::int64_t nLine, const Prepare& prepare = {}) {
         return JudgeWith(std::move(line), nLine, prepare, [rule](CDataChecker& c) { (c.*rule)(); });
     }
@@ -51,6 +53,9 @@ public:
             CDataCheckerTestAccess::SetLine(*m_pChecker, line, nLine);
             rule(*m_pChecker);
             ExpectErrorListMatches(*m_pChecker, m_recorder.faults);
+            for (const Fault& fault : m_recorder.faults) {
+                EXPECT_EQ(fault.lineBytes, fault.count > 0 ? line : std::string()) << ::testing::PrintToString(fault);
+            }
             seen.push_back({m_recorder.faults, ui.boxes, m_pChecker->Header(),
                             CDataCheckerTestAccess::Totals(*m_pChecker)});
         }
@@ -62,7 +67,7 @@ public:
             EXPECT_TRUE(seen[i].header == reference.header);
             EXPECT_TRUE(seen[i].totals == reference.totals);
         }
-        return m_recorder.faults;
+        return WithoutLineBytes(m_recorder.faults);
     }
 
     CDataChecker& Checker() { return *m_pChecker; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "support/ByteSum.h"
 
 namespace lorvik::test {
 
@@ -34,12 +35,6 @@ inline std::string ValidSample(const LocalDate& today, const std::string& eol = 
     char trailer[64];
     std::snprintf(trailer, sizeof trailer, "KZ:%07d%015lld%07d%015d", nRecords, 12345LL * nRecords, 0, 0);
     return data + trailer + eol;
-}
-
-inline std::uint16_t ByteSum(const std::string& bytes) {
-    std::uint16_t sum = 0;
-    for (unsigned char b : bytes) sum = static_cast<std::uint16_t>(sum + b);
-    return sum;
 }
 
 }  // namespace lorvik::test

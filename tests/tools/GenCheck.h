@@ -17,7 +17,10 @@
 #include "rules/Totals.h"
 #include "rules/RuleCode.h"
 #include "base/TextCodec.h"
+#include "support/ByteSum.h"
+#include "support/FaultRecorder.h"
 #include "support/ScriptedServices.h"
+#include "support/TempDir.h"
 #include "tools/generator/DataGenerator.h"
 
 namespace lorvik::test {
@@ -30,31 +33,17 @@ struct CheckOutcome {
     bool bTotalsValid = true;
 };
 
-class CRuleRecorder : public CFaultObserver {
-public:
-    void OnFault(Rule rule, std::string_view, std::int64_t, int, int, std::string_view) override {
-        rules.push_back(rule);
-    }
-    std::vector<Rule> rules;
-};
-
-inline std::uint16_t ByteSum(std::string_view bytes) {
-    std::uint16_t sum = 0;
-    for (unsigned char b : bytes) sum = static_cast<std::uint16_t>(sum + b);
-    return sum;
-}
-
 inline CheckOutcome CheckBytes(const std::string& bytes, const LocalDate& today,
                                const std::string& fileName = "12345678.01A") {
     CFixedDateClock clock(today);
     CScriptedServices ui;
-    CRuleRecorder recorder;
+    CFaultRecorder recorder;
     CDataChecker checker(clock);
     checker.SetFaultObserver(&recorder);
     checker.RunOnData(bytes, fileName, ByteSum(bytes), ui);
     CheckOutcome out;
     out.protocol = checker.GetProtocol();
-    out.faults = recorder.rules;
+    for (const Fault& fault : recorder.faults) out.faults.push_back(fault.rule);
     for (const auto& box : ui.boxes) out.boxes.push_back(box.text);
     out.totAll = checker.AllTotals();
     out.bTotalsValid = checker.TotalsValid();
@@ -120,37 +109,6 @@ inline std::string ExpectedProtocolTail(const gen::GenSummary& s) {
 
 inline bool EndsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class CTempDir {
-public:
-    CTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lorvik-gen-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~CTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline std::string ReadFileBytes(const std::filesystem::path& path) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char block[65536];
-        std::size_t n = 0;
-        while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-        std::fclose(f);
-    }
-    return bytes;
 }
 
 }  // namespace lorvik::test

@@ -167,11 +167,11 @@ TEST(GeneratorVolumes, TheCheckJoinsThemAndFindsNoError) {
 
         CFixedDateClock clock(o.today);
         CScriptedServices ui;  // answers Yes to every continuation question
-        CRuleRecorder recorder;
+        CFaultRecorder recorder;
         CDataChecker checker(clock);
         checker.SetFaultObserver(&recorder);
         EXPECT_EQ(checker.Run(paths[0], ui), 0);
-        EXPECT_TRUE(recorder.rules.empty());
+        EXPECT_TRUE(recorder.faults.empty());
 
         // One question after each volume but the last, naming the next one.
         ASSERT_EQ(ui.boxes.size(), 2u);
