@@ -116,8 +116,8 @@ inline std::string CheckBytes(std::string_view bytes) {
     static constexpr Pass kPasses[] = {
         {"rule by rule", CheckPath::RuleByRule, false},
         {"one pass", CheckPath::OnePass, false},
-        {"runs", CheckPath::Stretches, false},
-        {"runs with a dialog", CheckPath::Stretches, true},
+        {"stretches", CheckPath::Stretches, false},
+        {"stretches with a dialog", CheckPath::Stretches, true},
     };
     try {
         std::string reference;

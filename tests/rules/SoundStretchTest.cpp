@@ -1,5 +1,5 @@
-// Stretches of sound records are taken by the check in one step: runs the
-// joining of volumes found ahead in the blocks it hands over, and runs the
+// Stretches of sound records are taken by the check in one step: stretches the
+// joining of volumes found ahead in the blocks it hands over, and stretches the
 // check judges itself. Whatever the bytes, the outcome must be the one of the
 // check reading and judging every line alone: the same protocol, the same
 // faults and the same progress shown, wherever the pieces are cut.
@@ -29,25 +29,25 @@ const LocalDate kToday{2025, 1, 15};
 // Hands the data out in pieces, each in a room of its own size as the
 // blocks of the joining are (so that a sanitizer sees any read past it),
 // and, once the header is known, finds the stretches of sound records in each
-// piece. bTamper adds a payment to the totals of every run, to show that
-// the check takes the runs as they are.
+// piece. bTamper adds a payment to the totals of every stretch, to show that
+// the check takes the stretches as they are.
 class CJudgingSource final : public CDataSource {
 public:
     CJudgingSource(std::string bytes, std::size_t nPiece, bool bTamper = false)
         : m_bytes(std::move(bytes)), m_nPiece(nPiece), m_bTamper(bTamper) {}
 
     std::string_view NextChunk() override {
-        m_runs.clear();
+        m_stretches.clear();
         const std::size_t nFrom = std::min(m_nPos, m_bytes.size());
         const std::size_t n = std::min(m_nPiece, m_bytes.size() - nFrom);
         m_nPos += n;
         m_piece = std::make_unique<char[]>(n);
         std::memcpy(m_piece.get(), m_bytes.data() + nFrom, n);
         const std::string_view chunk(m_piece.get(), n);
-        if (m_bHeader) FindSoundStretches(chunk.data(), chunk.size(), m_header, m_runs);
-        for (SoundStretch& run : m_runs) {
-            m_nRunRecords += run.nRecords;
-            if (m_bTamper) run.all.Add(11, 1);
+        if (m_bHeader) FindSoundStretches(chunk.data(), chunk.size(), m_header, m_stretches);
+        for (SoundStretch& stretch : m_stretches) {
+            m_nStretchRecords += stretch.nRecords;
+            if (m_bTamper) stretch.all.Add(11, 1);
         }
         return chunk;
     }
@@ -55,9 +55,9 @@ public:
         m_header = header;
         m_bHeader = true;
     }
-    std::span<const SoundStretch> SoundStretches() override { return m_runs; }
+    std::span<const SoundStretch> SoundStretches() override { return m_stretches; }
 
-    std::int64_t RunRecords() const { return m_nRunRecords; }
+    std::int64_t StretchRecords() const { return m_nStretchRecords; }
 
 private:
     std::string m_bytes;
@@ -67,8 +67,8 @@ private:
     std::unique_ptr<char[]> m_piece;
     bool m_bHeader = false;
     SoundRecordContext m_header;
-    std::vector<SoundStretch> m_runs;
-    std::int64_t m_nRunRecords = 0;
+    std::vector<SoundStretch> m_stretches;
+    std::int64_t m_nStretchRecords = 0;
 };
 
 struct Outcome {
@@ -88,10 +88,10 @@ Outcome CheckInPieces(const std::string& bytes, std::size_t nPiece, bool bTamper
     auto pSource = std::make_unique<CJudgingSource>(bytes, nPiece, bTamper);
     const CJudgingSource& source = *pSource;
     const int nResult = checker.RunOnSource(std::move(pSource), "12345678.01A", ByteSum(bytes), ui);
-    return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate(), source.RunRecords()};
+    return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate(), source.StretchRecords()};
 }
 
-// The whole data in one chunk, with runs (the unattended check of a file
+// The whole data in one chunk, with stretches (the unattended check of a file
 // that is not joined while it is checked) or, as the reference, every line
 // read and judged alone.
 Outcome CheckWhole(const std::string& bytes, bool bRuns, CScriptedServices& ui) {
@@ -120,13 +120,13 @@ std::string MadeFile(std::int64_t nRecords, bool bCrOnly, std::uint32_t nSeed) {
     return gen::GenerateDataFile(options);
 }
 
-TEST(SoundRecordRun, ValidFilesAreTakenRunByRunWithTheSameProtocol) {
+TEST(SoundStretch, ValidFilesAreTakenStretchByStretchWithTheSameProtocol) {
     for (const bool bCrOnly : {false, true}) {
         SCOPED_TRACE(bCrOnly ? "CR" : "CR LF");
         const std::string bytes = MadeFile(20000, bCrOnly, 7);
         const Outcome whole = CheckLineByLine(bytes);
         ASSERT_TRUE(whole.faults.empty());
-        // Left out of runs: the first piece, read before the header's values
+        // Left out of stretches: the first piece, read before the header's values
         // are known, and the records at the ends of the pieces.
         const std::vector<std::pair<std::size_t, double>> pieces = {{65536, 0.95}, {4093, 0.9}, {700, 0.6}};
         for (const auto& [nPiece, minShare] : pieces) {
@@ -137,7 +137,7 @@ TEST(SoundRecordRun, ValidFilesAreTakenRunByRunWithTheSameProtocol) {
             EXPECT_TRUE(inPieces.faults.empty());
             EXPECT_GT(static_cast<double>(inPieces.nRunRecords), 20000 * minShare);
         }
-        // The runs' totals are what the check counts: it does not judge
+        // The stretches' totals are what the check counts: it does not judge
         // their records again.
         EXPECT_NE(CheckInPieces(bytes, 65536, true).protocol, whole.protocol);
         EXPECT_EQ(CheckWhole(bytes, true).protocol, whole.protocol);
@@ -145,9 +145,9 @@ TEST(SoundRecordRun, ValidFilesAreTakenRunByRunWithTheSameProtocol) {
 }
 
 // With a dialog, the progress is shown and the cancel button asked after
-// every 10000 records, so a run ends there; the user may stop the check at
+// every 10000 records, so a stretch ends there; the user may stop the check at
 // that point as before.
-TEST(SoundRecordRun, TheDialogShowsTheSameProgress) {
+TEST(SoundStretch, TheDialogShowsTheSameProgress) {
     const std::string bytes = MadeFile(25000, false, 3);
     for (const int nCancelAt : {0, 2}) {
         SCOPED_TRACE(nCancelAt);
@@ -176,14 +176,14 @@ TEST(SoundRecordRun, TheDialogShowsTheSameProgress) {
 // Damage of every kind a file meets, at random places: bytes changed to
 // line ends, tags, digits or anything, bytes lost or added, lines lost or
 // doubled. Each damaged file is checked whole and in pieces of three sizes.
-TEST(SoundRecordRun, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
+TEST(SoundStretch, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
     const std::string clean = MadeFile(1500, false, 11);
     const std::string crOnly = MadeFile(1500, true, 12);
     std::mt19937 random(2024);
     const auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     static const std::string kBytes = std::string("\r\n\x1A" "0159 :ABZTEVKSKZ\xA0\x09", 20);
 
-    // Lines after the trailer: the last record, in a run now, gives the
+    // Lines after the trailer: the last record, in a stretch now, gives the
     // date of the last transaction.
     const std::string afterTrailer = clean + "TE:NADBYTECNY RADEK\r\n" + std::string(100, '0') + "\r\n";
     const Outcome extra = CheckLineByLine(afterTrailer);
@@ -199,7 +199,7 @@ TEST(SoundRecordRun, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
         std::string bytes = nCase % 3 == 2 ? crOnly : clean;
         const int nDamages = 1 + static_cast<int>(below(4));
         for (int d = 0; d < nDamages; ++d) {
-            // Past the header, where the runs are.
+            // Past the header, where the stretches are.
             const std::size_t at = 100 + below(bytes.size() - 200);
             switch (below(6)) {
                 case 0: bytes[at] = kBytes[below(kBytes.size())]; break;
@@ -222,7 +222,7 @@ TEST(SoundRecordRun, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
         }
         const Outcome whole = CheckLineByLine(bytes);
         nFaulty += !whole.faults.empty();
-        // In one piece (0), the check judges the runs itself.
+        // In one piece (0), the check judges the stretches itself.
         for (const std::size_t nPiece : {0u, 65536u, 4093u, 331u}) {
             const Outcome pieces = nPiece == 0 ? CheckWhole(bytes, true) : CheckInPieces(bytes, nPiece);
             ASSERT_EQ(pieces.protocol, whole.protocol) << "case " << nCase << ", pieces of " << nPiece;
@@ -231,7 +231,7 @@ TEST(SoundRecordRun, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
             ASSERT_EQ(pieces.nResult, whole.nResult);
         }
     }
-    // Most of the damage is found: the cases test faults next to runs.
+    // Most of the damage is found: the cases test faults next to stretches.
     EXPECT_GT(nFaulty, 250);
 }
 
