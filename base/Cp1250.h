@@ -15,6 +15,7 @@ namespace lorvik {
 
 // Unicode code points of the Windows-1250 bytes 0x80..0xFF; 0 marks the five
 // bytes that the code page leaves unassigned (0x81, 0x83, 0x88, 0x90, 0x98).
+// clang-format off
 inline constexpr std::array<char16_t, 128> kCp1250UpperHalf = {
     0x20AC, 0x0000, 0x201A, 0x0000, 0x201E, 0x2026, 0x2020, 0x2021,
     0x0000, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
@@ -33,6 +34,7 @@ inline constexpr std::array<char16_t, 128> kCp1250UpperHalf = {
     0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+// clang-format on
 
 namespace detail {
 
@@ -51,9 +53,11 @@ constexpr char32_t DecodeUtf8(const Utf8Literal<N>& text, std::size_t& pos) {
     if (lead < 0x80) return lead;
     int follow = 0;
     char32_t cp = 0;
+    // clang-format off
     if ((lead & 0xE0) == 0xC0) { follow = 1; cp = lead & 0x1F; }
     else if ((lead & 0xF0) == 0xE0) { follow = 2; cp = lead & 0x0F; }
     else throw "literal is not UTF-8 or lies outside the Basic Multilingual Plane";
+    // clang-format on
     for (int i = 0; i < follow; ++i) {
         const auto next = static_cast<unsigned char>(text.bytes[pos++]);
         if ((next & 0xC0) != 0x80) throw "literal is not UTF-8";

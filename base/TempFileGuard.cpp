@@ -42,8 +42,7 @@ extern "C" void RemoveRegisteredAndDie(int nSignal) {
     g_bStopping.store(true);
     // The windows are on other threads (this one's stop signals are held
     // back while it has one open), and they end without waiting for us.
-    while (g_nOpenWindows.load() != 0) {
-    }
+    while (g_nOpenWindows.load() != 0) {}
     for (Slot* pSlot = g_pSlots.load(); pSlot != nullptr; pSlot = pSlot->pNext) {
         if (pSlot->nState.load() == Slot::kArmed) ::unlink(pSlot->szPath);
     }
@@ -61,8 +60,7 @@ Slot* ClaimSlot() {
     Slot* pSlot = new Slot;
     pSlot->nIndex = g_nSlotCount.fetch_add(1);
     pSlot->pNext = g_pSlots.load();
-    while (!g_pSlots.compare_exchange_weak(pSlot->pNext, pSlot)) {
-    }
+    while (!g_pSlots.compare_exchange_weak(pSlot->pNext, pSlot)) {}
     return pSlot;
 }
 

@@ -34,7 +34,8 @@ void CheckInOrder(const std::vector<std::string>& paths, int nJobs,
         }
     };
 
-    const std::size_t nThreads = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(nJobs, 1)), 1, std::max<std::size_t>(nFiles, 1));
+    const std::size_t nThreads =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::max(nJobs, 1)), 1, std::max<std::size_t>(nFiles, 1));
     std::vector<std::thread> threads;
     threads.reserve(nThreads);
     for (std::size_t t = 0; t < nThreads; ++t) {

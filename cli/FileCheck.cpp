@@ -112,8 +112,7 @@ FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) 
 
     report.warnings = ui.TakeBoxes();
     // The warning box of a failed input says what the failure text says.
-    if (report.outcome == Outcome::Failed && !report.warnings.empty() &&
-        report.warnings.back() == report.strFailure) {
+    if (report.outcome == Outcome::Failed && !report.warnings.empty() && report.warnings.back() == report.strFailure) {
         report.warnings.pop_back();
     }
     report.nFaultCount = collector.Count();

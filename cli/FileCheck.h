@@ -19,9 +19,9 @@ namespace lorvik::cli {
 
 // How a file came out.
 enum class Outcome {
-    Clean,      // checked to the end, no fault
-    DataErrors, // checked to the end, at least one fault
-    Failed,     // not checked: the input could not be read, or the check itself failed
+    Clean,       // checked to the end, no fault
+    DataErrors,  // checked to the end, at least one fault
+    Failed,      // not checked: the input could not be read, or the check itself failed
 };
 
 // The rows of the recapitulation, in the order of the protocol's table.
@@ -50,8 +50,8 @@ struct ProtocolCopy {
 struct FileReport {
     std::string strPath;  // as given on the command line
     Outcome outcome = Outcome::Failed;
-    int nResult = 0;              // the run's result: 0, the input's error number, 1 for an internal failure
-    std::string strFailure;       // Windows-1250; why the file was not checked
+    int nResult = 0;                    // the run's result: 0, the input's error number, 1 for an internal failure
+    std::string strFailure;             // Windows-1250; why the file was not checked
     std::vector<std::string> warnings;  // Windows-1250 notices of the run
     std::optional<FileValues> values;   // only for a file that was checked
     std::int64_t nFaultCount = 0;       // every fault found

@@ -141,7 +141,8 @@ std::string FormatJsonLine(const FileReport& report) {
             {"file_seq_no", DataValueOrNull(v.header.strFileSeqNo)},
             {"creation_date", DataValueOrNull(v.header.strCreationDate)},
             {"period", DataValueOrNull(v.header.strPeriod)},
-            {"company_name", v.header.strCompanyName.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(v.header.strCompanyName))},
+            {"company_name",
+             v.header.strCompanyName.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(v.header.strCompanyName))},
             {"payment_turnover_code", CodeOrNull(v.header.nPaymentTurnoverCode)},
             {"collection_turnover_code", CodeOrNull(v.header.nCollectionTurnoverCode)},
             {"last_transaction_date", DataValueOrNull(v.strLastTransactionDate)},
@@ -195,16 +196,15 @@ std::string FormatSummary(const FileReport& report, bool bColour) {
 
     if (report.outcome == Outcome::DataErrors && !report.faults.empty()) {
         const Fault& first = report.faults.front();
-        text += "  first error: line " + std::to_string(first.line) + ", column " +
-                std::to_string(first.column + 1) + " [" + std::string(InfoOf(first.rule).code) + "]: " +
-                OneLine(first.message) + "\n";
+        text += "  first error: line " + std::to_string(first.line) + ", column " + std::to_string(first.column + 1) +
+                " [" + std::string(InfoOf(first.rule).code) + "]: " + OneLine(first.message) + "\n";
     }
     for (const std::string& warning : report.warnings) {
         text += "  " + Paint("warning", kYellow, bColour) + ": " + OneLine(warning) + "\n";
     }
     if (report.protocol && report.protocol->nResult != 0) {
-        text += "  " + Paint("protocol not written", kBoldRed, bColour) + ": " + report.protocol->strPath +
-                " (error " + std::to_string(report.protocol->nResult);
+        text += "  " + Paint("protocol not written", kBoldRed, bColour) + ": " + report.protocol->strPath + " (error " +
+                std::to_string(report.protocol->nResult);
         const std::string strReason = OneLine(GetSystemErrorText(static_cast<std::uint32_t>(report.protocol->nResult)));
         if (!strReason.empty()) text += ": " + strReason;
         text += ")\n";
@@ -223,11 +223,13 @@ void Count(Tally& tally, const FileReport& report) {
 
 std::string FormatTally(const Tally& tally, bool bColour) {
     const int nFiles = tally.nClean + tally.nWithErrors + tally.nFailed;
-    std::string text = Plural(nFiles, "file", "files") + ": " + Paint(std::to_string(tally.nClean) + " OK", kGreen, bColour) +
-                       ", " + Paint(std::to_string(tally.nWithErrors) + " with errors", kRed, bColour) + ", " +
+    std::string text = Plural(nFiles, "file", "files") + ": " +
+                       Paint(std::to_string(tally.nClean) + " OK", kGreen, bColour) + ", " +
+                       Paint(std::to_string(tally.nWithErrors) + " with errors", kRed, bColour) + ", " +
                        Paint(std::to_string(tally.nFailed) + " not checked", kBoldRed, bColour);
     if (tally.nProtocolsNotWritten > 0) {
-        text += ", " + Paint(Plural(tally.nProtocolsNotWritten, "protocol", "protocols") + " not written", kBoldRed, bColour);
+        text += ", " +
+                Paint(Plural(tally.nProtocolsNotWritten, "protocol", "protocols") + " not written", kBoldRed, bColour);
     }
     return text + "\n";
 }

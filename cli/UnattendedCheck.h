@@ -13,8 +13,7 @@ namespace lorvik {
 // the input's error number, or the error number of the output file (80 when
 // it exists already; an existing file is never touched). A write that fails
 // leaves no output file behind.
-int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui,
-                       const CClock& clock);
+int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui, const CClock& clock);
 
 // The failure text written instead of the protocol when the input failed.
 std::string UnattendedFailureText(int nResult);

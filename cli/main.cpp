@@ -81,16 +81,15 @@ int DefaultJobs() {
     return nCores == 0 ? 1 : static_cast<int>(nCores);
 }
 
-bool Write(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-}
+bool Write(const std::string& text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Checks bank data files (nnnnnnnn.nnA, CP852) with the rules of lorvik and reports\n"
-                 "every error of every file.",
-                 "lorvik-check"};
+    CLI::App app{
+        "Checks bank data files (nnnnnnnn.nnA, CP852) with the rules of lorvik and reports\n"
+        "every error of every file.",
+        "lorvik-check"};
     app.set_version_flag("--version", "lorvik-check " + GetProgramVersion());
     app.footer(
         "Volumes are joined without questions: the next volume is taken when it exists,\n"
@@ -136,9 +135,9 @@ int main(int argc, char** argv) {
         return kUsage;
     }
 
-    InstallSignalCleanup();             // no temporary or half-written file stays behind
-    ::signal(SIGXFSZ, SIG_IGN);         // a file-size limit shows as a failed write
-    ::signal(SIGPIPE, SIG_IGN);         // a closed output ends the run with its status
+    InstallSignalCleanup();      // no temporary or half-written file stays behind
+    ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit shows as a failed write
+    ::signal(SIGPIPE, SIG_IGN);  // a closed output ends the run with its status
 
     // With TZ unset, the C library reads the zone file anew at every local
     // time conversion (under a lock of its own, which a thread checker does
@@ -169,8 +168,8 @@ int main(int argc, char** argv) {
         files, nJobs, [&settings](const std::string& strPath) { return CheckFile(strPath, settings); },
         [&](const FileReport& report) {
             bAnyErrors = bAnyErrors || report.outcome == Outcome::DataErrors;
-            bAnyFailed = bAnyFailed || report.outcome == Outcome::Failed ||
-                         (report.protocol && report.protocol->nResult != 0);
+            bAnyFailed =
+                bAnyFailed || report.outcome == Outcome::Failed || (report.protocol && report.protocol->nResult != 0);
             Count(tally, report);
             if (!Write(bJson ? FormatJsonLine(report) : FormatSummary(report, bColour))) {
                 bOutputFailed = true;

@@ -186,7 +186,8 @@ bool CDataChecker::TakeSoundStretch(std::int64_t& nRecords, std::uint32_t nMaxRe
     // A line copied from two chunks is not where any stretch of this chunk begins.
     const std::size_t nLineAt = m_reader.LineAt();
     if (nLineAt == LineReader::kNotInChunk) return false;
-    if (const SoundStretch* pStretch = m_reader.SourceStretchAtLine(); pStretch != nullptr && pStretch->nRecords <= nMaxRecords) {
+    if (const SoundStretch* pStretch = m_reader.SourceStretchAtLine();
+        pStretch != nullptr && pStretch->nRecords <= nMaxRecords) {
         m_reader.PassSourceStretch();
         TakeStretch(*pStretch, 0, nRecords);
         return true;
@@ -227,8 +228,7 @@ void CDataChecker::CheckRecordLines() {
     NextLine(record::kRecordLength);
     for (int nNext = 0;;) {
         const PaddedLine& line = m_reader.Line();
-        const int nSymbol =
-            m_path == CheckPath::RuleByRule ? PlainSymbolOfTag(line) : SymbolOfTag(line.Padded());
+        const int nSymbol = m_path == CheckPath::RuleByRule ? PlainSymbolOfTag(line) : SymbolOfTag(line.Padded());
         if (nSymbol < nNext || nSymbol >= kSymbolCount) break;
         CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
         nNext = nSymbol + 1;
@@ -298,9 +298,8 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
 
     NextLine(record::kRecordLength);
     if (!m_reader.Line().empty()) {
-        AddError(Rule::R3,
-                 "V souboru byla nalezena koncová věta a za koncovou větou jsou nadbytečné znaky!"_w1250,
-                 0, WholeLine(m_reader.Line()));
+        AddError(Rule::R3, "V souboru byla nalezena koncová věta a za koncovou větou jsou nadbytečné znaky!"_w1250, 0,
+                 WholeLine(m_reader.Line()));
     }
     ui.EndWaitCursor();
     return 0;

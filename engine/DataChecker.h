@@ -62,10 +62,9 @@ public:
 
     // The same check over bytes already assembled (tests, tools, fuzzing):
     // strFileName is the name the protocol shows, wChecksum the byte sum.
-    int RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum,
-                  CUiServices& ui);
-    int RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName,
-                    std::uint16_t wChecksum, CUiServices& ui);
+    int RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui);
+    int RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName, std::uint16_t wChecksum,
+                    CUiServices& ui);
 
     // The steps of a run, for the input layer: a fresh start with the run's
     // services; the data; the name the protocol shows and the byte sum; the
@@ -159,8 +158,8 @@ private:
     std::uint16_t m_wChecksum = 0;
     LineReader m_reader;  // the data and the current line
 
-    HeaderValues m_header;  // values of the header record and of the company-name line
-    FileTotals m_totals;    // the run's totals, the last transaction date
+    HeaderValues m_header;              // values of the header record and of the company-name line
+    FileTotals m_totals;                // the run's totals, the last transaction date
     SoundRecordContext m_soundContext;  // the header's values for the one-pass judgement
 
     // The symbol lines' names in the messages and their tags, in their order.

@@ -54,8 +54,7 @@ bool LineReader::EnsureData() {
         const char* pStart = m_chunk.data() + m_nChunkPos;
         const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
         const void* pCr = std::memchr(pStart, '\r', nAvail);
-        const std::size_t nTaken =
-            pCr ? static_cast<std::size_t>(static_cast<const char*>(pCr) - pStart) + 1 : nAvail;
+        const std::size_t nTaken = pCr ? static_cast<std::size_t>(static_cast<const char*>(pCr) - pStart) + 1 : nAvail;
         if (m_line.size() < limit) {
             m_line.append(pStart, std::min(nTaken, limit - m_line.size()));
         }

@@ -17,8 +17,7 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 // OK or OK and Cancel, and the question icon with Yes and No (and Cancel).
 constexpr MsgIcon EffectiveIcon(MsgButtons buttons, MsgIcon icon) {
     if (icon != MsgIcon::None) return icon;
-    return (buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel) ? MsgIcon::Warning
-                                                                          : MsgIcon::Question;
+    return (buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel) ? MsgIcon::Warning : MsgIcon::Question;
 }
 
 class CUiServices {

@@ -27,8 +27,8 @@ public:
     ~CheckAlongside() override { Abandon(); }
 
     CJoinedStream& Start(const std::string& strTempPath) override {
-        auto pStream = std::make_unique<CJoinedStream>(FileDescriptor::Open(strTempPath, O_RDONLY | O_CLOEXEC),
-                                                       kJoinBlockSize);
+        auto pStream =
+            std::make_unique<CJoinedStream>(FileDescriptor::Open(strTempPath, O_RDONLY | O_CLOEXEC), kJoinBlockSize);
         m_pStream = pStream.get();
         m_checker.AttachSource(std::move(pStream));
         m_result = std::async(std::launch::async, [this] { return m_checker.CheckRecords(m_ui); });

@@ -109,7 +109,7 @@ private:
     // The checking side's own.
     char* m_pCurrentBlock = nullptr;
     std::int64_t m_nReadPos = 0;
-    bool m_bCutShort = false;  // the file ended before the bytes reported
+    bool m_bCutShort = false;          // the file ended before the bytes reported
     std::unique_ptr<char[]> m_window;  // made on the first read from the file
     FileDescriptor m_temp;
     std::unique_ptr<TempFile> m_pTemp;

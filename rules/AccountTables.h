@@ -55,9 +55,7 @@ inline constexpr std::array<RecapRow, 14> kRowOfAgenda = {
 
 }  // namespace detail
 
-inline bool IsHomeBankCode(std::string_view bankCode) {
-    return bankCode == kHomeBankCode;
-}
+inline bool IsHomeBankCode(std::string_view bankCode) { return bankCode == kHomeBankCode; }
 
 namespace detail {
 
@@ -190,7 +188,8 @@ constexpr int AgendaOfDigits(int lastDigit, int agendaDigit, int digit8) {
 // guess.
 inline constexpr std::array<std::uint8_t, 1000> kAgendaOfDigits = [] {
     std::array<std::uint8_t, 1000> table{};
-    for (int i = 0; i < 1000; ++i) table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(AgendaOfDigits(i / 100, i / 10 % 10, i % 10));
+    for (int i = 0; i < 1000; ++i)
+        table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(AgendaOfDigits(i / 100, i / 10 % 10, i % 10));
     return table;
 }();
 
@@ -236,7 +235,8 @@ bool IsConstantSymbolAllowed(int nValue, std::optional<std::string_view> bankCod
 inline bool IsConstantSymbolAllowedFor(int nValue, bool bHomeBank) {
     if (nValue < 0 || nValue >= static_cast<int>(detail::kConstantSymbolBans.size())) return true;
     static_assert(detail::kBannedAtHomeBank == detail::kBannedEverywhere << 1);
-    return (detail::kConstantSymbolBans[static_cast<std::size_t>(nValue)] & (detail::kBannedEverywhere << bHomeBank)) == 0;
+    return (detail::kConstantSymbolBans[static_cast<std::size_t>(nValue)] & (detail::kBannedEverywhere << bHomeBank)) ==
+           0;
 }
 
 RecapRow RecapCategoryOf(std::string_view bankCode, int nAgenda);

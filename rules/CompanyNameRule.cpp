@@ -22,10 +22,10 @@ void CheckCompanyName(std::string_view line, HeaderValues& values, FaultSink& si
     // characters, or a last line of the data without a line end.
     if (line[nLength - 1] != '\r') {
         sink.AddError(Rule::P2,
-                 "Název podniku je příliš dlouhý!\r\n"
-                 "Délka druhého řádku v souboru může být maximálně 23 znaků. Příklad nejdelšího názvu\r\n"
-                 "NP:ŠPUNTANA012345678901"_w1250,
-                 nLength - 1, 1);
+                      "Název podniku je příliš dlouhý!\r\n"
+                      "Délka druhého řádku v souboru může být maximálně 23 znaků. Příklad nejdelšího názvu\r\n"
+                      "NP:ŠPUNTANA012345678901"_w1250,
+                      nLength - 1, 1);
         return;
     }
     if (line.compare(0, 3, "NP:") != 0) {
@@ -34,9 +34,9 @@ void CheckCompanyName(std::string_view line, HeaderValues& values, FaultSink& si
     const int nBad = FindDisallowed(line, companyName::kName);
     if (nBad != kNoColumn) {
         sink.AddError(Rule::P4,
-                 "V názvu podniku je jeden nebo více nepřípustných znaků.\r\n"
-                 "První je v opisu dat označen vykřičníkem."_w1250,
-                 nBad, 1);
+                      "V názvu podniku je jeden nebo více nepřípustných znaků.\r\n"
+                      "První je v opisu dat označen vykřičníkem."_w1250,
+                      nBad, 1);
     }
 
     // Only spaces count as blanks to trim, first at the end, then at the start.

@@ -3,20 +3,15 @@
 #include <array>
 #include <cstddef>
 
-
 namespace lorvik {
 
 namespace {
 
-int TwoDigits(std::string_view field, std::size_t pos) {
-    return (field[pos] - '0') * 10 + (field[pos + 1] - '0');
-}
+int TwoDigits(std::string_view field, std::size_t pos) { return (field[pos] - '0') * 10 + (field[pos + 1] - '0'); }
 
 }  // namespace
 
-bool IsLeapYear(int nYear) {
-    return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
-}
+bool IsLeapYear(int nYear) { return (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0; }
 
 PeriodVerdict CheckPeriod(std::string_view field, const CClock& clock) {
     const int month = TwoDigits(field, 2);

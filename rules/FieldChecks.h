@@ -87,8 +87,14 @@ bool IsWithinDays(std::string_view field, int nDays, const CClock& clock);
 
 // Check-digit tests: 6 digits of an account prefix and 10 of an account
 // number with weighted sums modulo 11, 10 of a specific symbol modulo 10.
-inline bool IsPrefixMod11(std::string_view field) { return detail::WeightedSum(field, detail::kPrefixWeights) % 11 == 0; }
-inline bool IsAccountMod11(std::string_view field) { return detail::WeightedSum(field, detail::kAccountWeights) % 11 == 0; }
-inline bool IsSymbolMod10(std::string_view field) { return detail::WeightedSum(field, detail::kSymbolWeights) % 10 == 0; }
+inline bool IsPrefixMod11(std::string_view field) {
+    return detail::WeightedSum(field, detail::kPrefixWeights) % 11 == 0;
+}
+inline bool IsAccountMod11(std::string_view field) {
+    return detail::WeightedSum(field, detail::kAccountWeights) % 11 == 0;
+}
+inline bool IsSymbolMod10(std::string_view field) {
+    return detail::WeightedSum(field, detail::kSymbolWeights) % 10 == 0;
+}
 
 }  // namespace lorvik

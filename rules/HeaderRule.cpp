@@ -45,13 +45,12 @@ constexpr DigitField kDigitFields[] = {
 constexpr std::string_view kOnlyDigits =
     " musí být pouze čísla.\r\nPrvní nečíselný znak je v opisu dat označen vykřičníkem."_w1250;
 
-constexpr FixedForm kForm = {
-    kLength, "UZ:",
-    Rule::U1, "Úvodní věta nemá správnou délku!\r\n"
-              "První řádek souboru musí mít přesně 43 znaků. Např.\r\n"
-              "UZ:A000000111111111101670404070404640086500"_w1250,
-    Rule::U2, "Úvodní věta nezačíná znaky UZ:"_w1250,
-};
+// A line of the wrong length, and one with the wrong tag.
+constexpr std::string_view kWrongLength =
+    "Úvodní věta nemá správnou délku!\r\n"
+    "První řádek souboru musí mít přesně 43 znaků. Např.\r\n"
+    "UZ:A000000111111111101670404070404640086500"_w1250;
+constexpr FixedForm kForm = {kLength, "UZ:", Rule::U1, kWrongLength, Rule::U2, "Úvodní věta nezačíná znaky UZ:"_w1250};
 
 bool HasOnlyDigits(std::string_view line, DigitFieldIndex index, FaultSink& sink) {
     const DigitField& digits = kDigitFields[index];
@@ -72,8 +71,8 @@ void CheckHeader(std::string_view line, const CClock& clock, HeaderValues& value
                       kPoolingPrefix.nColumn, kPoolingPrefix.nWidth);
     }
     if (HasOnlyDigits(line, kAccountDigits, sink) && !IsAccountMod11(FieldOf(line, kPoolingAccount))) {
-        sink.AddError(Rule::U7, "Číslo sběrného účtu nesplňuje podmínku na modulo 11."_w1250,
-                      kPoolingAccount.nColumn, kPoolingAccount.nWidth);
+        sink.AddError(Rule::U7, "Číslo sběrného účtu nesplňuje podmínku na modulo 11."_w1250, kPoolingAccount.nColumn,
+                      kPoolingAccount.nWidth);
     }
     const int nLastAccountDigit = kPoolingAccount.nColumn + kPoolingAccount.nWidth - 1;
     if (line[static_cast<std::size_t>(nLastAccountDigit)] != '1') {
@@ -122,13 +121,11 @@ void CheckHeader(std::string_view line, const CClock& clock, HeaderValues& value
         values.nPaymentTurnoverCode = static_cast<int>(DigitsValue(FieldOf(line, kPaymentTurnoverCode)));
         if (bCode63Account) {
             if (values.nPaymentTurnoverCode != 63) {
-                sink.AddError(Rule::U15,
-                              "Pro sběrný účet 0204067311 musí být kódu obratu pro úhrady roven 63."_w1250,
+                sink.AddError(Rule::U15, "Pro sběrný účet 0204067311 musí být kódu obratu pro úhrady roven 63."_w1250,
                               kPaymentTurnoverCode.nColumn, kPaymentTurnoverCode.nWidth);
             }
         } else if (!IsPaymentTurnoverCode(values.nPaymentTurnoverCode)) {
-            sink.AddError(Rule::U16,
-                          "V kódu obratu pro transakce typu 11 (úhrady) je nepřípustný kód obratu."_w1250,
+            sink.AddError(Rule::U16, "V kódu obratu pro transakce typu 11 (úhrady) je nepřípustný kód obratu."_w1250,
                           kPaymentTurnoverCode.nColumn, kPaymentTurnoverCode.nWidth);
         }
     }
@@ -136,8 +133,7 @@ void CheckHeader(std::string_view line, const CClock& clock, HeaderValues& value
     if (HasOnlyDigits(line, kCollectionDigits, sink)) {
         values.nCollectionTurnoverCode = static_cast<int>(DigitsValue(FieldOf(line, kCollectionTurnoverCode)));
         if (!IsCollectionTurnoverCode(values.nCollectionTurnoverCode)) {
-            sink.AddError(Rule::U18,
-                          "V kódu obratu pro transakce typu 32 (inkasa) je nepřípustný kód obratu."_w1250,
+            sink.AddError(Rule::U18, "V kódu obratu pro transakce typu 32 (inkasa) je nepřípustný kód obratu."_w1250,
                           kCollectionTurnoverCode.nColumn, kCollectionTurnoverCode.nWidth);
         }
         if (bCode63Account && values.nCollectionTurnoverCode != 0) {

@@ -53,8 +53,7 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
 void CheckTextLine(std::string_view line, FaultSink& sink);
 // A symbol line whose tag picked it: strName names the symbol in the
 // messages, strTag is the tag it must begin with.
-void CheckSymbolLine(std::string_view line, const std::string& strName, const std::string& strTag,
-                     FaultSink& sink);
+void CheckSymbolLine(std::string_view line, const std::string& strName, const std::string& strTag, FaultSink& sink);
 void CheckTrailer(std::string_view line, const FileTotals& totals, FaultSink& sink);
 
 }  // namespace rules

@@ -18,13 +18,13 @@ struct Field {
 
 // The header record "UZ:", the first line of a data file.
 namespace header {
-inline constexpr int kLength = 44;  // 43 characters and CR; also the read limit
-inline constexpr Field kCrcFlag{3, 1};           // A or N
+inline constexpr int kLength = 44;      // 43 characters and CR; also the read limit
+inline constexpr Field kCrcFlag{3, 1};  // A or N
 inline constexpr Field kPoolingPrefix{4, 6};
 inline constexpr Field kPoolingAccount{10, 10};  // its last digit is 1
 inline constexpr Field kFileSeqNo{20, 4};
-inline constexpr Field kCreationDate{24, 6};     // RRMMDD
-inline constexpr Field kPeriod{30, 4};           // RRMM
+inline constexpr Field kCreationDate{24, 6};  // RRMMDD
+inline constexpr Field kPeriod{30, 4};        // RRMM
 inline constexpr Field kCompanyNumber{34, 5};
 inline constexpr Field kPaymentTurnoverCode{39, 2};
 inline constexpr Field kCollectionTurnoverCode{41, 2};
@@ -40,13 +40,13 @@ inline constexpr int kName = 3;
 namespace record {
 inline constexpr int kRecordLength = 64;  // 63 characters and CR; the read limit of the record loop
 inline constexpr int kType = 3;
-inline constexpr int kAmount = 5;             // 15 digits, hundredths of a koruna
-inline constexpr int kDate = 20;              // RRMMDD
-inline constexpr int kBankCode = 26;          // 7 digits, of the client account
-inline constexpr int kPrefix = 33;            // 6 digits
-inline constexpr int kAccount = 39;           // 10 digits
-inline constexpr int kSpecificSymbol = 49;    // 10 digits
-inline constexpr int kConstantSymbol = 59;    // 4 digits
+inline constexpr int kAmount = 5;           // 15 digits, hundredths of a koruna
+inline constexpr int kDate = 20;            // RRMMDD
+inline constexpr int kBankCode = 26;        // 7 digits, of the client account
+inline constexpr int kPrefix = 33;          // 6 digits
+inline constexpr int kAccount = 39;         // 10 digits
+inline constexpr int kSpecificSymbol = 49;  // 10 digits
+inline constexpr int kConstantSymbol = 59;  // 4 digits
 }  // namespace record
 
 // The text line "TE:" after every transaction record: 1 to 17 characters
@@ -62,10 +62,10 @@ inline constexpr int kSymbolCount = 3;  // 0 "VK:", 1 "VS:", 2 "SS:"
 // The trailer record "KZ:", the last line, with the control values of the
 // file; sums in hundredths of a koruna.
 namespace trailer {
-inline constexpr int kLength = 48;  // 47 characters and CR
-inline constexpr Field kCreditCount{3, 7};   // payments, type 11
+inline constexpr int kLength = 48;          // 47 characters and CR
+inline constexpr Field kCreditCount{3, 7};  // payments, type 11
 inline constexpr Field kCreditSum{10, 15};
-inline constexpr Field kDebitCount{25, 7};   // collections, type 32
+inline constexpr Field kDebitCount{25, 7};  // collections, type 32
 inline constexpr Field kDebitSum{32, 15};
 }  // namespace trailer
 

@@ -9,6 +9,7 @@
 
 namespace lorvik {
 
+// clang-format off
 enum class Rule : std::uint8_t {
     // header record "UZ:"
     U1, U2, U3, U4, U5, U6, U7, U8, U9, U10, U11, U12, U13, U14, U15, U16, U17, U18, U19, U20,
@@ -66,6 +67,7 @@ inline constexpr std::array<RuleInfo, 73> kRuleInfo = {{
     {"KM3", "KZ", "debit_count"}, {"KM4", "KZ", "debit_sum"},
     {"R1", "", "line"}, {"R2", "", "line"}, {"R3", "", "line"},
 }};
+// clang-format on
 
 constexpr const RuleInfo& InfoOf(Rule rule) { return kRuleInfo[static_cast<std::size_t>(rule)]; }
 

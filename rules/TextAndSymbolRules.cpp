@@ -21,8 +21,8 @@ namespace {
 }
 
 [[gnu::noinline, gnu::cold]] std::string SymbolTagExpected(const std::string& strTag) {
-    return std::string("Očekávám řádek začínající znaky "_w1250) + strTag + std::string(". Např.\r\n"_w1250) +
-           strTag + "0123";
+    return std::string("Očekávám řádek začínající znaky "_w1250) + strTag + std::string(". Např.\r\n"_w1250) + strTag +
+           "0123";
 }
 
 [[gnu::noinline, gnu::cold]] std::string SymbolTooLong(const std::string& strName, const std::string& strTag) {
@@ -32,8 +32,9 @@ namespace {
 }
 
 [[gnu::noinline, gnu::cold]] std::string SymbolNotDigits(const std::string& strName) {
-    return strName + std::string("\r\nV položce musí být pouze čísla.\r\n"
-                                 "První nečíselný znak je v opisu dat označen vykřičníkem."_w1250);
+    return strName + std::string(
+                         "\r\nV položce musí být pouze čísla.\r\n"
+                         "První nečíselný znak je v opisu dat označen vykřičníkem."_w1250);
 }
 
 constexpr std::string_view kTextTooShort =
@@ -51,23 +52,22 @@ void CheckTextLine(std::string_view line, FaultSink& sink) {
     }
     if (line[nLength - 1] != '\r') {
         sink.AddError(Rule::T3,
-                 "Textace je příliš dlouhá!\r\n"
-                 "Délka řádku může být maximálně 20 znaků. Příklad nejdelší textace\r\n"
-                 "TE:MZDA0123012345678"_w1250,
-                 nLength - 1, 1);
+                      "Textace je příliš dlouhá!\r\n"
+                      "Délka řádku může být maximálně 20 znaků. Příklad nejdelší textace\r\n"
+                      "TE:MZDA0123012345678"_w1250,
+                      nLength - 1, 1);
         return;
     }
     const int nBad = FindDisallowed(line, 3);
     if (nBad != kNoColumn) {
         sink.AddError(Rule::T4,
-                 "V textaci je jeden nebo více nepřípustných znaků.\r\n"
-                 "První je v opisu dat označen vykřičníkem."_w1250,
-                 nBad, 1);
+                      "V textaci je jeden nebo více nepřípustných znaků.\r\n"
+                      "První je v opisu dat označen vykřičníkem."_w1250,
+                      nBad, 1);
     }
 }
 
-void CheckSymbolLine(std::string_view line, const std::string& strName, const std::string& strTag,
-                     FaultSink& sink) {
+void CheckSymbolLine(std::string_view line, const std::string& strName, const std::string& strTag, FaultSink& sink) {
     const int nLength = static_cast<int>(line.size());
     // The line is read with the record limit; a symbol line is judged on its
     // first 14 bytes.

@@ -1,6 +1,5 @@
 #include "rules/Totals.h"
 
-
 #include "base/Cp1250.h"
 
 namespace lorvik {

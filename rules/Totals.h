@@ -27,10 +27,10 @@ enum class RecapRow {
 inline constexpr std::size_t kRecapRowCount = static_cast<std::size_t>(RecapRow::CardAccounts) + 1;
 
 struct RecapTotals {
-    std::int64_t llSum11 = 0;    // payments, hundredths of a koruna
-    std::int64_t llSum32 = 0;    // collections, hundredths of a koruna
-    std::int64_t nCount11 = 0;   // number of payments
-    std::int64_t nCount32 = 0;   // number of collections
+    std::int64_t llSum11 = 0;   // payments, hundredths of a koruna
+    std::int64_t llSum32 = 0;   // collections, hundredths of a koruna
+    std::int64_t nCount11 = 0;  // number of payments
+    std::int64_t nCount32 = 0;  // number of collections
 
     // Type 11 counts as a payment, anything else as a collection. A sum that
     // would leave the 64-bit range stays at the largest value, which no

@@ -20,14 +20,13 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-constexpr FixedForm kForm = {
-    kLength, "KZ:",
-    Rule::K2, "Kontrolní program očekává koncovou větu!\r\n"
-              "Poslední řádek souboru musí mít přesně 48 znaků\r\n"
-              "a musí být ukončen jedním odřádkováním. Např.\r\n"
-              "KZ:00000010000000000001000000000000000000000000"_w1250,
-    Rule::K3, "Koncová věta nezačíná znaky KZ:"_w1250,
-};
+// A line of the wrong length, and one with the wrong tag.
+constexpr std::string_view kWrongLength =
+    "Kontrolní program očekává koncovou větu!\r\n"
+    "Poslední řádek souboru musí mít přesně 48 znaků\r\n"
+    "a musí být ukončen jedním odřádkováním. Např.\r\n"
+    "KZ:00000010000000000001000000000000000000000000"_w1250;
+constexpr FixedForm kForm = {kLength, "KZ:", Rule::K2, kWrongLength, Rule::K3, "Koncová věta nezačíná znaky KZ:"_w1250};
 
 // A control value: a number or a sum of the credit or the debit items. Its
 // messages are put together from what it is and whose it is.

@@ -19,12 +19,12 @@ namespace {
 
 using namespace record;
 
-constexpr FixedForm kForm = {
-    kRecordLength, "BZ:",
-    Rule::B1, "Běžná věta musí mít přesně 63 znaků na jednom řádku. Např.\r\n"
-              "BZ:110000000000001000404070000100000001111111111800002101910138"_w1250,
-    Rule::B2, "Běžná věta nezačíná znaky BZ:"_w1250,
-};
+// A line of the wrong length, and one with the wrong tag.
+constexpr std::string_view kWrongLength =
+    "Běžná věta musí mít přesně 63 znaků na jednom řádku. Např.\r\n"
+    "BZ:110000000000001000404070000100000001111111111800002101910138"_w1250;
+constexpr FixedForm kForm = {kRecordLength, "BZ:",    Rule::B1,
+                             kWrongLength,  Rule::B2, "Běžná věta nezačíná znaky BZ:"_w1250};
 
 constexpr Field kAmountField{kAmount, 15};
 constexpr Field kBankCodeField{kBankCode, 7};
@@ -55,7 +55,8 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
         }
     }
 
-    const bool bAmount = HasOnlyDigits(line, kAmountField, Rule::B5, "V částce se musí vyskytovat pouze čísla."_w1250, sink);
+    const bool bAmount =
+        HasOnlyDigits(line, kAmountField, Rule::B5, "V částce se musí vyskytovat pouze čísla."_w1250, sink);
     const std::int64_t llAmount = bAmount ? DigitsValue(FieldOf(line, kAmountField)) : 0;
     if (!bAmount) {
         totals.bValid = false;
@@ -82,14 +83,15 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
 
     // The client account: digits, and check digits modulo 11.
     const std::string_view prefix = FieldOf(line, kPrefixField);
-    bool bPrefix =
-        HasOnlyDigits(line, kPrefixField, Rule::B9, "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, sink);
+    bool bPrefix = HasOnlyDigits(line, kPrefixField, Rule::B9,
+                                 "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, sink);
     if (bPrefix && !IsPrefixMod11(prefix)) {
         bPrefix = false;
         sink.AddError(Rule::B10, "Předčíslí účtu klienta nesplňuje podmínku na modulo 11."_w1250, kPrefix, 6);
     }
     const std::string_view account = FieldOf(line, kAccountField);
-    bool bAccount = HasOnlyDigits(line, kAccountField, Rule::B11, "V čísle účtu klienta musí být pouze čísla."_w1250, sink);
+    bool bAccount =
+        HasOnlyDigits(line, kAccountField, Rule::B11, "V čísle účtu klienta musí být pouze čísla."_w1250, sink);
     if (bAccount && !IsAccountMod11(account)) {
         bAccount = false;
         sink.AddError(Rule::B12, "Číslo účtu klienta nesplňuje podmínku na modulo 11."_w1250, kAccount, 10);
@@ -152,12 +154,12 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
                       kAccount, 10);
     }
     if (bCodes && agenda == 1u << 4 && !IsRenumberedLemvoCode(nTurnoverCode)) {
-        sink.AddError(Rule::B24, "U přečíslovaného lemvového účtu je porušena vazba Agenda-Kód obratu."_w1250,
-                      kAccount, 10);
+        sink.AddError(Rule::B24, "U přečíslovaného lemvového účtu je porušena vazba Agenda-Kód obratu."_w1250, kAccount,
+                      10);
     }
     if (agenda == 1u << 2 && bSpecificSymbol && specificSymbol.substr(0, 3) != "000") {
-        sink.AddError(Rule::B25, "Specifický symbol u lemvového účtu musí začínat třemi nulami."_w1250,
-                      kSpecificSymbol, 3);
+        sink.AddError(Rule::B25, "Specifický symbol u lemvového účtu musí začínat třemi nulami."_w1250, kSpecificSymbol,
+                      3);
     }
     if ((agenda & kZeroPrefixAgendas) != 0 && !AllZeros(prefix)) {
         sink.AddError(Rule::B26, "Předčíslí čísla účtu musí být pro lemvo a vklady nulové."_w1250, kPrefix, 6);

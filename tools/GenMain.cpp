@@ -78,12 +78,18 @@ unsigned ParseFaults(const char* text) {
     for (;;) {
         const std::size_t comma = list.find(',', from);
         const std::string name = list.substr(from, comma == std::string::npos ? comma : comma - from);
-        if (name == "amount") faults |= lorvik::gen::kFaultAmountDigit;
-        else if (name == "account") faults |= lorvik::gen::kFaultAccountMod11;
-        else if (name == "symbol") faults |= lorvik::gen::kFaultConstantSymbol;
-        else if (name == "text") faults |= lorvik::gen::kFaultTextByte;
-        else if (name == "trailer") faults |= lorvik::gen::kFaultTrailerSum;
-        else throw CUsageError("unknown fault: " + name);
+        if (name == "amount")
+            faults |= lorvik::gen::kFaultAmountDigit;
+        else if (name == "account")
+            faults |= lorvik::gen::kFaultAccountMod11;
+        else if (name == "symbol")
+            faults |= lorvik::gen::kFaultConstantSymbol;
+        else if (name == "text")
+            faults |= lorvik::gen::kFaultTextByte;
+        else if (name == "trailer")
+            faults |= lorvik::gen::kFaultTrailerSum;
+        else
+            throw CUsageError("unknown fault: " + name);
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
@@ -141,8 +147,19 @@ void WriteVolumes(const lorvik::gen::GenOptions& options, const std::vector<std:
 }  // namespace
 
 int main(int argc, char** argv) {
-    enum : int { kToday = 1000, kRecords, kCrOnly, kNoSymbols, kHomeOnly, kOtherOnly, kVolumes, kSeed,
-                 kFaulty, kOutput, kHelp };
+    enum : int {
+        kToday = 1000,
+        kRecords,
+        kCrOnly,
+        kNoSymbols,
+        kHomeOnly,
+        kOtherOnly,
+        kVolumes,
+        kSeed,
+        kFaulty,
+        kOutput,
+        kHelp
+    };
     static const option kOptions[] = {
         {"today", required_argument, nullptr, kToday},
         {"records", required_argument, nullptr, kRecords},
@@ -198,8 +215,8 @@ int main(int argc, char** argv) {
         } catch (const std::invalid_argument& e) {
             throw CUsageError(e.what());
         }
-        const std::vector<std::string> paths = output.empty() ? std::vector<std::string>{}
-                                                               : VolumePaths(output, nVolumes);
+        const std::vector<std::string> paths =
+            output.empty() ? std::vector<std::string>{} : VolumePaths(output, nVolumes);
 
         if (paths.empty()) {
             lorvik::gen::WriteDataFile(options, STDOUT_FILENO);

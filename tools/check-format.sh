@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Lists every C++ file of the project that clang-format (with .clang-format)
-# would change, and exits 1 if there is one. `tools/check-format.sh --fix`
-# formats them in place instead.
+# Lists every C++ file of the program (the core, the front ends, the tools
+# and the benchmarks) that clang-format (with .clang-format) would change, and
+# exits 1 if there is one. `tools/check-format.sh --fix` formats them in place
+# instead. The tests are left to their authors: their case tables are laid
+# out by hand, a row a case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +13,7 @@ if ! command -v "$format" >/dev/null; then
   exit 1
 fi
 
-mapfile -t files < <(git ls-files '*.h' '*.cpp' '*.h.in')
+mapfile -t files < <(git ls-files -- '*.h' '*.cpp' '*.h.in' ':!tests/')
 if [ "${1:-}" = "--fix" ]; then
   "$format" -i --style=file "${files[@]}"
   exit 0

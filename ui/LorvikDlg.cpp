@@ -44,9 +44,7 @@ namespace {
 // framework's own.
 constexpr std::uint32_t kUncaughtExceptionCode = 0xE06D7363;
 
-QString ApplicationName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
+QString ApplicationName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon) {
     switch (icon) {
@@ -140,8 +138,8 @@ private:
 };
 
 CLorvikDlg::CLorvikDlg(QWidget* pParent)
-    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       m_hIcon(ApplicationIcon()),
       m_pUi(std::make_unique<Ui_MainDlgForm>()) {
     m_pUi->setupUi(this);
@@ -369,7 +367,8 @@ MsgAnswer CLorvikDlg::MessageBox(std::string_view text, MsgButtons buttons, MsgI
     default: break;
     }
     // Closed without a button: the answer that starts nothing.
-    return (buttons == MsgButtons::YesNo) ? MsgAnswer::No : (buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel);
+    return (buttons == MsgButtons::YesNo) ? MsgAnswer::No
+                                          : (buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel);
 }
 
 void CLorvikDlg::SetResultText(std::string_view text) { SetResult(FromCp1250(text)); }
@@ -399,17 +398,18 @@ bool CLorvikDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
         static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton) {
         // The second press of a double click arrives as a press followed by
         // the double click; it is the double click, not a press of its own.
-        if (type == QEvent::MouseButtonPress) ++m_nCancelPresses;
-        else if (m_nCancelPresses > 0) --m_nCancelPresses;
+        if (type == QEvent::MouseButtonPress)
+            ++m_nCancelPresses;
+        else if (m_nCancelPresses > 0)
+            --m_nCancelPresses;
     }
     // Esc and Alt+S are "&Storno" on the keyboard: like a press on it, they
     // ask whether to stop the check.
     if (type == QEvent::KeyPress) {
         const auto* pKey = static_cast<QKeyEvent*>(pEvent);
         const bool bAltOnly = (pKey->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
-        if (!pKey->isAutoRepeat() &&
-            ((pKey->key() == Qt::Key_Escape && pKey->modifiers() == Qt::NoModifier) ||
-             (pKey->key() == Qt::Key_S && bAltOnly))) {
+        if (!pKey->isAutoRepeat() && ((pKey->key() == Qt::Key_Escape && pKey->modifiers() == Qt::NoModifier) ||
+                                      (pKey->key() == Qt::Key_S && bAltOnly))) {
             ++m_nCancelPresses;
         }
     }

@@ -28,8 +28,8 @@ constexpr std::uint32_t TagWord(std::string_view tag) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16;
 }
 
-inline constexpr std::array<std::uint32_t, kSymbolCount + 1> kSymbolTagWords = {
-    TagWord("VK:"), TagWord("VS:"), TagWord("SS:"), 0xFFFFFFFFu};
+inline constexpr std::array<std::uint32_t, kSymbolCount + 1> kSymbolTagWords = {TagWord("VK:"), TagWord("VS:"),
+                                                                                TagWord("SS:"), 0xFFFFFFFFu};
 
 // The symbol of a tag by the low halves of its first two bytes ("VK:"
 // 0x6B, "VS:" 0x63, "SS:" 0x33), then confirmed on all three bytes: a
@@ -55,7 +55,8 @@ inline int SymbolOfTag(PaddedView line) {
     std::memcpy(&word, p, sizeof word);
     word = n >= 3 ? word & 0xFFFFFFu : 0u;
     const int nSymbol = detail::kSymbolOfKey[detail::TagKey(word)];
-    return nSymbol | static_cast<int>(word != detail::kSymbolTagWords[static_cast<std::size_t>(nSymbol)]) * kSymbolCount;
+    return nSymbol |
+           static_cast<int>(word != detail::kSymbolTagWords[static_cast<std::size_t>(nSymbol)]) * kSymbolCount;
 }
 
 // A symbol line its tag picked is sound with 1 to 10 digits after the tag
@@ -72,7 +73,8 @@ inline bool IsSoundSymbolLine(PaddedView line) {
 inline bool IsSoundTextLine(PaddedView line) {
     const char* p = line.data();
     const std::size_t n = line.size();
-    if (n < 5 || n > static_cast<std::size_t>(kTextLineLimit) || p[n - 1] != '\r' || !SameBytes<3>(p, "TE:")) return false;
+    if (n < 5 || n > static_cast<std::size_t>(kTextLineLimit) || p[n - 1] != '\r' || !SameBytes<3>(p, "TE:"))
+        return false;
     return scan::FindDisallowedIn<2>(p, 3, static_cast<int>(n) - 1) == scan::kNoColumn;
 }
 

@@ -12,9 +12,9 @@ namespace lorvik {
 
 // What the header leaves for the one-pass judgement of transaction records.
 struct SoundRecordContext {
-    int nPaymentTurnoverCode = -1;     // -1: absent
+    int nPaymentTurnoverCode = -1;  // -1: absent
     int nCollectionTurnoverCode = -1;
-    bool bPeriod = false;              // the period RRMM, when the header has a valid one
+    bool bPeriod = false;  // the period RRMM, when the header has a valid one
     char period[4] = {};
     bool bSymbolExemption = false;
 };

@@ -44,7 +44,8 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
     const char* next = After(cr);
     if (end - next < kWholeLineSpan) return nullptr;
     cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
-    if (cr == nullptr || !IsSoundTextLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1)))) return nullptr;
+    if (cr == nullptr || !IsSoundTextLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1))))
+        return nullptr;
     next = After(cr);
     nLines = 2;
     for (int nNext = 0;;) {
@@ -57,7 +58,8 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
         // A sound symbol line ends within 14 bytes; the line read with its
         // limit is that long.
         cr = LineEnd(next, static_cast<std::size_t>(kSymbolLineLimit));
-        if (cr == nullptr || !IsSoundSymbolLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1)))) return nullptr;
+        if (cr == nullptr || !IsSoundSymbolLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1))))
+            return nullptr;
         nNext = nSymbol + 1;
         next = After(cr);
         ++nLines;
@@ -67,7 +69,7 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
 }  // namespace
 
 std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
-                            std::uint32_t nMaxRecords, SoundStretch& stretch) {
+                                std::uint32_t nMaxRecords, SoundStretch& stretch) {
     const char* const end = p + n;
     const char* line = p + nAt;
     stretch = {};
@@ -88,14 +90,15 @@ std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t nAt, c
     return stretch.nEnd;
 }
 
-void FindSoundStretches(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundStretch>& stretches) {
+void FindSoundStretches(const char* p, std::size_t n, const SoundRecordContext& header,
+                        std::vector<SoundStretch>& stretches) {
     const char* const end = p + n;
     // The bytes before the first CR belong to a line begun earlier.
     const char* cr = static_cast<const char*>(std::memchr(p, '\r', n));
     while (cr != nullptr && end - cr >= kWholeLineSpan) {
         SoundStretch stretch;
         const std::size_t nEnd = JudgeSoundStretchAt(p, n, static_cast<std::size_t>(After(cr) - p), header,
-                                                 std::numeric_limits<std::uint32_t>::max(), stretch);
+                                                     std::numeric_limits<std::uint32_t>::max(), stretch);
         if (stretch.nRecords > 0) stretches.push_back(stretch);
         // On from the next line start after the one that ended the stretch.
         cr = static_cast<const char*>(std::memchr(p + nEnd, '\r', n - nEnd));

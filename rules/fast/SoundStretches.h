@@ -18,12 +18,13 @@ namespace lorvik {
 // 4 GiB), of at most nMaxRecords records; none when the record there is not
 // sound. Returns where the line after the stretch begins (nAt for none).
 std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
-                            std::uint32_t nMaxRecords, SoundStretch& stretch);
+                                std::uint32_t nMaxRecords, SoundStretch& stretch);
 
 // The stretches among the n bytes at p (at most 4 GiB), in order, appended to
 // stretches. A stretch begins at a line start the check also sees whatever came
 // before: right after a CR, or after the LF that follows a CR. Only lines
 // wholly inside the bytes, with the byte after them, go into a stretch.
-void FindSoundStretches(const char* p, std::size_t n, const SoundRecordContext& header, std::vector<SoundStretch>& stretches);
+void FindSoundStretches(const char* p, std::size_t n, const SoundRecordContext& header,
+                        std::vector<SoundStretch>& stretches);
 
 }  // namespace lorvik

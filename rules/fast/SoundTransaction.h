@@ -57,8 +57,7 @@ inline AccountSums ClientAccountSums(const char* p) {
     alignas(16) std::int32_t highSums[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(lowSums), low);
     _mm_store_si128(reinterpret_cast<__m128i*>(highSums), high);
-    return {lowSums[0] + lowSums[1] + lowSums[2],
-            lowSums[3] + highSums[0] + highSums[1] + highSums[2] + highSums[3]};
+    return {lowSums[0] + lowSums[1] + lowSums[2], lowSums[3] + highSums[0] + highSums[1] + highSums[2] + highSums[3]};
 }
 // From the sixteen bytes that end with the record's CR; bytes outside the
 // symbol have weight 0, whatever they hold.
@@ -123,9 +122,8 @@ inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& heade
     const int nConstantSymbol = (p[kConstantSymbol] - '0') * 1000 + (p[kConstantSymbol + 1] - '0') * 100 +
                                 (p[kConstantSymbol + 2] - '0') * 10 + (p[kConstantSymbol + 3] - '0');
 
-    const bool bFieldsSound = ((nType == 32) | bPayment) & (nTurnoverCode != 0) & bPeriod &
-                              (sums.nPrefix % 11 == 0) & (sums.nAccount % 11 == 0) &
-                              !SameBytes<10>(account.data(), "0000000000") &
+    const bool bFieldsSound = ((nType == 32) | bPayment) & (nTurnoverCode != 0) & bPeriod & (sums.nPrefix % 11 == 0) &
+                              (sums.nAccount % 11 == 0) & !SameBytes<10>(account.data(), "0000000000") &
                               IsConstantSymbolAllowedFor(nConstantSymbol, bHomeBank);
 
     // Agenda 0 and no agenda bit for another bank, without a branch.
@@ -137,15 +135,15 @@ inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& heade
     const int nGroup = (account[3] - '0') * 10 + (account[4] - '0');
 
     const bool bAccountFault =
-        (agenda == 1u) |                                                              // no agenda
-        ((nType == 32) & ((agenda & ~kCollectionAgendas) != 0)) |                     // collection refused
-        (bSymbolAgenda & !header.bSymbolExemption & bBadSymbol) |                     // specific symbol
+        (agenda == 1u) |                                           // no agenda
+        ((nType == 32) & ((agenda & ~kCollectionAgendas) != 0)) |  // collection refused
+        (bSymbolAgenda & !header.bSymbolExemption & bBadSymbol) |  // specific symbol
         (bSymbolAgenda & bCodes & !CheckAgendaGroupCode(nAgendaDigit, nGroup, nTurnoverCode)) |
         (((agenda & kDistrictAgendas) != 0) & bCodes & !CheckTypeDistrictAgenda(bPayment, account)) |
-        (bCodes & (agenda == 1u << 3) & (nTurnoverCode != 65)) |                      // renumbered deposit
-        (bCodes & (agenda == 1u << 4) & !IsRenumberedLemvoCode(nTurnoverCode)) |      // renumbered lemvo
-        ((agenda == 1u << 2) & !SameBytes<3>(specificSymbol, "000")) |                // lemvo symbol
-        (((agenda & kZeroPrefixAgendas) != 0) & !SameBytes<6>(prefix, "000000"));    // prefix of deposits, lemvo
+        (bCodes & (agenda == 1u << 3) & (nTurnoverCode != 65)) |                   // renumbered deposit
+        (bCodes & (agenda == 1u << 4) & !IsRenumberedLemvoCode(nTurnoverCode)) |   // renumbered lemvo
+        ((agenda == 1u << 2) & !SameBytes<3>(specificSymbol, "000")) |             // lemvo symbol
+        (((agenda & kZeroPrefixAgendas) != 0) & !SameBytes<6>(prefix, "000000"));  // prefix of deposits, lemvo
 
     if (!bFieldsSound || bAccountFault || !IsValidDate(date, DateKind::YYMMDD)) return false;
     sound = {nType, WideDigitsValue(p + kAmount, 15), RecapRowOf(bHomeBank, nAgenda)};

@@ -31,21 +31,17 @@ inline const CFixedDateClock& FuzzClock() {
 
 // Answers every box with its first button but one: questions get "No", so
 // that nothing waits; with a dialog, the cancel button is never pressed.
-class CSilentServices : public CUiServices {
+class CSilentServices : public CNoDialogServices {
 public:
     explicit CSilentServices(bool bDialog, bool bInteractive = true)
         : m_bDialog(bDialog), m_bInteractive(bInteractive) {}
     MsgAnswer MessageBox(std::string_view, MsgButtons buttons, MsgIcon) override {
         return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::No;
     }
+    // A dialog that nobody touches: it shows the progress, and its cancel
+    // button is never pressed.
     bool HasDialog() const override { return m_bDialog; }
     bool IsInteractive() const override { return m_bInteractive; }
-    void SetResultText(std::string_view) override {}
-    void Repaint() override {}
-    int PollCancelPresses() override { return 0; }
-
-protected:
-    void ShowWaitCursor(bool) override {}
 
 private:
     bool m_bDialog;

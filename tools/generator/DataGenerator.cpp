@@ -91,8 +91,7 @@ constexpr std::string_view kExemptAccount = "0207046321";
 constexpr std::string_view kSymbolsPrefix = "994404";
 
 constexpr std::array<int, 12> kPaymentCodes = {31, 32, 33, 34, 35, 36, 37, 38, 39, 65, 67, 68};
-constexpr std::array<int, 15> kCollectionCodes = {27, 41, 42, 43, 44, 45, 46, 47,
-                                                  48, 49, 51, 53, 55, 57, 58};
+constexpr std::array<int, 15> kCollectionCodes = {27, 41, 42, 43, 44, 45, 46, 47, 48, 49, 51, 53, 55, 57, 58};
 
 bool Contains(std::initializer_list<int> set, int value) {
     return std::find(set.begin(), set.end(), value) != set.end();
@@ -120,13 +119,12 @@ bool IsFeasible(int agenda, int type, int code) {
     case 2:  // lemvo
     case 4:  // renumbered lemvo
         return IsLemvoCode(code);
-    case 0:
-        return false;  // the agenda cannot be determined: always refused
-    default:
-        return true;
+    case 0: return false;  // the agenda cannot be determined: always refused
+    default: return true;
     }
 }
 
+// clang-format off
 RecapRow RowOfAgenda(int agenda) {
     switch (agenda) {
     case kOtherBank: return RecapRow::OtherBanks;
@@ -139,6 +137,7 @@ RecapRow RowOfAgenda(int agenda) {
     default: return RecapRow::Undetermined;
     }
 }
+// clang-format on
 
 // Account groups (digits 4-5) that the agenda digit of deposit, lemvo and
 // loan accounts admits.
@@ -218,14 +217,23 @@ void MakeHomeAccount(CRandom& rnd, int agenda, int* d) {
             d[9] = 3;
             d[7] = static_cast<int>(rnd.Below(2));
             break;
-        case 5: d[9] = 9; d[7] = 3; break;
-        case 6: d[9] = 9; d[7] = 4; break;
+        case 5:
+            d[9] = 9;
+            d[7] = 3;
+            break;
+        case 6:
+            d[9] = 9;
+            d[7] = 4;
+            break;
         case 7:
             d[9] = 8;
             d[5] = 5;
             PutTwoDigits(d + 7, rnd.Pick(kCurrentDistricts));
             break;
-        case 8: d[9] = 9; d[7] = 1; break;
+        case 8:
+            d[9] = 9;
+            d[7] = 1;
+            break;
         case 9:
             d[9] = 3;
             d[7] = 7 + static_cast<int>(rnd.Below(3));
@@ -308,11 +316,10 @@ bool IsForbiddenConstantSymbol(int value, bool bHomeBank) {
 // The Czech letters of the texts below, UTF-8 and their CP852 bytes; all of
 // them are letters the check admits in names and texts.
 constexpr std::pair<std::string_view, unsigned char> kCp852Letters[] = {
-    {"Á", 0xB5}, {"Č", 0xAC}, {"Ď", 0xD2}, {"É", 0x90}, {"Ě", 0xB7}, {"Í", 0xD6}, {"Ň", 0xD5},
-    {"Ó", 0xE0}, {"Ř", 0xFC}, {"Š", 0xE6}, {"Ť", 0x9B}, {"Ú", 0xE9}, {"Ů", 0xDE}, {"Ý", 0xED},
-    {"Ž", 0xA6}, {"á", 0xA0}, {"č", 0x9F}, {"ď", 0xD4}, {"é", 0x82}, {"ě", 0xD8}, {"í", 0xA1},
-    {"ň", 0xE5}, {"ó", 0xA2}, {"ř", 0xFD}, {"š", 0xE7}, {"ť", 0x9C}, {"ú", 0xA3}, {"ů", 0x85},
-    {"ý", 0xEC}, {"ž", 0xA7}, {"ö", 0x94}, {"ü", 0x81}, {"ä", 0x84},
+    {"Á", 0xB5}, {"Č", 0xAC}, {"Ď", 0xD2}, {"É", 0x90}, {"Ě", 0xB7}, {"Í", 0xD6}, {"Ň", 0xD5}, {"Ó", 0xE0}, {"Ř", 0xFC},
+    {"Š", 0xE6}, {"Ť", 0x9B}, {"Ú", 0xE9}, {"Ů", 0xDE}, {"Ý", 0xED}, {"Ž", 0xA6}, {"á", 0xA0}, {"č", 0x9F}, {"ď", 0xD4},
+    {"é", 0x82}, {"ě", 0xD8}, {"í", 0xA1}, {"ň", 0xE5}, {"ó", 0xA2}, {"ř", 0xFD}, {"š", 0xE7}, {"ť", 0x9C}, {"ú", 0xA3},
+    {"ů", 0x85}, {"ý", 0xEC}, {"ž", 0xA7}, {"ö", 0x94}, {"ü", 0x81}, {"ä", 0x84},
 };
 
 std::string ToCp852(std::string_view utf8) {
@@ -346,18 +353,43 @@ std::vector<std::string> ToCp852All(std::initializer_list<std::string_view> text
 
 // Company names, at most 20 characters.
 const std::vector<std::string> kCompanyNames = ToCp852All({
-    "ŠKODA STROJÍRNY", "Pekárna U Mlýna", "ZELENINA DVOŘÁK", "Stavby Čech s.r.o.",
-    "ŽELEZÁŘSTVÍ NOVÁK", "Mlékárna Ústí a.s.", "TĚŽBA ŠTĚRKU, k.s.", "Účetnictví Růžička",
-    "DŘEVO-ŤUKAL", "Nábytek Ďurica", "Lázně Bělohrad", "Müller & Söhne",
-    "Q", "Rybářství Třeboň",
+    "ŠKODA STROJÍRNY",
+    "Pekárna U Mlýna",
+    "ZELENINA DVOŘÁK",
+    "Stavby Čech s.r.o.",
+    "ŽELEZÁŘSTVÍ NOVÁK",
+    "Mlékárna Ústí a.s.",
+    "TĚŽBA ŠTĚRKU, k.s.",
+    "Účetnictví Růžička",
+    "DŘEVO-ŤUKAL",
+    "Nábytek Ďurica",
+    "Lázně Bělohrad",
+    "Müller & Söhne",
+    "Q",
+    "Rybářství Třeboň",
 });
 
 // Words of the text lines; a text line holds at most 17 characters after
 // its tag.
 const std::vector<std::string> kTextWords = ToCp852All({
-    "MZDA", "NÁJEMNÉ", "FAKTURA", "ZÁLOHA", "POJIŠTĚNÍ", "SPLÁTKA ÚVĚRU", "Elektřina",
-    "Vodné a stočné", "DOPRAVA", "Příspěvek", "ODMĚNA", "Nákup zboží", "DPH", "Úrok",
-    "Členský poplatek", "VRATKA", "Služby 1/2", "Oprava č. 7",
+    "MZDA",
+    "NÁJEMNÉ",
+    "FAKTURA",
+    "ZÁLOHA",
+    "POJIŠTĚNÍ",
+    "SPLÁTKA ÚVĚRU",
+    "Elektřina",
+    "Vodné a stočné",
+    "DOPRAVA",
+    "Příspěvek",
+    "ODMĚNA",
+    "Nákup zboží",
+    "DPH",
+    "Úrok",
+    "Členský poplatek",
+    "VRATKA",
+    "Služby 1/2",
+    "Oprava č. 7",
 });
 
 // ---------------------------------------------------------------------------
@@ -475,8 +507,8 @@ int DaysInMonth(int year, int month) {
 }
 
 void CheckToday(const LocalDate& today) {
-    if (today.nYear < 2000 || today.nYear > 2099 || today.nMonth < 1 || today.nMonth > 12 ||
-        today.nDay < 1 || today.nDay > DaysInMonth(today.nYear, today.nMonth)) {
+    if (today.nYear < 2000 || today.nYear > 2099 || today.nMonth < 1 || today.nMonth > 12 || today.nDay < 1 ||
+        today.nDay > DaysInMonth(today.nYear, today.nMonth)) {
         throw std::invalid_argument("today must be a real date of the years 2000 to 2099");
     }
 }
@@ -536,8 +568,7 @@ void ChooseCodes(const GenOptions& o, CRandom& rnd, bool bCode63Account, Plan& p
 void ChoosePooling(const GenOptions& o, CRandom& rnd, Plan& plan) {
     if (!o.strPoolingAccount.empty()) {
         const std::string& acc = o.strPoolingAccount;
-        if (acc.size() != 10 ||
-            !std::all_of(acc.begin(), acc.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (acc.size() != 10 || !std::all_of(acc.begin(), acc.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             throw std::invalid_argument("the pooling account has 10 digits");
         }
         int sum = 0;
@@ -611,11 +642,11 @@ Plan MakePlan(const GenOptions& o, CRandom& rnd) {
     }
     if (plan.combos.empty()) throw std::invalid_argument("these options admit no valid record");
 
-    const std::int64_t maxRecords = (plan.payments.empty() ? 0 : kMaxCountPerType) +
-                                    (plan.collections.empty() ? 0 : kMaxCountPerType);
+    const std::int64_t maxRecords =
+        (plan.payments.empty() ? 0 : kMaxCountPerType) + (plan.collections.empty() ? 0 : kMaxCountPerType);
     if (o.nRecords > maxRecords) {
-        throw std::invalid_argument("more records than the trailer's counts can state (" +
-                                    std::to_string(maxRecords) + ")");
+        throw std::invalid_argument("more records than the trailer's counts can state (" + std::to_string(maxRecords) +
+                                    ")");
     }
 
     const std::int64_t sumBound = kMaxTrailerSum / o.nRecords;
@@ -841,8 +872,7 @@ private:
         for (;;) {
             // Mostly the four-digit codes of the clearing, now and then a
             // code that uses all seven digits.
-            const std::int64_t code =
-                m_rnd.OneIn(8) ? m_rnd.Between(0, 9'999'999) : m_rnd.Between(1, 9999);
+            const std::int64_t code = m_rnd.OneIn(8) ? m_rnd.Between(0, 9'999'999) : m_rnd.Between(1, 9999);
             if (code != 450) return code;
         }
     }
@@ -937,8 +967,7 @@ private:
 // Hands the bytes to one descriptor per volume, switching at the cuts.
 class CVolumeSink : public CByteSink {
 public:
-    CVolumeSink(const std::vector<int>& fds, std::vector<std::uint64_t> cuts)
-        : m_fds(fds), m_cuts(std::move(cuts)) {}
+    CVolumeSink(const std::vector<int>& fds, std::vector<std::uint64_t> cuts) : m_fds(fds), m_cuts(std::move(cuts)) {}
 
     void Write(std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -1053,8 +1082,7 @@ std::vector<std::string> SplitIntoVolumes(const std::string& bytes, int nVolumes
     return volumes;
 }
 
-GenSummary WriteDataFileVolumes(const GenOptions& options, const std::vector<int>& fds,
-                                std::uint32_t nSeed) {
+GenSummary WriteDataFileVolumes(const GenOptions& options, const std::vector<int>& fds, std::uint32_t nSeed) {
     if (fds.size() == 1) return WriteDataFile(options, fds[0]);  // nothing to cut
     const GenSummary measured = MeasureDataFile(options);
     const std::uint64_t size = measured.nBytes;

@@ -43,8 +43,7 @@ enum Fault : unsigned {
 // The faults a demonstration shows by default: each gives one error of its
 // own. A bad amount is left out, since it switches off the trailer's
 // comparison and so hides the trailer fault.
-inline constexpr unsigned kDemoFaults =
-    kFaultAccountMod11 | kFaultConstantSymbol | kFaultTextByte | kFaultTrailerSum;
+inline constexpr unsigned kDemoFaults = kFaultAccountMod11 | kFaultConstantSymbol | kFaultTextByte | kFaultTrailerSum;
 
 // Largest count a trailer can state for either type of transaction.
 inline constexpr std::int64_t kMaxCountPerType = 9'999'999;
@@ -52,12 +51,12 @@ inline constexpr std::int64_t kMaxCountPerType = 9'999'999;
 inline constexpr std::int64_t kMaxTrailerSum = 999'999'999'999'999;
 
 struct GenOptions {
-    LocalDate today;                  // the day the file is made and checked on
-    std::int64_t nRecords = 3;        // transaction records, at least 1
-    bool bCrOnly = false;             // lines end in CR instead of CR LF
-    bool bSymbolLines = true;         // optional VK:, VS:, SS: lines after the text lines
-    bool bOtherBanks = true;          // records for clients of other banks
-    bool bHomeBank = true;            // records for clients of the home bank
+    LocalDate today;            // the day the file is made and checked on
+    std::int64_t nRecords = 3;  // transaction records, at least 1
+    bool bCrOnly = false;       // lines end in CR instead of CR LF
+    bool bSymbolLines = true;   // optional VK:, VS:, SS: lines after the text lines
+    bool bOtherBanks = true;    // records for clients of other banks
+    bool bHomeBank = true;      // records for clients of the home bank
     std::uint32_t nSeed = 1;
 
     // Accounting period relative to today's month: -1 last month (the check
@@ -73,7 +72,7 @@ struct GenOptions {
     // Largest amount of one record in hundredths; 0: chosen so that the
     // trailer's sums stay within 15 digits.
     std::int64_t llMaxAmount = 0;
-    unsigned nFaults = kFaultNone;    // Fault bits
+    unsigned nFaults = kFaultNone;  // Fault bits
 };
 
 // What the generator wrote. Totals are those of the records as generated
@@ -89,11 +88,11 @@ struct GenSummary {
     int nPaymentTurnoverCode = 0;
     int nCollectionTurnoverCode = 0;
     RecapTotals totAll;
-    std::array<RecapTotals, 8> rows{};   // indexed by RecapRow
+    std::array<RecapTotals, 8> rows{};             // indexed by RecapRow
     std::array<std::int64_t, 14> agendaRecords{};  // home-bank records per agenda
     std::uint64_t nBytes = 0;
     std::uint64_t nLines = 0;
-    std::uint16_t wChecksum = 0;         // byte sum modulo 65536
+    std::uint16_t wChecksum = 0;  // byte sum modulo 65536
 
     const RecapTotals& Row(RecapRow row) const { return rows[static_cast<std::size_t>(row)]; }
 };
@@ -141,7 +140,6 @@ std::vector<std::string> SplitIntoVolumes(const std::string& bytes, int nVolumes
 // Streams a file into one descriptor per volume, cut exactly as
 // SplitIntoVolumes(GenerateDataFile(options), fds.size(), nSeed) would cut
 // it. Generates twice: once to learn the size, once to write.
-GenSummary WriteDataFileVolumes(const GenOptions& options, const std::vector<int>& fds,
-                                std::uint32_t nSeed);
+GenSummary WriteDataFileVolumes(const GenOptions& options, const std::vector<int>& fds, std::uint32_t nSeed);
 
 }  // namespace lorvik::gen
