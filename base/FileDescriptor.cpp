@@ -50,8 +50,6 @@ FileDescriptor FileDescriptor::Open(const std::string& strPath, int nFlags, mode
     return FileDescriptor(fd, strPath);
 }
 
-FileDescriptor FileDescriptor::Adopt(int fd, std::string strPath) { return FileDescriptor(fd, std::move(strPath)); }
-
 void FileDescriptor::Fail(int nErrno) const { ThrowSystemFailure(nErrno, m_strPath); }
 
 std::size_t FileDescriptor::ReadSome(void* pBuffer, std::size_t nSize) const {

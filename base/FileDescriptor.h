@@ -23,8 +23,6 @@ public:
 
     // Opens strPath; throws on failure.
     static FileDescriptor Open(const std::string& strPath, int nFlags, mode_t mode = 0);
-    // Takes over an open descriptor of strPath.
-    static FileDescriptor Adopt(int fd, std::string strPath);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Get() const { return m_fd; }

@@ -93,7 +93,6 @@ public:
 
     void SetFaultObserver(CFaultObserver* pObserver) { m_pObserver = pObserver; }
     void SetCheckPath(CheckPath path) { m_path = path; }
-    CheckPath GetCheckPath() const { return m_path; }
 
     const std::vector<ErrorEntry>& Errors() const { return m_errors; }
     const std::string& ResultMessage() const { return m_strResult; }
@@ -106,14 +105,7 @@ public:
     const std::string& FileName() const { return m_strFileName; }
     std::uint16_t Checksum() const { return m_wChecksum; }
     const HeaderValues& Header() const { return m_header; }
-    const std::string& PoolingAccount() const { return m_header.strPoolingAccount; }
-    const std::string& FileSeqNo() const { return m_header.strFileSeqNo; }
-    const std::string& Period() const { return m_header.strPeriod; }
-    const std::string& CompanyName() const { return m_header.strCompanyName; }  // Windows-1250
-    const std::string& CreationDate() const { return m_header.strCreationDate; }
     const std::string& LastTransactionDate() const { return m_totals.strLastTransactionDate; }
-    int PaymentTurnoverCode() const { return m_header.nPaymentTurnoverCode; }
-    int CollectionTurnoverCode() const { return m_header.nCollectionTurnoverCode; }
     const RecapTotals& Totals(RecapRow row) const { return m_totals.Row(row); }
 
     static const CClock& DefaultClock();

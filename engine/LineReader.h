@@ -44,10 +44,6 @@ public:
         m_nLine = nLine;
         m_nLineAt = kNotInChunk;
     }
-    void ClearLine() {
-        m_line.clear();
-        m_nLine = 0;
-    }
 
     // For taking stretches of sound records in one step. The chunk at hand and
     // where the current line began in it.

@@ -74,7 +74,7 @@ int InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongs
         }
         m_strFileName = strName;
         JoinVolumes(strPath);
-        if (OpenJoined(m_pStream ? m_pStream->WrittenSize() : -1)) return 0;
+        if (OpenJoined()) return 0;
         // Empty data: the failure box comes as well, without a number, and
         // the check goes on over no data.
         Forget();
@@ -139,11 +139,10 @@ void InputAssembly::JoinVolumes(const std::string& strPath) {
     m_pTemp = std::make_unique<TempFile>();
     if (m_pAlongside) m_pStream = &m_pAlongside->Start(m_pTemp->Path());
 
-    std::int64_t nJoined = 0;
     std::string strVolume = strPath;
     for (;;) {
         if (!WaitForMedium(strVolume)) throw InputFailure(kErrorCancelled, strVolume);
-        if (AppendVolume(strVolume, nJoined)) return;
+        if (AppendVolume(strVolume)) return;
 
         strVolume = NextVolumePath(strVolume);
         if (!m_ui.IsInteractive()) {
@@ -164,7 +163,7 @@ void InputAssembly::JoinVolumes(const std::string& strPath) {
 
 // Copies one volume to the end of the temporary file; true when the joined
 // data is complete with it.
-bool InputAssembly::AppendVolume(const std::string& strPath, std::int64_t& nJoined) {
+bool InputAssembly::AppendVolume(const std::string& strPath) {
     const FileDescriptor temp = FileDescriptor::Open(m_pTemp->Path(), O_RDWR | O_APPEND | O_CLOEXEC);
     const FileDescriptor volume = OpenVolume(strPath);
     ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -189,7 +188,6 @@ bool InputAssembly::AppendVolume(const std::string& strPath, std::int64_t& nJoin
         const std::size_t nRead = volume.ReadSome(pBlock, nBlockSize);
         if (nRead == 0) break;
         temp.WriteAll(pBlock, nRead);
-        nJoined += static_cast<std::int64_t>(nRead);
         m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(pBlock, nRead));
         if (m_pStream) m_pStream->Written(pHanded, nRead);
         pHanded = nullptr;
@@ -216,9 +214,9 @@ bool InputAssembly::AppendVolume(const std::string& strPath, std::int64_t& nJoin
 
 // The joined data for the check: the stream the check alongside reads
 // already, or the temporary file opened for reading.
-bool InputAssembly::OpenJoined(std::int64_t nJoined) {
+bool InputAssembly::OpenJoined() {
     if (m_pStream) {
-        if (nJoined == 0) {
+        if (m_pStream->WrittenSize() == 0) {
             m_ui.MessageBox(kEmptyInput, MsgButtons::Ok, MsgIcon::Warning);
             return false;
         }

@@ -49,9 +49,9 @@ public:
 
 private:
     void JoinVolumes(const std::string& strPath);
-    bool AppendVolume(const std::string& strPath, std::int64_t& nJoined);
+    bool AppendVolume(const std::string& strPath);
     // False for empty data.
-    bool OpenJoined(std::int64_t nJoined);
+    bool OpenJoined();
     bool WaitForMedium(const std::string& strPath);
     MsgAnswer AskUser(std::string_view strText, MsgButtons buttons, MsgIcon icon);
     void ShowFailure(std::string_view strMessage, std::uint32_t nError);
