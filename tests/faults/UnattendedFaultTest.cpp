@@ -113,6 +113,13 @@ protected:
         EXPECT_EQ(output, UnattendedFailureText(nResult));
     }
 
+    // The data in two volumes, the first one incomplete, so that they are
+    // joined in the temporary folder.
+    void WriteVolumes(const std::string& bytes) const {
+        WriteFile(m_dir / "12345678.01A", bytes.substr(0, 100));
+        WriteFile(m_dir / "12345678.01B", bytes.substr(100));
+    }
+
     static std::string ExpectedProtocol(const std::string& bytes) {
         test::CScriptedServices ui;
         CDataChecker checker;
@@ -208,12 +215,21 @@ TEST_F(UnattendedFaultTest, VolumeThatDisappearsBetweenVolumes) {
     }
 }
 
+// Volumes are joined in the temporary folder; a single volume is checked
+// where it is and needs none.
 TEST_F(UnattendedFaultTest, MissingTemporaryFolderGivesPathNotFound) {
-    WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
+    const std::string bytes = test::ValidSample(m_today);
+    WriteVolumes(bytes);
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", {}, m_tmp / "missing");
     EXPECT_EQ(run.nExit, 3) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 3);
     EXPECT_FALSE(fs::exists(m_tmp / "missing"));
+
+    fs::remove(m_dir / "12345678.01B");
+    WriteFile(m_dir / "12345678.01A", bytes);
+    const auto single = Lorvik(m_dir / "12345678.01A", m_dir / "single.txt", {}, m_tmp / "missing");
+    EXPECT_EQ(single.nExit, 0) << single.err;
+    EXPECT_EQ(ReadFile(m_dir / "single.txt"), ExpectedProtocol(bytes));
 }
 
 // A file-size limit stops the temporary file at 64 KiB: the write fails with
@@ -223,7 +239,7 @@ TEST_F(UnattendedFaultTest, TemporaryFileBeyondTheFileSizeLimit) {
     if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
     const std::string bytes = test::ValidSample(m_today, "\r\n", 5000);
     ASSERT_GT(bytes.size(), 3u * 65536);
-    WriteFile(m_dir / "12345678.01A", bytes);
+    WriteVolumes(bytes);
 
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(65536));
     EXPECT_EQ(run.nExit, 223) << run.err;
@@ -251,7 +267,7 @@ TEST_F(UnattendedFaultTest, OutputFileBeyondTheFileSizeLimitIsRemoved) {
 // directly and takes it away again afterwards.
 TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
     const std::string bytes = test::ValidSample(m_today, "\r\n", 5000);
-    WriteFile(m_dir / "12345678.01A", bytes);
+    WriteVolumes(bytes);
     const std::string listing = m_dir / "left-in-tmpfs";
     const std::string mount = "mount -t tmpfs -o size=64k,mode=1777 lorvik-tmp \"$TMPDIR\" || exit 99; ";
     const std::string run = "\"$0\" \"$1\" \"$2\"; rc=$?; ls -A \"$TMPDIR\" > \"$3\"; ";
