@@ -17,6 +17,7 @@ void CheckInOrder(const std::vector<std::string>& paths, int nJobs,
     std::vector<std::optional<FileReport>> done(nFiles);
     std::mutex mutex;
     std::condition_variable ready;
+    std::size_t nWanted = 0;  // the report emitted next, guarded by mutex
     std::atomic<std::size_t> nNext{0};
     std::atomic<bool> bStop{false};
 
@@ -26,11 +27,14 @@ void CheckInOrder(const std::vector<std::string>& paths, int nJobs,
             const std::size_t i = nNext.fetch_add(1);
             if (i >= nFiles) return;
             FileReport report = check(paths[i]);
+            bool bWanted = false;
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 done[i] = std::move(report);
+                bWanted = i == nWanted;
             }
-            ready.notify_all();
+            // Only the report emitted next wakes the emitting thread.
+            if (bWanted) ready.notify_one();
         }
     };
 
@@ -51,6 +55,7 @@ void CheckInOrder(const std::vector<std::string>& paths, int nJobs,
         FileReport report;
         {
             std::unique_lock<std::mutex> lock(mutex);
+            nWanted = i;
             ready.wait(lock, [&] { return done[i].has_value(); });
             report = std::move(*done[i]);
             done[i].reset();

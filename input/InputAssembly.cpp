@@ -70,7 +70,9 @@ bool VolumeExists(const std::string& strPath) {
 int InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongside) {
     m_pAlongside = pAlongside;
     try {
-        if (!WaitForMedium(strPath)) throw InputFailure(kErrorCancelled, strPath);
+        std::int64_t nSize = 0;
+        FileDescriptor first = WaitForMedium(strPath, &nSize);
+        if (!first.IsOpen()) throw InputFailure(kErrorCancelled, strPath);
 
         // Paths are UTF-8; the protocol shows the name in Windows-1250.
         const std::string strName = Utf8ToCp1250(BaseName(strPath));
@@ -79,7 +81,10 @@ int InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongs
             return kErrorInvalidParameter;
         }
         m_strFileName = strName;
-        if (m_pAlongside == nullptr || !ReadInPlace(strPath)) JoinVolumes(strPath);
+        if (m_pAlongside == nullptr || !ReadInPlace(strPath, std::move(first), nSize)) {
+            first = FileDescriptor();
+            JoinVolumes(strPath);
+        }
         if (OpenJoined()) return 0;
         // Empty data: the failure box comes as well, without a number, and
         // the check goes on over no data.
@@ -118,11 +123,10 @@ void InputAssembly::ShowFailure(std::string_view strMessage, std::uint32_t nErro
     m_ui.MessageBox(m_strFailure, MsgButtons::Ok, MsgIcon::Warning);
 }
 
-bool InputAssembly::WaitForMedium(const std::string& strPath) {
+FileDescriptor InputAssembly::WaitForMedium(const std::string& strPath, std::int64_t* pSize) {
     for (;;) {
         try {
-            OpenVolume(strPath);
-            return true;
+            return OpenVolume(strPath, pSize);
         } catch (const InputFailure&) {
             // Nobody to insert a medium: the input fails with the real cause.
             if (!m_ui.IsInteractive()) throw;
@@ -130,7 +134,7 @@ bool InputAssembly::WaitForMedium(const std::string& strPath) {
         constexpr std::string_view kInsertMedium = "Vložte médium se souborem "_w1250;
         if (AskUser(std::string(kInsertMedium) + Utf8ToCp1250(strPath) + "!", MsgButtons::OkCancel,
                     MsgIcon::Information) == MsgAnswer::Cancel) {
-            return false;
+            return {};
         }
     }
 }
@@ -156,9 +160,7 @@ int InputAssembly::FailDuringCheck(const std::uint32_t nError) {
     return static_cast<int>(nError);
 }
 
-bool InputAssembly::ReadInPlace(const std::string& strPath) {
-    std::int64_t nSize = 0;
-    FileDescriptor volume = OpenVolume(strPath, &nSize);
+bool InputAssembly::ReadInPlace(const std::string& strPath, FileDescriptor&& volume, std::int64_t nSize) {
     // The same test as after joining the first volume: complete by itself,
     // or, with nobody to ask whether more follows, no further volume there.
     char last[kEndTestBytes];
@@ -168,9 +170,9 @@ bool InputAssembly::ReadInPlace(const std::string& strPath) {
         EndsWithTrailer(std::string_view(last, sizeof last));
     if (!bComplete && (m_ui.IsInteractive() || VolumeExists(NextVolumePath(strPath)))) return false;
 
-    ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     m_bEmpty = nSize == 0;
     if (nSize >= kCheckAlongsideFrom) {
+        ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         m_pStream = m_pAlongside->Start(std::move(volume), true);
         if (m_pStream) {
             HandOverInPlace(nSize);
@@ -221,7 +223,7 @@ void InputAssembly::JoinVolumes(const std::string& strPath) {
 
     std::string strVolume = strPath;
     for (;;) {
-        if (!WaitForMedium(strVolume)) throw InputFailure(kErrorCancelled, strVolume);
+        if (!WaitForMedium(strVolume).IsOpen()) throw InputFailure(kErrorCancelled, strVolume);
         if (AppendVolume(strVolume)) return;
 
         strVolume = NextVolumePath(strVolume);

@@ -61,13 +61,16 @@ public:
 private:
     // Without a dialog, a volume that is the whole data by itself is checked
     // where it is, with no temporary copy; false for any other.
-    bool ReadInPlace(const std::string& strPath);
+    // volume is the first volume, open, of nSize bytes.
+    bool ReadInPlace(const std::string& strPath, FileDescriptor&& volume, std::int64_t nSize);
     void HandOverInPlace(std::int64_t nSize);
     void JoinVolumes(const std::string& strPath);
     bool AppendVolume(const std::string& strPath);
     // False for empty data.
     bool OpenJoined();
-    bool WaitForMedium(const std::string& strPath);
+    // The volume opened for reading (with its size in *pSize), or none when
+    // the user gave up waiting for it.
+    FileDescriptor WaitForMedium(const std::string& strPath, std::int64_t* pSize = nullptr);
     MsgAnswer AskUser(std::string_view strText, MsgButtons buttons, MsgIcon icon);
     void ShowFailure(std::string_view strMessage, std::uint32_t nError);
     void Forget();

@@ -191,8 +191,8 @@ TEST_F(InputFaultTest, FailingReadOfAVolumeReadInPlaceEndsTheRunWithItsNumber) {
         std::uint32_t nExpected;
         std::string_view description;
     } cases[] = {
-        {"opening it", small, {Call::Open, kVolume, EACCES, 1}, 5, kAccessDenied},
-        {"looking at it", small, {Call::Stat, kVolume, EIO, 1}, 1117, kIoError},
+        {"opening it", small, {Call::Open, kVolume, EACCES}, 5, kAccessDenied},
+        {"looking at it", small, {Call::Stat, kVolume, EIO}, 1117, kIoError},
         {"the end test", small, {Call::ReadAt, kVolume, EIO}, 1117, kIoError},
         {"the check's first read", small, {Call::Read, kVolume, EIO}, 1117, kIoError},
         {"the first block for the check alongside", large, {Call::ReadAt, kVolume, EIO, 1}, 1117, kIoError},
