@@ -2,7 +2,9 @@
 # The benchmark of Lorvik, in one run:
 #   - valid data files of about 100 MB and 1 GB made by lorvik-gen,
 #   - hyperfine: `cp INPUT COPY` against `lorvik INPUT OUTPUT` on each (warm
-#     page cache, several runs),
+#     page cache, several runs): the file as made today, the same records in
+#     a file made 20 days ago (the check's notices of an old file of last
+#     month), and today's file in three volumes against `cp` of the three,
 #   - the engine alone in memory (Google Benchmark, lorvik-bench-engine),
 #   - lorvik-check over a folder of 1000 small files, --jobs = the core count,
 #   - peak resident memory of `lorvik INPUT OUTPUT` (/usr/bin/time -v),
@@ -61,17 +63,22 @@ rm -rf "$work/sample"
 # keeps the whole file within that: a "1 GB" file has at most that many.
 records_for() { awk -v mb="$1" -v b="$bytes_per_record" 'BEGIN { n = int(mb * 1e6 / b); if (n > 9999999) n = 9999999; print n }'; }
 
-# A file is generated again only when its records or its day changed.
-make_file() {  # DIR RECORDS SEED -> DIR/12345678.01A
-  local dir=$1 records=$2 seed=$3
-  local stamp="$records $today $seed"
+# A file is generated again only when its records, its day or its volumes
+# changed.
+make_file() {  # DIR RECORDS SEED [DAY [VOLUMES]] -> DIR/12345678.01A (B, C, ...)
+  local dir=$1 records=$2 seed=$3 day=${4:-$today} volumes=${5:-1}
+  local stamp="$records $day $seed $volumes"
   if [ ! -f "$dir/12345678.01A" ] || [ "$(cat "$dir/stamp" 2>/dev/null)" != "$stamp" ]; then
     rm -rf "$dir"
     mkdir -p "$dir"
-    "$gen" --today "$today" --records "$records" --seed "$seed" --output "$dir/12345678.01A"
+    local split=()
+    [ "$volumes" -gt 1 ] && split=(--volumes "$volumes")
+    "$gen" --today "$day" --records "$records" --seed "$seed" "${split[@]}" --output "$dir/12345678.01A"
     echo "$stamp" >"$dir/stamp"
   fi
 }
+# The day the file with the notices was made: 20 days ago, in the month before.
+notice_day=$(date -d "$today -20 days" +%F)
 
 # A file that the check does not pass would measure the error path.
 must_pass() {
@@ -87,33 +94,50 @@ rows=()  # name|bytes|median s|CPU s|records|ratio|peak RSS KiB
 hf_median() { awk -F, -v n="$2" '$1 == n { print $4 }' "$1"; }
 hf_cpu() { awk -F, -v n="$2" '$1 == n { print $5 + $6 }' "$1"; }
 
+# One comparison with cp in hyperfine: NAME LABEL RECORDS VOLUME... (the
+# volumes of one data file, the first one checked).
+compare_with_cp() {
+  local name=$1 label=$2 records=$3
+  shift 3
+  local volumes=("$@") copies=$work/copies output=$work/protocol.txt
+  local size
+  size=$(cat "${volumes[@]}" | wc -c)
+  mkdir -p "$copies"
+  hyperfine -N --style basic --warmup 2 --runs "$runs" \
+    --export-csv "$results/hf-$name.csv" \
+    --prepare "rm -rf $copies/*" -n "cp" "cp ${volumes[*]} $copies/" \
+    --prepare "rm -f $output" -n "lorvik" "$lorvik ${volumes[0]} $output" >&2
+  rm -rf "${copies:?}"/* "$output"
+
+  /usr/bin/time -v "$lorvik" "${volumes[0]}" "$output" 2>"$results/time-$name.txt" || true
+  rm -f "$output"
+  local rss cp_s lv_s ratio
+  rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$results/time-$name.txt")
+  cp_s=$(hf_median "$results/hf-$name.csv" cp)
+  lv_s=$(hf_median "$results/hf-$name.csv" lorvik)
+  ratio=$(awk -v a="$lv_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
+  rows+=("cp, $label|$size|$cp_s|$(hf_cpu "$results/hf-$name.csv" cp)|-|-|-")
+  rows+=("lorvik IN OUT, $label|$size|$lv_s|$(hf_cpu "$results/hf-$name.csv" lorvik)|$records|$ratio|$rss")
+}
+
 for mb in $sizes; do
-  dir=$work/file-${mb}mb
   records=$(records_for "$mb")
   echo "== ${mb} MB: $records records" >&2
+  dir=$work/file-${mb}mb
   make_file "$dir" "$records" 1
-  input=$dir/12345678.01A
-  must_pass "$input"
-  size=$(stat -c %s "$input")
-  copy=$work/copy
-  output=$work/protocol.txt
+  must_pass "$dir/12345678.01A"
+  label=$(awk -v s="$(stat -c %s "$dir/12345678.01A")" 'BEGIN { printf "%.0f MB", s / 1e6 }')
+  compare_with_cp "$mb" "$label" "$records" "$dir/12345678.01A"
 
-  hyperfine -N --style basic --warmup 2 --runs "$runs" \
-    --export-csv "$results/hf-$mb.csv" \
-    --prepare "rm -f $copy" -n "cp" "cp $input $copy" \
-    --prepare "rm -f $output" -n "lorvik" "$lorvik $input $output" >&2
-  rm -f "$copy" "$output"
+  old=$work/file-${mb}mb-notices
+  make_file "$old" "$records" 1 "$notice_day"
+  must_pass "$old/12345678.01A"
+  compare_with_cp "$mb-notices" "$label, notices" "$records" "$old/12345678.01A"
 
-  /usr/bin/time -v "$lorvik" "$input" "$output" 2>"$results/time-$mb.txt"
-  rm -f "$output"
-  rss=$(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$results/time-$mb.txt")
-
-  cp_s=$(hf_median "$results/hf-$mb.csv" cp)
-  lv_s=$(hf_median "$results/hf-$mb.csv" lorvik)
-  ratio=$(awk -v a="$lv_s" -v b="$cp_s" 'BEGIN { printf "%.2f", a / b }')
-  label=$(awk -v s="$size" 'BEGIN { printf "%.0f MB", s / 1e6 }')
-  rows+=("cp, file of $label|$size|$cp_s|$(hf_cpu "$results/hf-$mb.csv" cp)|-|-|-")
-  rows+=("lorvik IN OUT, file of $label|$size|$lv_s|$(hf_cpu "$results/hf-$mb.csv" lorvik)|$records|$ratio|$rss")
+  three=$work/file-${mb}mb-volumes
+  make_file "$three" "$records" 1 "$today" 3
+  must_pass "$three/12345678.01A"
+  compare_with_cp "$mb-volumes" "$label in 3 volumes" "$records" "$three"/12345678.01[ABC]
 done
 
 echo "== engine in memory" >&2

@@ -42,14 +42,20 @@ std::span<const SoundStretch> CJoinedStream::SoundStretches() {
     return StretchesOf(m_pCurrentBlock);
 }
 
-bool CJoinedStream::HasFreeBlock() const {
-    return !m_freeBlocks.empty() || m_blocks.size() < static_cast<std::size_t>(kBlocks);
+int CJoinedStream::FreeBlocks() const {
+    return static_cast<int>(m_freeBlocks.size()) + kBlocks - static_cast<int>(m_blocks.size());
 }
 
 char* CJoinedStream::TakeFreeBlock() {
     std::unique_lock lock(m_mutex);
-    if (m_kind == DataFile::InPlace) {
-        m_changed.wait(lock, [this] { return HasFreeBlock() || m_bCheckReadsNoMore || m_state == State::Abandoned; });
+    if (m_kind == DataFile::InPlace && FreeBlocks() == 0) {
+        // Woken only once a quarter of the blocks is free again, so that the
+        // two sides do not wake each other for every block.
+        m_bJoiningWaits = true;
+        m_changed.wait(lock, [this] {
+            return FreeBlocks() >= kWakeWhenFree || m_bCheckReadsNoMore || m_state == State::Abandoned;
+        });
+        m_bJoiningWaits = false;
     }
     if (m_freeBlocks.empty() && m_blocks.size() < static_cast<std::size_t>(kBlocks)) {
         m_blocks.push_back({std::make_unique_for_overwrite<char[]>(m_nBlockSize), {}});
@@ -145,7 +151,7 @@ std::string_view CJoinedStream::NextChunk() {
     if (m_pCurrentBlock != nullptr) {
         m_freeBlocks.push_back(m_pCurrentBlock);
         m_pCurrentBlock = nullptr;
-        if (m_kind == DataFile::InPlace) m_changed.notify_all();
+        if (m_bJoiningWaits && FreeBlocks() == kWakeWhenFree) m_changed.notify_all();
     }
     for (;;) {
         if (m_state == State::Abandoned) ThrowAbandoned();

@@ -100,13 +100,16 @@ private:
     std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
     std::vector<SoundStretch>& StretchesOf(const char* pBlock);
 
-    bool HasFreeBlock() const;
+    // Blocks free or still to be made.
+    int FreeBlocks() const;
+    static constexpr int kWakeWhenFree = kBlocks / 4;
 
     const std::size_t m_nBlockSize;
     const DataFile m_kind;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     State m_state = State::Joining;
+    bool m_bJoiningWaits = false;      // for a free block, over the volume itself
     bool m_bCheckReadsNoMore = false;  // for now: it awaits the data whole, or its check is over
     std::int64_t m_nWritten = 0;
     std::vector<char*> m_freeBlocks;

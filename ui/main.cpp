@@ -3,13 +3,14 @@
 // other command line opens the main dialog and ends with 0. A data file's
 // name never begins with "-", so a first argument that does is an option:
 // --help and --version answer without a window, with or without a display.
+// The dialog is a program of its own (see ui/DialogLauncher.h).
 #include <cstdio>
 #include <cstring>
 
 #include "cli/UnattendedCheck.h"
 #include "base/ProgramVersion.h"
 #include "base/SystemError.h"
-#include "ui/DialogMode.h"
+#include "ui/DialogLauncher.h"
 
 namespace {
 
@@ -48,5 +49,5 @@ int RunOption(const char* pszOption) {
 int main(int argc, char** argv) {
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') return RunOption(argv[1]);
     if (argc == 3) return lorvik::ExitStatusOf(lorvik::RunUnattendedCheckOnConsole(argv[1], argv[2]));
-    return lorvik::RunDialogMode(argc, argv);
+    return lorvik::LaunchDialog(argc, argv);
 }

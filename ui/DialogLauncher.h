@@ -1,0 +1,13 @@
+// The dialog runs in a program of its own, lorvik-dialog, which alone loads
+// Qt: the unattended check and the options start without it, as fast as a
+// small tool starts.
+#pragma once
+
+namespace lorvik {
+
+// Replaces the process with the dialog program, with the same arguments.
+// Returns only when that cannot be done: kExitNoDisplay, after saying why
+// on standard error.
+int LaunchDialog(int argc, char** argv);
+
+}  // namespace lorvik
