@@ -22,8 +22,7 @@ std::filesystem::path FindDialogProgram() {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
     const std::filesystem::path folder = self.parent_path();
-    for (const std::filesystem::path& candidate :
-         {folder / LORVIK_DIALOG_FROM_BINDIR, folder / "lorvik-dialog"}) {
+    for (const std::filesystem::path& candidate : {folder / LORVIK_DIALOG_FROM_BINDIR, folder / "lorvik-dialog"}) {
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
@@ -38,8 +37,8 @@ int LaunchDialog(int /*argc*/, char** argv) {
         return kExitNoDisplay;
     }
     ::execv(program.c_str(), argv);
-    const std::string reason = "the dialog program " + program.string() + " cannot be started (" +
-                               std::strerror(errno) + ")";
+    const std::string reason =
+        "the dialog program " + program.string() + " cannot be started (" + std::strerror(errno) + ")";
     ReportNoDisplay(reason.c_str());
     return kExitNoDisplay;
 }
