@@ -70,6 +70,8 @@ void CDataChecker::Reset() {
 void CDataChecker::BeginRun(CUiServices& ui) {
     m_pUi = &ui;
     Reset();
+    m_kept.clear();
+    m_nKeptBytes = 0;
     m_errors.clear();
     m_reader.Attach(nullptr);  // what the last run read goes, its temporary file with it
     SetInput({}, 0);
@@ -84,6 +86,8 @@ void CDataChecker::SetInput(std::string strFileName, std::uint16_t wChecksum) {
 
 void CDataChecker::ForgetCheck() {
     Reset();
+    m_kept.clear();
+    m_nKeptBytes = 0;
     m_errors.clear();
     m_reader.Attach(nullptr);
 }
@@ -102,9 +106,44 @@ int CDataChecker::RunOnSource(std::unique_ptr<CDataSource> pSource, const std::s
 }
 
 void CDataChecker::Notice(std::string_view strText) {
-    // A notice of data still being joined waits until the data is whole.
-    if (CDataSource* pSource = m_reader.Source()) pSource->AwaitWhole();
-    m_pUi->MessageBox(strText, MsgButtons::Ok, MsgIcon::Information);
+    KeptReport report;
+    report.bNotice = true;
+    report.strNotice = strText;
+    Deliver(std::move(report));
+}
+
+void CDataChecker::Deliver(KeptReport report) {
+    // At most this much is kept: a file with a fault in every record would
+    // otherwise be kept whole in memory.
+    constexpr std::size_t kMostKeptBytes = 4 << 20;
+
+    CDataSource* pSource = m_reader.Source();
+    if (pSource == nullptr || pSource->IsWhole()) {
+        DeliverKept();
+        DeliverNow(report);
+        return;
+    }
+    m_nKeptBytes +=
+        sizeof report + report.strNotice.size() + report.fault.message.size() + report.fault.lineBytes.size();
+    m_kept.push_back(std::move(report));
+    if (m_nKeptBytes > kMostKeptBytes) {
+        pSource->AwaitWhole();
+        DeliverKept();
+    }
+}
+
+void CDataChecker::DeliverKept() {
+    for (const KeptReport& report : m_kept) DeliverNow(report);
+    m_kept.clear();
+    m_nKeptBytes = 0;
+}
+
+void CDataChecker::DeliverNow(const KeptReport& report) {
+    if (report.bNotice) {
+        m_pUi->MessageBox(report.strNotice, MsgButtons::Ok, MsgIcon::Information);
+    } else if (m_pObserver) {
+        m_pObserver->OnFault(report.fault);
+    }
 }
 
 void CDataChecker::ReadLine(int nLimit) {
@@ -300,6 +339,12 @@ int CDataChecker::CheckRecords(CUiServices& ui) {
     if (!m_reader.Line().empty()) {
         AddError(Rule::R3, "V souboru byla nalezena koncová věta a za koncovou větou jsou nadbytečné znaky!"_w1250, 0,
                  WholeLine(m_reader.Line()));
+    }
+    // What was kept counts once the joining is done; a failed joining
+    // throws here, and nothing kept is delivered.
+    if (!m_kept.empty()) {
+        m_reader.Source()->AwaitWhole();
+        DeliverKept();
     }
     ui.EndWaitCursor();
     return 0;

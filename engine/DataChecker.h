@@ -130,6 +130,18 @@ private:
 
     void Reset();
     void Notice(std::string_view strText) override;
+    // A notice or a fault for the observer is delivered at once when the data
+    // is whole, and otherwise kept, in its order, until it is: the check
+    // never waits for the joining because of one, unless so many are kept
+    // that memory would grow with the file.
+    struct KeptReport {
+        bool bNotice = false;
+        std::string strNotice;
+        Fault fault;
+    };
+    void Deliver(KeptReport report);
+    void DeliverKept();
+    void DeliverNow(const KeptReport& report);
     void NextLine(std::size_t limit);
     // The lines of one transaction record after its record line: the text
     // line and the symbol lines that follow.
@@ -169,6 +181,8 @@ private:
     const CClock& m_clock;
     CUiServices* m_pUi = nullptr;  // the services of the run in progress
     CFaultObserver* m_pObserver = nullptr;
+    std::vector<KeptReport> m_kept;  // reports waiting for the data to be whole
+    std::size_t m_nKeptBytes = 0;
     CheckPath m_path = CheckPath::Stretches;
 };
 

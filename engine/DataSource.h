@@ -19,9 +19,12 @@ public:
     // The next bytes of the data; an empty view at the end. The view stays
     // valid until the next call.
     virtual std::string_view NextChunk() = 0;
-    // Returns once the data is whole. A fault or a notice of the check
-    // counts only then: data still being joined may turn out unusable, and
-    // a source whose joining failed throws here.
+    // Whether the data is whole: no volume is still being joined. A fault or
+    // a notice of the check counts only then, as data still being joined may
+    // turn out unusable; until then the check keeps them.
+    virtual bool IsWhole() const { return true; }
+    // Returns once the data is whole; a source whose joining failed throws
+    // here. The check reads on after this only when it must.
     virtual void AwaitWhole() {}
     // The header's values, once the check has read them: a source that
     // judges records ahead of the check needs them.

@@ -7,14 +7,13 @@
 namespace lorvik {
 
 void CDataChecker::AddError(Rule rule, std::string_view strMessage, int nColumn, int nCount) {
-    // A fault of data still being joined counts only once the joining is
-    // done; a failed joining throws the check away here.
-    if (CDataSource* pSource = m_reader.Source()) pSource->AwaitWhole();
     const std::int64_t nLine = m_reader.LineNumber();
     if (m_pObserver) {
         const std::string_view line = m_reader.Line();
-        m_pObserver->OnFault(Fault{rule, std::string(strMessage), nLine, nColumn, nCount,
-                                   nCount > 0 ? std::string(line) : std::string()});
+        KeptReport report;
+        report.fault = Fault{
+            rule, std::string(strMessage), nLine, nColumn, nCount, nCount > 0 ? std::string(line) : std::string()};
+        Deliver(std::move(report));
     }
     if (static_cast<int>(m_errors.size()) >= m_nMaxErrors) return;  // only the first faults are kept
     m_errors.push_back(ErrorEntry{std::string(strMessage), nLine, nColumn, MakeExcerpt(nColumn, nCount)});

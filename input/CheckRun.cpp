@@ -3,10 +3,13 @@
 #include <fcntl.h>
 
 #include <future>
+#include <system_error>
+#include <thread>
 #include <memory>
 
 #include "base/Cp1250.h"
 #include "base/FileDescriptor.h"
+#include "base/InputFailure.h"
 #include "input/InputAssembly.h"
 #include "input/JoinedStream.h"
 
@@ -26,18 +29,35 @@ public:
     CheckAlongside(CDataChecker& checker, CUiServices& ui) : m_checker(checker), m_ui(ui) {}
     ~CheckAlongside() override { Abandon(); }
 
-    CJoinedStream& Start(const std::string& strTempPath) override {
-        auto pStream =
-            std::make_unique<CJoinedStream>(FileDescriptor::Open(strTempPath, O_RDONLY | O_CLOEXEC), kJoinBlockSize);
+    CJoinedStream* Start(FileDescriptor&& data, bool bInPlace) override {
+        // The thread comes first: when none is to be had, nothing has changed.
+        std::promise<void> go;
+        try {
+            m_result = std::async(std::launch::async, [this, ready = go.get_future()]() mutable {
+                ready.get();
+                // However the check ends, the joining side must not wait for
+                // it to free a block any more.
+                struct ReadsNoMore {
+                    CJoinedStream* pStream;
+                    ~ReadsNoMore() { pStream->CheckEnded(); }
+                } end{m_pStream};
+                return m_checker.CheckRecords(m_ui);
+            });
+        } catch (const std::system_error&) {
+            return nullptr;
+        }
+        auto pStream = std::make_unique<CJoinedStream>(
+            std::move(data), bInPlace ? CJoinedStream::DataFile::InPlace : CJoinedStream::DataFile::Copy,
+            kJoinBlockSize);
         m_pStream = pStream.get();
         m_checker.AttachSource(std::move(pStream));
-        m_result = std::async(std::launch::async, [this] { return m_checker.CheckRecords(m_ui); });
-        return *m_pStream;
+        go.set_value();
+        return m_pStream;
     }
 
     void Abandon() override {
         if (!m_result.valid()) return;
-        m_pStream->Abandon();
+        if (m_pStream) m_pStream->Abandon();
         m_result.wait();  // what the check came to is of no use
         m_result = {};
         m_pStream = nullptr;
@@ -82,11 +102,25 @@ int RunCheck(CDataChecker& checker, const std::string& strPath, CUiServices& ui)
         checker.SetResultMessage(input.FailureText());
         return nResult;
     }
-    checker.SetInput(input.FileName(), input.Checksum());
-    if (alongside.Started()) return alongside.Result();
-    // The check was thrown away (empty data): it runs over what is left.
+    if (alongside.Started()) {
+        checker.SetInput(input.FileName(), input.Checksum());
+        return alongside.Result();
+    }
+    // No check went along: a volume read where it is (small, or no thread to
+    // be had), the data joined alone, or none at all after empty data.
     checker.AttachSource(input.TakeSource());
-    return checker.CheckRecords(ui);
+    try {
+        const int nCheck = checker.CheckRecords(ui);
+        checker.SetInput(input.FileName(), input.Checksum());
+        return nCheck;
+    } catch (const InputFailure& failure) {
+        // Reading the volume failed: as a failure of the joining, nothing of
+        // the check counts.
+        checker.ForgetCheck();
+        const int nResult = input.FailDuringCheck(failure.osError);
+        checker.SetResultMessage(input.FailureText());
+        return nResult;
+    }
 }
 
 int CDataChecker::Run(const std::string& strPath, CUiServices& ui) { return RunCheck(*this, strPath, ui); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ByteSum.h"
+
 namespace lorvik {
 
 namespace {
@@ -24,7 +26,13 @@ std::string_view CFileSource::NextChunk() {
         return {};
     }
     m_nLeft -= static_cast<std::int64_t>(nRead);
+    if (m_bSum) m_wSum = static_cast<std::uint16_t>(m_wSum + ByteSum(m_window.data(), nRead));
     return {m_window.data(), nRead};
+}
+
+std::uint16_t CVolumeSource::SumOfAll() {
+    while (!NextChunk().empty()) {}
+    return m_wSum;
 }
 
 }  // namespace lorvik

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <memory>
 
 #include "base/ByteSum.h"
@@ -23,6 +24,9 @@ namespace lorvik {
 namespace {
 
 constexpr std::size_t kBlockSize = 65536;
+// A volume up to this size is checked on the calling thread: starting a
+// second thread costs more than the check of so little data.
+constexpr std::int64_t kCheckAlongsideFrom = 4 << 20;
 constexpr int kBlocksPerProgressStep = 10;
 
 constexpr std::string_view kContinuesIn = "Předpokládám, že data pokračují v souboru: "_w1250;
@@ -41,11 +45,13 @@ constexpr std::string_view kEmptyInput = "Vstupní soubor má nulovou délku!"_w
 // Opens a volume for reading. Only a regular file can be a data file: a
 // folder, a pipe or a device cannot (a pipe without a writer would hold the
 // open forever, a device may never end), so the open itself does not wait.
-FileDescriptor OpenVolume(const std::string& strPath) {
+// pSize, when given, receives the volume's size.
+FileDescriptor OpenVolume(const std::string& strPath, std::int64_t* pSize = nullptr) {
     FileDescriptor volume = FileDescriptor::Open(strPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (System().Stat(volume.Get(), &st) != 0) ThrowSystemFailure(errno, strPath);
     if (!S_ISREG(st.st_mode)) ThrowSystemFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, strPath);
+    if (pSize) *pSize = st.st_size;
     ::fcntl(volume.Get(), F_SETFL, ::fcntl(volume.Get(), F_GETFL) & ~O_NONBLOCK);
     return volume;
 }
@@ -73,7 +79,7 @@ int InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongs
             return kErrorInvalidParameter;
         }
         m_strFileName = strName;
-        JoinVolumes(strPath);
+        if (m_pAlongside == nullptr || !ReadInPlace(strPath)) JoinVolumes(strPath);
         if (OpenJoined()) return 0;
         // Empty data: the failure box comes as well, without a number, and
         // the check goes on over no data.
@@ -94,6 +100,7 @@ void InputAssembly::Forget() {
         m_pAlongside->Abandon();
     }
     m_pSource.reset();
+    m_pVolume = nullptr;
     m_pTemp.reset();
     m_strFileName.clear();
     m_wChecksum = 0;
@@ -135,9 +142,82 @@ MsgAnswer InputAssembly::AskUser(std::string_view strText, MsgButtons buttons, M
     return answer;
 }
 
+std::uint16_t InputAssembly::Checksum() {
+    if (m_pVolume) {
+        m_wChecksum = m_pVolume->SumOfAll();
+        m_pVolume = nullptr;
+    }
+    return m_wChecksum;
+}
+
+int InputAssembly::FailDuringCheck(const std::uint32_t nError) {
+    Forget();
+    ShowFailure("Nastala chyba při zpracování vstupního souboru!"_w1250, nError);
+    return static_cast<int>(nError);
+}
+
+bool InputAssembly::ReadInPlace(const std::string& strPath) {
+    std::int64_t nSize = 0;
+    FileDescriptor volume = OpenVolume(strPath, &nSize);
+    // The same test as after joining the first volume: complete by itself,
+    // or, with nobody to ask whether more follows, no further volume there.
+    char last[kEndTestBytes];
+    const bool bComplete =
+        nSize >= static_cast<std::int64_t>(kEndTestBytes) &&
+        volume.ReadAt(last, sizeof last, nSize - static_cast<std::int64_t>(kEndTestBytes)) == sizeof last &&
+        EndsWithTrailer(std::string_view(last, sizeof last));
+    if (!bComplete && (m_ui.IsInteractive() || VolumeExists(NextVolumePath(strPath)))) return false;
+
+    ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    m_bEmpty = nSize == 0;
+    if (nSize >= kCheckAlongsideFrom) {
+        m_pStream = m_pAlongside->Start(std::move(volume), true);
+        if (m_pStream) {
+            HandOverInPlace(nSize);
+            return true;
+        }
+        // No check alongside: the check reads the volume itself.
+    }
+    auto pVolume = std::make_unique<CVolumeSource>(std::move(volume), nSize);
+    m_pVolume = pVolume.get();
+    m_pSource = std::move(pVolume);
+    return true;
+}
+
+// Reads the volume into the stream's blocks, up to the size it had when it
+// was opened (a file that grows meanwhile is checked as it was then; one cut
+// short ends early), and takes the byte sum of every byte on the way.
+void InputAssembly::HandOverInPlace(std::int64_t nSize) {
+    const FileDescriptor& volume = m_pStream->Data();
+    std::unique_ptr<char[]> ownBlock;  // for the bytes read while the check reads no more
+    char* pHanded = nullptr;
+    struct GiveBackUnused {
+        CJoinedStream* pStream;
+        char*& pBlock;
+        ~GiveBackUnused() {
+            if (pBlock) pStream->GiveBack(pBlock);
+        }
+    } giveBack{m_pStream, pHanded};
+    for (std::int64_t nOffset = 0; nOffset < nSize;) {
+        pHanded = m_pStream->TakeFreeBlock();
+        if (pHanded == nullptr && !ownBlock) ownBlock = std::make_unique_for_overwrite<char[]>(m_pStream->BlockSize());
+        char* const pBlock = pHanded ? pHanded : ownBlock.get();
+        const auto nWanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(nSize - nOffset, static_cast<std::int64_t>(m_pStream->BlockSize())));
+        const std::size_t nRead = volume.ReadAt(pBlock, nWanted, nOffset);
+        if (nRead == 0) break;
+        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(pBlock, nRead));
+        m_pStream->Written(pHanded, nRead);
+        pHanded = nullptr;
+        nOffset += static_cast<std::int64_t>(nRead);
+        if (nRead < nWanted) break;  // cut short meanwhile: the data ends here
+    }
+}
+
 void InputAssembly::JoinVolumes(const std::string& strPath) {
     m_pTemp = std::make_unique<TempFile>();
-    if (m_pAlongside) m_pStream = &m_pAlongside->Start(m_pTemp->Path());
+    if (m_pAlongside)
+        m_pStream = m_pAlongside->Start(FileDescriptor::Open(m_pTemp->Path(), O_RDONLY | O_CLOEXEC), false);
 
     std::string strVolume = strPath;
     for (;;) {
@@ -220,10 +300,15 @@ bool InputAssembly::OpenJoined() {
             m_ui.MessageBox(kEmptyInput, MsgButtons::Ok, MsgIcon::Warning);
             return false;
         }
-        m_pStream->KeepTempFile(std::move(m_pTemp));
+        if (m_pTemp) m_pStream->KeepTempFile(std::move(m_pTemp));
         m_pStream->Finish();
         m_pStream = nullptr;
         return true;
+    }
+    if (m_pSource) {  // the volume read where it is
+        if (!m_bEmpty) return true;
+        m_ui.MessageBox(kEmptyInput, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
     }
     FileDescriptor joined = FileDescriptor::Open(m_pTemp->Path(), O_RDONLY | O_CLOEXEC);
     const std::int64_t nSize = joined.Size();

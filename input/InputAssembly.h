@@ -11,7 +11,9 @@
 #include <string>
 
 #include "engine/DataSource.h"
+#include "base/FileDescriptor.h"
 #include "engine/UiServices.h"
+#include "input/FileSource.h"
 #include "input/TempFile.h"
 
 namespace lorvik {
@@ -19,12 +21,15 @@ namespace lorvik {
 class CJoinedStream;
 
 // A check that goes along with the joining: it is handed the joined blocks
-// as they are written.
+// as they are read.
 class JoiningObserver {
 public:
     virtual ~JoiningObserver() = default;
-    // The temporary file exists: the check can start reading it.
-    virtual CJoinedStream& Start(const std::string& strTempPath) = 0;
+    // The data file exists (the temporary file, or the single volume read
+    // where it is): the check starts reading it, and takes data. nullptr,
+    // with data left as it was, when no check can start alongside (no
+    // thread to be had): the joining goes on alone.
+    virtual CJoinedStream* Start(FileDescriptor&& data, bool bInPlace) = 0;
     // The joining failed, or the input turned out empty: the check is
     // thrown away.
     virtual void Abandon() = 0;
@@ -44,10 +49,20 @@ public:
     // After a successful Assemble without a check alongside: the joined data.
     std::unique_ptr<CDataSource> TakeSource() { return std::move(m_pSource); }
     const std::string& FileName() const { return m_strFileName; }  // Windows-1250
-    std::uint16_t Checksum() const { return m_wChecksum; }
+    // The byte sum of the data; of a volume the check read itself, only
+    // once the check is over (what it left unread is read now).
+    std::uint16_t Checksum();
+    // A read of the volume failed during the check: nothing of the input
+    // counts, and the failure is shown as one of the joining. Returns the
+    // error number.
+    int FailDuringCheck(const std::uint32_t nError);
     const std::string& FailureText() const { return m_strFailure; }
 
 private:
+    // Without a dialog, a volume that is the whole data by itself is checked
+    // where it is, with no temporary copy; false for any other.
+    bool ReadInPlace(const std::string& strPath);
+    void HandOverInPlace(std::int64_t nSize);
     void JoinVolumes(const std::string& strPath);
     bool AppendVolume(const std::string& strPath);
     // False for empty data.
@@ -62,6 +77,8 @@ private:
     CJoinedStream* m_pStream = nullptr;  // the stream of the check alongside, while it goes
     std::unique_ptr<TempFile> m_pTemp;
     std::unique_ptr<CDataSource> m_pSource;
+    CVolumeSource* m_pVolume = nullptr;  // the volume the check reads itself, summing it
+    bool m_bEmpty = false;
     std::string m_strFileName;
     std::uint16_t m_wChecksum = 0;
     std::string m_strFailure;

@@ -18,8 +18,8 @@ namespace {
 [[noreturn]] void ThrowAbandoned() { throw InputFailure(kErrorCancelled); }
 }  // namespace
 
-CJoinedStream::CJoinedStream(FileDescriptor temp, std::size_t nBlockSize)
-    : m_nBlockSize(nBlockSize), m_temp(std::move(temp)) {
+CJoinedStream::CJoinedStream(FileDescriptor data, DataFile kind, std::size_t nBlockSize)
+    : m_nBlockSize(nBlockSize), m_kind(kind), m_data(std::move(data)) {
     m_blocks.reserve(kBlocks);  // never moves, so that both sides may look blocks up
 }
 
@@ -42,8 +42,15 @@ std::span<const SoundStretch> CJoinedStream::SoundStretches() {
     return StretchesOf(m_pCurrentBlock);
 }
 
+bool CJoinedStream::HasFreeBlock() const {
+    return !m_freeBlocks.empty() || m_blocks.size() < static_cast<std::size_t>(kBlocks);
+}
+
 char* CJoinedStream::TakeFreeBlock() {
-    const std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    if (m_kind == DataFile::InPlace) {
+        m_changed.wait(lock, [this] { return HasFreeBlock() || m_bCheckReadsNoMore || m_state == State::Abandoned; });
+    }
     if (m_freeBlocks.empty() && m_blocks.size() < static_cast<std::size_t>(kBlocks)) {
         m_blocks.push_back({std::make_unique_for_overwrite<char[]>(m_nBlockSize), {}});
         return m_blocks.back().bytes.get();
@@ -106,8 +113,28 @@ std::int64_t CJoinedStream::WrittenSize() const {
     return m_nWritten;
 }
 
+bool CJoinedStream::IsWhole() const {
+    const std::lock_guard lock(m_mutex);
+    return m_state == State::Joined;
+}
+
+void CJoinedStream::CheckEnded() {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bCheckReadsNoMore = true;
+    }
+    m_changed.notify_all();
+}
+
 void CJoinedStream::AwaitWhole() {
     std::unique_lock lock(m_mutex);
+    if (m_state == State::Joining && !m_bCheckReadsNoMore) {
+        // The joining side must not wait for blocks the check no longer frees.
+        m_bCheckReadsNoMore = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_state != State::Joining; });
+        m_bCheckReadsNoMore = false;
+    }
     m_changed.wait(lock, [this] { return m_state != State::Joining; });
     if (m_state == State::Abandoned) ThrowAbandoned();
 }
@@ -118,6 +145,7 @@ std::string_view CJoinedStream::NextChunk() {
     if (m_pCurrentBlock != nullptr) {
         m_freeBlocks.push_back(m_pCurrentBlock);
         m_pCurrentBlock = nullptr;
+        if (m_kind == DataFile::InPlace) m_changed.notify_all();
     }
     for (;;) {
         if (m_state == State::Abandoned) ThrowAbandoned();
@@ -141,14 +169,14 @@ std::string_view CJoinedStream::NextChunk() {
 }
 
 // The bytes from the reading position up to nEnd (at most a window), which
-// are in the temporary file already and do not change any more.
+// are in the data file already.
 std::string_view CJoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd) {
     const auto nWanted = static_cast<std::size_t>(std::min<std::int64_t>(nEnd - m_nReadPos, kWindowSize));
     if (!m_window) m_window = std::make_unique_for_overwrite<char[]>(kWindowSize);
     const std::int64_t nFrom = m_nReadPos;
     lock.unlock();
     // Fewer bytes when the file was cut short meanwhile: the data ends there.
-    const std::size_t nHave = m_temp.ReadAt(m_window.get(), nWanted, nFrom);
+    const std::size_t nHave = m_data.ReadAt(m_window.get(), nWanted, nFrom);
     lock.lock();
     m_nReadPos = nFrom + static_cast<std::int64_t>(nHave);
     m_bCutShort = nHave < nWanted;

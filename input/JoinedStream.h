@@ -1,13 +1,18 @@
 // The joined data handed from the thread that joins the volumes to the
 // thread that checks it, while the joining goes on, so that a large file is
-// copied and checked at the same time on two cores.
+// read and checked at the same time on two cores.
 //
-// The joining side never waits for the checking side: it reads a volume
-// into a free block of the stream when there is one, otherwise into a buffer
-// of its own, writes the block to the temporary file and reports it. The
-// checking side takes the reported blocks in order, and reads from the
-// temporary file whatever it was not handed (the bytes joined while it was
-// behind or held back). Either way it sees exactly the bytes of the file.
+// The data file is either the temporary file the volumes are copied into, or
+// a single volume read where it is. The joining side reads the volume into a
+// free block of the stream when there is one and reports it, with its copy
+// written to the temporary file first when there is one. Over a temporary
+// file the joining side never waits for the checking side: with no free
+// block it reads into a buffer of its own. Over the volume itself it waits
+// for a free block, so that every byte is read once, unless the checking
+// side reads no more for now (it waits for the data to be whole, or its
+// check is over). The checking side takes the reported blocks in order, and
+// reads from the data file whatever it was not handed. Either way it sees
+// exactly the bytes of the file.
 #pragma once
 
 #include <array>
@@ -36,15 +41,23 @@ public:
     // off it, until the joining is the slower one and the check catches up.
     static constexpr int kJudgeWhenBehind = 2;
 
-    // temp: the temporary file opened for reading; nBlockSize: the size of
-    // the joining side's reads.
-    CJoinedStream(FileDescriptor temp, std::size_t nBlockSize);
+    enum class DataFile {
+        Copy,     // the temporary file the volumes are copied into
+        InPlace,  // the single volume itself
+    };
+
+    // data: the data file opened for reading; nBlockSize: the size of the
+    // joining side's reads.
+    CJoinedStream(FileDescriptor data, DataFile kind, std::size_t nBlockSize);
     CJoinedStream(const CJoinedStream&) = delete;
     CJoinedStream& operator=(const CJoinedStream&) = delete;
 
     // Joining side. A free block to read the next bytes into, or nullptr
-    // when the checking side holds them all.
+    // when the checking side holds them all (over the volume itself: when it
+    // reads no more for now).
     char* TakeFreeBlock();
+    // The data file, for reading the volume where it is.
+    const FileDescriptor& Data() const { return m_data; }
     // A block taken and not used.
     void GiveBack(char* pBlock);
     // nBytes more are in the temporary file; pBlock, from TakeFreeBlock or
@@ -63,10 +76,13 @@ public:
     // one. Once the joining is abandoned, these throw an InputFailure with
     // 1223: the check in progress is of no use any more.
     std::string_view NextChunk() override;
+    bool IsWhole() const override;
     // Returns once the joining is over. Anything the check shows or reports
-    // waits for this, so that it comes after the joining's own questions and
-    // never for data that turned out unusable.
+    // comes after this, so that it follows the joining's own questions and
+    // never counts for data that turned out unusable.
     void AwaitWhole() override;
+    // The check reads nothing more.
+    void CheckEnded();
     // From now on the joining side may judge records.
     void PublishHeader(const SoundRecordContext& header) override;
     // The stretches the joining side found in the block handed out last; none
@@ -84,10 +100,14 @@ private:
     std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
     std::vector<SoundStretch>& StretchesOf(const char* pBlock);
 
+    bool HasFreeBlock() const;
+
     const std::size_t m_nBlockSize;
+    const DataFile m_kind;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     State m_state = State::Joining;
+    bool m_bCheckReadsNoMore = false;  // for now: it awaits the data whole, or its check is over
     std::int64_t m_nWritten = 0;
     std::vector<char*> m_freeBlocks;
     std::array<Block, kBlocks> m_handed{};  // reported blocks in file order, a ring
@@ -111,7 +131,7 @@ private:
     std::int64_t m_nReadPos = 0;
     bool m_bCutShort = false;          // the file ended before the bytes reported
     std::unique_ptr<char[]> m_window;  // made on the first read from the file
-    FileDescriptor m_temp;
+    FileDescriptor m_data;
     std::unique_ptr<TempFile> m_pTemp;
 };
 

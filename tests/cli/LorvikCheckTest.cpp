@@ -534,16 +534,21 @@ TEST_F(LorvikCheck, ProtocolCopiesEqualWhatTheClassicProgramWrites) {
 #endif
 
 TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
-    // Twelve checks of a file of some megabytes with twelve jobs; the stop
-    // signal comes as soon as the first temporary file is seen, while the
-    // checks are in flight. That every registered file of every thread goes
-    // is the registry's own test; this one is the program's wiring of it.
+    // Twelve checks of a file of some megabytes in two volumes (a single
+    // volume is checked where it is, without a temporary file) with twelve
+    // jobs; the stop signal comes as soon as the first temporary file is
+    // seen, while the checks are in flight. That every registered file of
+    // every thread goes is the registry's own test; this one is the
+    // program's wiring of it.
     constexpr int kJobs = 12;
-    const fs::path data = Write("large.dat", ValidFile(std::vector<std::int64_t>(60000, 100)));
+    const std::string bytes = ValidFile(std::vector<std::int64_t>(60000, 100));
+    const fs::path first = Write("large.first", bytes.substr(0, bytes.size() / 2));
+    const fs::path second = Write("large.second", bytes.substr(bytes.size() / 2));
     std::vector<std::string> args{kTodayOption, "--jobs=" + std::to_string(kJobs)};
     for (int i = 0; i < kJobs; ++i) {
         const fs::path link = m_dir / ("5000" + Digits(i, 4) + ".01A");
-        fs::create_symlink(data, link);
+        fs::create_symlink(first, link);
+        fs::create_symlink(second, m_dir / ("5000" + Digits(i, 4) + ".01B"));
         args.push_back(link.string());
     }
     const CTempDir temp;

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "base/Clock.h"
@@ -113,6 +114,13 @@ protected:
         EXPECT_EQ(output, UnattendedFailureText(nResult));
     }
 
+    // The data in two volumes, the first one incomplete, so that they are
+    // joined in the temporary folder.
+    void WriteVolumes(const std::string& bytes) const {
+        WriteFile(m_dir / "12345678.01A", bytes.substr(0, 100));
+        WriteFile(m_dir / "12345678.01B", bytes.substr(100));
+    }
+
     static std::string ExpectedProtocol(const std::string& bytes) {
         test::CScriptedServices ui;
         CDataChecker checker;
@@ -208,12 +216,21 @@ TEST_F(UnattendedFaultTest, VolumeThatDisappearsBetweenVolumes) {
     }
 }
 
+// Volumes are joined in the temporary folder; a single volume is checked
+// where it is and needs none.
 TEST_F(UnattendedFaultTest, MissingTemporaryFolderGivesPathNotFound) {
-    WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
+    const std::string bytes = test::ValidSample(m_today);
+    WriteVolumes(bytes);
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", {}, m_tmp / "missing");
     EXPECT_EQ(run.nExit, 3) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 3);
     EXPECT_FALSE(fs::exists(m_tmp / "missing"));
+
+    fs::remove(m_dir / "12345678.01B");
+    WriteFile(m_dir / "12345678.01A", bytes);
+    const auto single = Lorvik(m_dir / "12345678.01A", m_dir / "single.txt", {}, m_tmp / "missing");
+    EXPECT_EQ(single.nExit, 0) << single.err;
+    EXPECT_EQ(ReadFile(m_dir / "single.txt"), ExpectedProtocol(bytes));
 }
 
 // A file-size limit stops the temporary file at 64 KiB: the write fails with
@@ -223,7 +240,7 @@ TEST_F(UnattendedFaultTest, TemporaryFileBeyondTheFileSizeLimit) {
     if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
     const std::string bytes = test::ValidSample(m_today, "\r\n", 5000);
     ASSERT_GT(bytes.size(), 3u * 65536);
-    WriteFile(m_dir / "12345678.01A", bytes);
+    WriteVolumes(bytes);
 
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(65536));
     EXPECT_EQ(run.nExit, 223) << run.err;
@@ -251,7 +268,7 @@ TEST_F(UnattendedFaultTest, OutputFileBeyondTheFileSizeLimitIsRemoved) {
 // directly and takes it away again afterwards.
 TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
     const std::string bytes = test::ValidSample(m_today, "\r\n", 5000);
-    WriteFile(m_dir / "12345678.01A", bytes);
+    WriteVolumes(bytes);
     const std::string listing = m_dir / "left-in-tmpfs";
     const std::string mount = "mount -t tmpfs -o size=64k,mode=1777 lorvik-tmp \"$TMPDIR\" || exit 99; ";
     const std::string run = "\"$0\" \"$1\" \"$2\"; rc=$?; ls -A \"$TMPDIR\" > \"$3\"; ";
@@ -350,9 +367,9 @@ TEST_F(UnattendedFaultTest, StandardErrorWithoutReader) {
     }
 }
 
-// SIGTERM while a file of about 200 MB is joined, and while it is checked:
-// the process ends by that signal, removes its temporary file and leaves no
-// output file.
+// SIGTERM while a file of about 200 MB in two volumes is joined, and while
+// a single volume of it is checked where it is: the process ends by that
+// signal, removes its temporary file and leaves no output file.
 class LargeFileSignalTest : public UnattendedFaultTest {
 protected:
     static void SetUpTestSuite() {
@@ -365,16 +382,15 @@ protected:
         const int fd = ::open(s_strInput.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         s_nSize = gen::WriteDataFile(options, fd).nBytes;
-        // A fault in the first text line: the check, which goes along with
-        // the joining, reports it only once the joining is over, so all of
-        // the checking comes after the temporary file is complete.
-        char head[512];
-        ASSERT_EQ(::pread(fd, head, sizeof head, 0), static_cast<ssize_t>(sizeof head));
-        const std::string_view start(head, sizeof head);
-        const std::size_t nText = start.find("\nTE:");
-        ASSERT_NE(nText, std::string_view::npos);
-        ASSERT_EQ(::pwrite(fd, "\x01", 1, static_cast<off_t>(nText + 4)), 1);
         ::close(fd);
+        // The same data in two volumes, the first without the trailer's
+        // last bytes: they are joined in a temporary file.
+        const std::string bytes = ReadFile(s_strInput);
+        fs::create_directory(*s_pDir / "volumes");
+        s_strFirstVolume = *s_pDir / "volumes/12345678.01A";
+        WriteFile(s_strFirstVolume, std::string_view(bytes).substr(0, bytes.size() - 10));
+        WriteFile(*s_pDir / "volumes/12345678.01B", std::string_view(bytes).substr(bytes.size() - 10));
+        fs::permissions(*s_pDir / "volumes", fs::perms::all);
     }
     static void TearDownTestSuite() {
         delete s_pDir;
@@ -391,30 +407,46 @@ protected:
         return -1;
     }
 
+    // Bytes the process has read so far; -1 once it is gone.
+    static std::int64_t BytesRead(pid_t pid) {
+        std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+        std::string key;
+        std::int64_t nValue = 0;
+        while (io >> key >> nValue) {
+            if (key == "rchar:") return nValue;
+        }
+        return -1;
+    }
+
     static test::CTempDir* s_pDir;
     static std::string s_strInput;
+    static std::string s_strFirstVolume;
     static std::uint64_t s_nSize;
 };
 
 test::CTempDir* LargeFileSignalTest::s_pDir = nullptr;
 std::string LargeFileSignalTest::s_strInput;
+std::string LargeFileSignalTest::s_strFirstVolume;
 std::uint64_t LargeFileSignalTest::s_nSize = 0;
 
 TEST_F(LargeFileSignalTest, SigtermWhileJoiningAndWhileChecking) {
     ASSERT_GT(s_nSize, 150'000'000u);
     const struct {
         const char* phase;
-        std::int64_t nTempSize;  // signal once the temporary file has at least this size
+        const std::string& input;
+        bool bJoining;  // signal once the temporary file has 1 MiB, else once 16 MiB are read
     } cases[] = {
-        {"joining", 1 << 20},
-        {"checking", static_cast<std::int64_t>(s_nSize)},
+        {"joining two volumes", s_strFirstVolume, true},
+        {"checking a single volume where it is", s_strInput, false},
     };
     for (const auto& c : cases) {
-        const std::string output = m_dir / (std::string("out-") + c.phase);
-        test::CChildProcess lorvik(kLorvik, {s_strInput, output}, Environment());
+        const std::string output = m_dir / (std::string("out-") + (c.bJoining ? "joining" : "checking"));
+        test::CChildProcess lorvik(kLorvik, {c.input, output}, Environment());
+        const pid_t pid = lorvik.Pid();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (lorvik.Running() && TemporarySize() < c.nTempSize && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        auto farEnough = [&] { return c.bJoining ? TemporarySize() >= (1 << 20) : BytesRead(pid) >= (16 << 20); };
+        while (lorvik.Running() && !farEnough() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ASSERT_TRUE(lorvik.Running()) << "lorvik ended before the signal while " << c.phase;
         lorvik.Signal(SIGTERM);

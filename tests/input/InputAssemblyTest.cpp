@@ -8,6 +8,7 @@
 
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
+#include "support/FaultRecorder.h"
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
@@ -213,7 +214,7 @@ TEST_F(InputAssemblyTest, ProgressEveryTenBlocksWithTheCancelQuestion) {
 
 TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
     WriteFile(m_data / "12345678.01A", test::ValidSample(kToday));
-    CScriptedServices ui;
+    CScriptedServices ui(true);
     {
         CDataChecker checker(m_clock);
         ASSERT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);
@@ -222,6 +223,92 @@ TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
         EXPECT_EQ(m_tmp.FilesLeft(), 1);
     }
     EXPECT_EQ(m_tmp.FilesLeft(), 0);
+}
+
+// Without a dialog, a volume that is the whole data is checked where it is:
+// no temporary file is made (a missing temporary folder does not matter),
+// whether the check reads it itself or alongside the reading, and the
+// protocol and byte sum are those of the bytes.
+TEST_F(InputAssemblyTest, SingleVolumeWithoutADialogIsCheckedInPlace) {
+    const LocalDate lastMonth{2024, 12, 25};
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool bInteractive;
+    } cases[] = {
+        {"small, complete", test::ValidSample(kToday, "\r\n", 30), true},
+        {"small, incomplete, nobody to ask", test::ValidSample(kToday, "\r\n", 30).substr(0, 400), false},
+        {"large, with the notices of last month", test::ValidSample(lastMonth, "\r\n", 60000), true},
+        {"large, damaged", test::ValidSample(kToday, "\r\n", 60000).replace(300000, 5, "?!?!?"), true},
+    };
+    ASSERT_GT(cases[2].bytes.size(), 4u << 20);  // checked alongside the reading
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_data / "12345678.01A", c.bytes);
+        const char* previous = std::getenv("TMPDIR");
+        const std::string previousTmp = previous ? previous : "";
+        ::setenv("TMPDIR", (m_data / "no-such-folder").c_str(), 1);
+        CScriptedServices ui;
+        ui.SetInteractive(c.bInteractive);
+        const int nResult = Check(m_data / "12345678.01A", ui);
+        ::setenv("TMPDIR", previousTmp.c_str(), 1);
+        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(m_protocol, ProtocolOf(c.bytes, "12345678.01A"));
+        CScriptedServices reference;
+        CDataChecker checker(m_clock);
+        checker.RunOnData(c.bytes, "12345678.01A", test::ByteSum(c.bytes), reference);
+        ASSERT_EQ(ui.boxes.size(), reference.boxes.size());
+        for (std::size_t i = 0; i < ui.boxes.size(); ++i) EXPECT_EQ(ui.boxes[i].text, reference.boxes[i].text);
+    }
+}
+
+// A notice or a fault of the check never waits for the joining without a
+// dialog; it is kept and comes after the joining, in its order. Checked with
+// and without a dialog, the same data gives the same protocol, notices and
+// faults in the same order: read in place, and joined from two volumes,
+// also with so many faults that the kept ones make the check wait after all.
+TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialog) {
+    const LocalDate lastMonth{2024, 12, 25};  // more than 14 days old, of last month: two notices
+    const std::string notices = test::ValidSample(lastMonth, "\r\n", 60000);
+    std::string everyRecordFaulty = notices;
+    for (std::size_t at = everyRecordFaulty.find("\nBZ:"); at != std::string::npos;
+         at = everyRecordFaulty.find("\nBZ:", at + 1)) {
+        everyRecordFaulty[at + 8] = 'X';  // in the account number
+    }
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        std::size_t nFirstVolume;  // all of it: a single volume
+    } cases[] = {
+        {"one volume, notices", notices, notices.size()},
+        {"two volumes, notices", notices, 3000000},
+        {"two volumes, a fault in every record", everyRecordFaulty, 3000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_data / "12345678.01A", c.bytes.substr(0, c.nFirstVolume));
+        if (c.nFirstVolume < c.bytes.size()) WriteFile(m_data / "12345678.01B", c.bytes.substr(c.nFirstVolume));
+        std::vector<std::string> protocols;
+        std::vector<std::vector<std::string>> boxes;
+        std::vector<std::vector<Fault>> faults;
+        for (const bool bDialog : {true, false}) {
+            CScriptedServices ui(bDialog);
+            ui.SetInteractive(false);
+            test::CFaultRecorder recorder;
+            CDataChecker checker(m_clock);
+            checker.SetFaultObserver(&recorder);
+            EXPECT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);
+            protocols.push_back(checker.GetProtocol());
+            boxes.emplace_back();
+            for (const auto& box : ui.boxes) boxes.back().push_back(box.text);
+            faults.push_back(recorder.faults);
+        }
+        EXPECT_EQ(protocols[0], protocols[1]);
+        EXPECT_EQ(boxes[0], boxes[1]);
+        EXPECT_EQ(boxes[0].size(), 2u);
+        EXPECT_EQ(faults[0], faults[1]);
+        std::filesystem::remove(m_data / "12345678.01B");
+    }
 }
 
 }  // namespace

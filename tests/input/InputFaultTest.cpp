@@ -2,10 +2,10 @@
 // through the system-call seam: a run whose input cannot be made ends with
 // the step's error number, the warning box and the protocol say the same,
 // and the temporary file is gone, with a dialog (one thread) and without one
-// (the check on a second thread while the volumes are joined). A read of the
-// joined data that fails once the check is under way ends the run with the
-// failure itself. The output file of the unattended check is written whole
-// or not at all.
+// (the check on a second thread while the volumes are joined, or a single
+// volume read where it is). A read of the joined data that fails once the
+// check is under way ends the run with the failure itself. The output file
+// of the unattended check is written whole or not at all.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -74,6 +74,33 @@ protected:
         return n;
     }
 
+    // Runs a check of the volume with calls failing as set: it must end with
+    // the number, the warning box as its protocol and nothing else, and no
+    // temporary file.
+    void ExpectFailedRun(test::CFailingCalls& calls, test::CScriptedServices& ui, std::uint32_t nExpected,
+                         std::string_view description) {
+        test::CFaultRecorder recorder;
+        int nResult = -1;
+        std::string protocol;
+        {
+            const ScopedSystemCalls scope(calls);
+            CDataChecker checker(m_clock);
+            checker.SetFaultObserver(&recorder);
+            nResult = checker.Run(m_volume, ui);
+            protocol = checker.GetProtocol();
+            EXPECT_EQ(TempFilesLeft(), 0) << "while the checker lives";
+        }
+        EXPECT_EQ(calls.Failed(), 1) << "the failing call was made again, or never";
+        EXPECT_EQ(nResult, static_cast<int>(nExpected));
+        const std::string warning = Warning(nExpected, description);
+        ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxes.front().text;  // the warning alone, nothing of a check thrown away
+        EXPECT_EQ(ui.boxes[0].text, warning);
+        EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(protocol, warning);
+        EXPECT_TRUE(recorder.faults.empty());
+        EXPECT_EQ(TempFilesLeft(), 0);
+    }
+
     test::CTempDir m_tmp;   // the temporary folder of the runs
     test::CTempDir m_data;  // where the volumes lie
     const std::string m_volume = m_data / kVolume;
@@ -81,6 +108,8 @@ protected:
     std::string m_previousTmp;
 };
 
+// Without a dialog a single volume is read where it is, so the steps of the
+// copy are driven without one over two volumes, the first one incomplete.
 enum class Runs { WithDialog, Alongside, Both };
 
 // One failing step of assembling the input.
@@ -122,43 +151,69 @@ const Step kSteps[] = {
 };
 
 TEST_F(InputFaultTest, FailingStepEndsTheRunWithItsNumberAndLeavesNoTemporaryFile) {
-    WriteFile(m_volume, test::ValidSample(kToday, "\r\n", 30));
+    const std::string bytes = test::ValidSample(kToday, "\r\n", 30);
     for (const Step& step : kSteps) {
         for (const bool bDialog : {true, false}) {
             if (step.runs != Runs::Both && (step.runs == Runs::WithDialog) != bDialog) continue;
+            // The steps on the volume count its calls as the copy of a single
+            // volume makes them.
+            const bool bVolumeStep = step.fault.pathPart == kVolume;
+            if (bVolumeStep && !bDialog) continue;
             SCOPED_TRACE(::testing::Message() << step.name << (bDialog ? ", with a dialog" : ", check alongside"));
+            if (bDialog) {
+                WriteFile(m_volume, bytes);
+                std::filesystem::remove(m_data / "12345678.01B");
+            } else {
+                WriteFile(m_volume, bytes.substr(0, 200));
+                WriteFile(m_data / "12345678.01B", bytes.substr(200));
+            }
             UseTempFolder(step.bMissingTempFolder ? m_tmp / "gone" : m_tmp.Path().string());
             CFailingCalls calls;
             calls.Add(step.fault);
             CScriptedServices ui(bDialog);
-            ui.SetInteractive(step.bInteractive);
-            test::CFaultRecorder recorder;
-            int nResult = -1;
-            std::string protocol;
-            {
-                const ScopedSystemCalls scope(calls);
-                CDataChecker checker(m_clock);
-                checker.SetFaultObserver(&recorder);
-                nResult = checker.Run(m_volume, ui);
-                protocol = checker.GetProtocol();
-                EXPECT_EQ(TempFilesLeft(), 0) << "while the checker lives";
-            }
-            EXPECT_EQ(calls.Failed(), 1) << "the failing call was made again, or never";
-            EXPECT_EQ(nResult, static_cast<int>(step.nExpected));
-            const std::string warning = Warning(step.nExpected, step.description);
-            ASSERT_EQ(ui.boxes.size(), 1u);  // the warning alone, nothing of a check thrown away
-            EXPECT_EQ(ui.boxes[0].text, warning);
-            EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Warning);
-            EXPECT_EQ(protocol, warning);
-            EXPECT_TRUE(recorder.faults.empty());
-            EXPECT_EQ(TempFilesLeft(), 0);
+            ui.SetInteractive(step.bInteractive && bDialog);
+            ExpectFailedRun(calls, ui, step.nExpected, step.description);
         }
     }
 }
 
-// The joined data fails to be read back once the check is under way: the
-// input was made, so there is no warning box; the failure leaves the run as
-// it is, and the temporary file goes with the checker.
+// Without a dialog a single volume is read where it is, by the joining side
+// for a check alongside or, when small, by the check itself: a failing read
+// at any point is a failure of the input, as in the copy.
+TEST_F(InputFaultTest, FailingReadOfAVolumeReadInPlaceEndsTheRunWithItsNumber) {
+    const std::string small = test::ValidSample(kToday, "\r\n", 30);
+    const std::string large = test::ValidSample(kThreeWeeksAgo, "\r\n", 60000);
+    ASSERT_GT(large.size(), 4u << 20);  // a check alongside
+    const struct {
+        const char* name;
+        const std::string& data;
+        CallFault fault;
+        std::uint32_t nExpected;
+        std::string_view description;
+    } cases[] = {
+        {"opening it", small, {Call::Open, kVolume, EACCES, 1}, 5, kAccessDenied},
+        {"looking at it", small, {Call::Stat, kVolume, EIO, 1}, 1117, kIoError},
+        {"the end test", small, {Call::ReadAt, kVolume, EIO}, 1117, kIoError},
+        {"the check's first read", small, {Call::Read, kVolume, EIO}, 1117, kIoError},
+        {"the first block for the check alongside", large, {Call::ReadAt, kVolume, EIO, 1}, 1117, kIoError},
+        {"a later block for the check alongside", large, {Call::ReadAt, kVolume, EIO, 40}, 1117, kIoError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_volume, c.data);
+        CFailingCalls calls;
+        calls.Add(c.fault);
+        CScriptedServices ui;
+        ui.SetInteractive(false);
+        ExpectFailedRun(calls, ui, c.nExpected, c.description);
+    }
+}
+
+// The joined data fails to be read back once the check is under way, with
+// a dialog: the input was made, so there is no warning box; the failure
+// leaves the run as it is, and the temporary file goes with the checker.
+// (Without a dialog the check reads the joined data back only where it fell
+// behind the joining; the stream's own tests drive that read.)
 TEST_F(InputFaultTest, ReadOfTheJoinedDataFailingDuringTheCheckEndsTheRunWithTheFailure) {
     const struct {
         const char* name;
@@ -168,10 +223,6 @@ TEST_F(InputFaultTest, ReadOfTheJoinedDataFailingDuringTheCheckEndsTheRunWithThe
     } cases[] = {
         // With a dialog the check reads the file forward from its start.
         {"with a dialog", true, test::ValidSample(kToday, "\r\n", 30), {Call::Read, kTemp, EIO}},
-        // The check alongside waits with its first block at the header's
-        // notices until the joining is over; the blocks the joining could not
-        // hand over meanwhile it reads from the file, after the end test.
-        {"check alongside", false, test::ValidSample(kThreeWeeksAgo, "\r\n", 40000), {Call::ReadAt, kTemp, EIO, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

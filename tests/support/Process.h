@@ -89,6 +89,7 @@ public:
     CChildProcess(const CChildProcess&) = delete;
     CChildProcess& operator=(const CChildProcess&) = delete;
 
+    pid_t Pid() const { return m_pid; }
     bool Running() {
         if (m_pid <= 0) return false;
         int status = 0;

@@ -1,0 +1,169 @@
+// A data file that another program cuts short or lengthens while it is
+// checked: the run ends with a protocol of the bytes it read (or a numbered
+// failure), never hangs or crashes, and leaves no temporary file. The change
+// is made through the system-call seam at a fixed point of the reading, so
+// every way of reading meets it at the same place: the copy with a dialog,
+// the copy of two volumes without one, a small volume read by the check
+// itself, and a large one read alongside the check.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "base/SystemCalls.h"
+#include "engine/DataChecker.h"
+#include "support/SampleFiles.h"
+#include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+
+namespace lorvik {
+namespace {
+
+using test::CScriptedServices;
+using test::WriteFile;
+
+const LocalDate kToday{2025, 1, 15};
+
+// Real calls, except that once nChangeAfter bytes of the first volume have
+// been read, the file is cut to nCutTo bytes or has bytes added to its end,
+// once, before the next read.
+class CChangingVolume : public SystemCalls {
+public:
+    CChangingVolume(std::string strPath, std::size_t nChangeAfter, std::size_t nCutTo, std::string added)
+        : m_strPath(std::move(strPath)), m_nChangeAfter(nChangeAfter), m_nCutTo(nCutTo), m_added(std::move(added)) {}
+
+    int Open(const char* pszPath, int nFlags, mode_t mode) override {
+        const int fd = SystemCalls::Open(pszPath, nFlags, mode);
+        if (fd >= 0 && m_strPath == pszPath) {
+            const std::lock_guard lock(m_mutex);
+            m_volumeFds.insert(fd);
+        }
+        return fd;
+    }
+    int Close(int fd) override {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_volumeFds.erase(fd);
+        }
+        return SystemCalls::Close(fd);
+    }
+    ssize_t Read(int fd, void* pBuffer, std::size_t nSize) override {
+        BeforeRead(fd);
+        return Count(fd, SystemCalls::Read(fd, pBuffer, nSize));
+    }
+    ssize_t ReadAt(int fd, void* pBuffer, std::size_t nSize, off_t nOffset) override {
+        BeforeRead(fd);
+        return Count(fd, SystemCalls::ReadAt(fd, pBuffer, nSize, nOffset));
+    }
+
+    bool Changed() const { return m_bChanged; }
+
+private:
+    bool IsVolume(int fd) {
+        const std::lock_guard lock(m_mutex);
+        return m_volumeFds.contains(fd);
+    }
+    void BeforeRead(int fd) {
+        if (!IsVolume(fd) || m_nRead < m_nChangeAfter || m_bChanged.exchange(true)) return;
+        if (m_added.empty()) {
+            ASSERT_EQ(::truncate(m_strPath.c_str(), static_cast<off_t>(m_nCutTo)), 0);
+        } else {
+            const int out = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(out, 0);
+            ASSERT_EQ(::write(out, m_added.data(), m_added.size()), static_cast<ssize_t>(m_added.size()));
+            ::close(out);
+        }
+    }
+    ssize_t Count(int fd, ssize_t nRead) {
+        if (nRead > 0 && IsVolume(fd)) m_nRead += static_cast<std::size_t>(nRead);
+        return nRead;
+    }
+
+    const std::string m_strPath;
+    const std::size_t m_nChangeAfter;
+    const std::size_t m_nCutTo;
+    const std::string m_added;
+    std::mutex m_mutex;
+    std::set<int> m_volumeFds;
+    std::atomic<std::size_t> m_nRead{0};
+    std::atomic<bool> m_bChanged{false};
+};
+
+class ChangingInputTest : public ::testing::Test {
+protected:
+    std::string ProtocolOf(const std::string& bytes) {
+        CScriptedServices ui;
+        CDataChecker checker(m_clock);
+        checker.RunOnData(bytes, "12345678.01A", test::ByteSum(bytes), ui);
+        return checker.GetProtocol();
+    }
+
+    test::CCheckTempDir m_tmp;
+    test::CTempDir m_data;
+    CFixedDateClock m_clock{kToday};
+};
+
+TEST_F(ChangingInputTest, FileCutShortOrGrownWhileCheckedEndsWithTheProtocolOfWhatWasRead) {
+    const std::string small = test::ValidSample(kToday, "\r\n", 30000);  // about 2 MB
+    const std::string large = test::ValidSample(kToday, "\r\n", 80000);  // about 6 MB
+    const std::string added = std::string(700000, 'Z') + "\r\n";
+    constexpr std::size_t kAfter = 1 << 20;  // a change after the first MiB read
+    constexpr std::size_t kCutTo = 1500000;
+    const std::string volume = m_data / "12345678.01A";
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        bool bDialog;
+        bool bTwoVolumes;
+        bool bCut;
+        bool bGrownPartRead;  // the copy reads to the end; a volume read in place stops at its size when opened
+    } cases[] = {
+        {"copy with a dialog, cut", large, true, false, true, false},
+        {"copy with a dialog, grown", large, true, false, false, true},
+        {"two volumes alongside, cut", large, false, true, true, false},
+        {"two volumes alongside, grown", large, false, true, false, true},
+        {"small volume in place, cut", small, false, false, true, false},
+        {"small volume in place, grown", small, false, false, false, false},
+        {"large volume in place, cut", large, false, false, true, false},
+        {"large volume in place, grown", large, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two volumes: the first one holds all but the trailer's last bytes.
+        const std::size_t nFirst = c.bTwoVolumes ? c.bytes.size() - 10 : c.bytes.size();
+        WriteFile(volume, c.bytes.substr(0, nFirst));
+        if (c.bTwoVolumes) WriteFile(m_data / "12345678.01B", c.bytes.substr(nFirst));
+        std::string expected = c.bytes;
+        if (c.bCut) {
+            // The volume after it is joined all the same.
+            expected = c.bytes.substr(0, kCutTo) + c.bytes.substr(nFirst);
+        } else if (c.bGrownPartRead) {
+            expected = c.bytes.substr(0, nFirst) + added + c.bytes.substr(nFirst);
+        }
+
+        CChangingVolume calls(volume, kAfter, kCutTo, c.bCut ? std::string() : added);
+        CScriptedServices ui(c.bDialog);
+        ui.SetInteractive(false);
+        int nResult = -1;
+        std::string protocol;
+        {
+            const ScopedSystemCalls scope(calls);
+            CDataChecker checker(m_clock);
+            nResult = checker.Run(volume, ui);
+            protocol = checker.GetProtocol();
+        }
+        EXPECT_TRUE(calls.Changed());
+        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(protocol, ProtocolOf(expected));
+        EXPECT_EQ(m_tmp.FilesLeft(), 0);
+        std::filesystem::remove(m_data / "12345678.01B");
+    }
+}
+
+}  // namespace
+}  // namespace lorvik

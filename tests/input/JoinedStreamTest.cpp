@@ -1,0 +1,116 @@
+// The stream between the joining side and the check alongside, driven side
+// by side in one test: bytes not handed over are read from the data file,
+// a failed read there ends the check with the failure, and over a volume
+// read in place the joining side waits for a free block until the check
+// reads no more.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "base/InputFailure.h"
+#include "base/SystemCalls.h"
+#include "input/JoinedStream.h"
+#include "support/FailingCalls.h"
+#include "support/TempDir.h"
+
+namespace lorvik {
+namespace {
+
+constexpr std::size_t kBlockSize = 4096;
+
+class JoinedStreamTest : public ::testing::Test {
+protected:
+    FileDescriptor OpenData(const std::string& bytes) {
+        test::WriteFile(m_path, bytes);
+        return FileDescriptor::Open(m_path, O_RDONLY | O_CLOEXEC);
+    }
+
+    // What the checking side reads, to the end.
+    static std::string ReadAll(CJoinedStream& stream) {
+        std::string all;
+        for (std::string_view chunk = stream.NextChunk(); !chunk.empty(); chunk = stream.NextChunk()) all += chunk;
+        return all;
+    }
+
+    test::CTempDir m_dir;
+    const std::string m_path = m_dir / "data";
+};
+
+TEST_F(JoinedStreamTest, BytesNotHandedOverAreReadFromTheDataFile) {
+    const std::string bytes(3 * kBlockSize + 100, 'x');
+    CJoinedStream stream(OpenData(bytes), CJoinedStream::DataFile::Copy, kBlockSize);
+    // One block handed over, the rest written while no block was free.
+    char* block = stream.TakeFreeBlock();
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, bytes.data(), kBlockSize);
+    stream.Written(block, kBlockSize);
+    stream.Written(nullptr, bytes.size() - kBlockSize);
+    EXPECT_FALSE(stream.IsWhole());
+    stream.Finish();
+    EXPECT_TRUE(stream.IsWhole());
+    EXPECT_TRUE(ReadAll(stream) == bytes);
+}
+
+TEST_F(JoinedStreamTest, FailedReadOfTheDataFileEndsTheCheckWithTheFailure) {
+    test::CFailingCalls calls;
+    calls.Add({test::Call::ReadAt, "data", EIO});
+    const ScopedSystemCalls scope(calls);
+    CJoinedStream stream(OpenData(std::string(kBlockSize, 'x')), CJoinedStream::DataFile::Copy, kBlockSize);
+    stream.Written(nullptr, kBlockSize);
+    stream.Finish();
+    try {
+        stream.NextChunk();
+        ADD_FAILURE() << "the failed read went unnoticed";
+    } catch (const InputFailure& failure) {
+        EXPECT_EQ(failure.osError, 1117u);
+        EXPECT_EQ(failure.strPath, m_path);
+    }
+}
+
+TEST_F(JoinedStreamTest, DataFileCutShortEndsTheData) {
+    CJoinedStream stream(OpenData(std::string(100, 'x')), CJoinedStream::DataFile::Copy, kBlockSize);
+    stream.Written(nullptr, 2 * kBlockSize);  // reported, but the file holds less by now
+    stream.Finish();
+    EXPECT_EQ(ReadAll(stream), std::string(100, 'x'));
+}
+
+TEST_F(JoinedStreamTest, InPlaceTheJoiningWaitsForAFreeBlockUntilTheCheckReadsNoMore) {
+    for (const bool bCheckEnds : {true, false}) {
+        SCOPED_TRACE(bCheckEnds ? "the check ends" : "the check awaits the data whole");
+        std::string bytes;
+        for (int i = 0; i <= CJoinedStream::kBlocks; ++i) bytes += std::string(kBlockSize, static_cast<char>('A' + i));
+        CJoinedStream stream(OpenData(bytes), CJoinedStream::DataFile::InPlace, kBlockSize);
+        for (int i = 0; i < CJoinedStream::kBlocks; ++i) {
+            char* block = stream.TakeFreeBlock();
+            ASSERT_NE(block, nullptr);
+            std::memcpy(block, bytes.data() + i * kBlockSize, kBlockSize);
+            stream.Written(block, kBlockSize);
+        }
+        // Every block is the check's: the joining side waits.
+        std::atomic<bool> bTaken{false};
+        char* pLast = nullptr;
+        std::thread joining([&] {
+            pLast = stream.TakeFreeBlock();
+            bTaken = true;
+            stream.Written(pLast, kBlockSize);
+            stream.Finish();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(bTaken) << "the joining side went on without a free block";
+        if (bCheckEnds) {
+            stream.CheckEnded();
+        } else {
+            stream.AwaitWhole();  // returns only because the joining side goes on
+        }
+        joining.join();
+        EXPECT_EQ(pLast, nullptr);  // read into the joining side's own buffer
+        EXPECT_TRUE(ReadAll(stream) == bytes);  // the last block from the file
+    }
+}
+
+}  // namespace
+}  // namespace lorvik
