@@ -23,16 +23,6 @@ constexpr const char* kUsage =
     "Checks INPUT as lorvik INPUT OUTPUT does and writes the protocol to OUTPUT,\n"
     "a new file; the exit status is the result. --today checks against another day.\n";
 
-// The console's services on the calling thread. A WebAssembly build without
-// threads cannot start the check alongside the joining, so the run takes the
-// dialog's road (one thread); a dialog's status texts and cancel polls go
-// nowhere here, and what the run writes, asks and returns is the same.
-class COneThreadConsole : public lorvik::CConsoleServices {
-public:
-    using CConsoleServices::CConsoleServices;
-    bool HasDialog() const override { return true; }
-};
-
 std::optional<lorvik::LocalDate> ParseDate(const char* psz) {
     int nYear = 0;
     int nMonth = 0;
@@ -69,7 +59,8 @@ int main(int argc, char** argv) {
     const lorvik::CFixedDateClock fixedClock(today.value_or(lorvik::LocalDate{}));
     const lorvik::CClock& clock = today ? static_cast<const lorvik::CClock&>(fixedClock)
                                         : lorvik::CDataChecker::DefaultClock();
-    COneThreadConsole ui(stdin, stderr, false);
+    // As lorvik in a batch job: nobody answers, notices go to standard error.
+    lorvik::CConsoleServices ui(stdin, stderr, false);
     const int nResult = lorvik::RunUnattendedCheck(paths[0], paths[1], ui, clock);
     if (nResult != 0) std::fprintf(stderr, "lorvik: result %d\n", nResult);
     return lorvik::ExitStatusOf(nResult);

@@ -116,9 +116,9 @@ void WriteValues(JsonWriter& json, const CDataChecker& checker) {
 
 }  // namespace
 
-PageCheckOutcome RunPageCheck(const PageCheckRequest& request, const std::function<void(std::string_view)>& onStatus) {
+PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     PageCheckOutcome outcome;
-    CPageServices ui(request.strFirstVolume, request.bCheckAsItStands, onStatus);
+    CPageServices ui(request.strFirstVolume, request.bCheckAsItStands);
     CPageFaults faults(request.nMaxFaults);
     const CFixedDateClock clock(request.today);
     JsonWriter json;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +27,7 @@ struct PageCheckOutcome {
 };
 
 // Never throws: a failure of the check itself becomes result 1 with its
-// failure text, as with lorvik INPUT OUTPUT. onStatus receives the run's
-// status texts (Windows-1250).
-PageCheckOutcome RunPageCheck(const PageCheckRequest& request, const std::function<void(std::string_view)>& onStatus);
+// failure text, as with lorvik INPUT OUTPUT.
+PageCheckOutcome RunPageCheck(const PageCheckRequest& request);
 
 }  // namespace lorvik::web

@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "base/InputFailure.h"
-#include "base/TextCodec.h"
 #include "web/Json.h"
 #include "web/LinesAround.h"
 #include "web/PageCheck.h"
 #include "web/RecordFields.h"
 
 namespace {
-
-// The status texts of the run reach the worker's script at once, while the
-// run goes on.
-EM_JS(void, PostStatus, (const char* pszUtf8), {
-    if (Module.onStatus) Module.onStatus(UTF8ToString(pszUtf8));
-});
 
 lorvik::web::PageCheckOutcome g_outcome;
 std::string g_lines;
@@ -39,8 +32,7 @@ EMSCRIPTEN_KEEPALIVE int lorvik_check(const char* pszFirstVolume, int nYear, int
     request.today = {nYear, nMonth, nDay};
     request.bCheckAsItStands = bCheckAsItStands != 0;
     request.nMaxFaults = nMaxFaults;
-    g_outcome = lorvik::web::RunPageCheck(
-        request, [](std::string_view status) { PostStatus(lorvik::Cp1250ToUtf8(status).c_str()); });
+    g_outcome = lorvik::web::RunPageCheck(request);
     return 0;
 }
 

@@ -17,9 +17,8 @@ bool FileExists(const std::string& strPath) {
 
 }  // namespace
 
-CPageServices::CPageServices(std::string strFirstVolume, bool bCheckAsItStands,
-                             std::function<void(std::string_view)> onStatus)
-    : m_joined{std::move(strFirstVolume)}, m_bCheckAsItStands(bCheckAsItStands), m_onStatus(std::move(onStatus)) {}
+CPageServices::CPageServices(std::string strFirstVolume, bool bCheckAsItStands)
+    : m_joined{std::move(strFirstVolume)}, m_bCheckAsItStands(bCheckAsItStands) {}
 
 MsgAnswer CPageServices::MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) {
     // Only the continuation question offers Yes, No and Cancel.
@@ -29,7 +28,7 @@ MsgAnswer CPageServices::MessageBox(std::string_view text, MsgButtons buttons, M
     case MsgButtons::Ok: return MsgAnswer::Ok;
     // Insert a medium: the page has no medium to wait for.
     case MsgButtons::OkCancel: return MsgAnswer::Cancel;
-    // Stop the check? Never asked, since no cancel press reaches the run.
+    // Stop the check? Asked only of a dialog's cancel presses.
     case MsgButtons::YesNo: return MsgAnswer::No;
     case MsgButtons::YesNoCancel: break;
     }
@@ -51,10 +50,6 @@ MsgAnswer CPageServices::AnswerContinuation(std::string_view text) {
     m_strOpenQuestion = text;
     m_strMissingVolume = strNext;
     return MsgAnswer::Cancel;
-}
-
-void CPageServices::SetResultText(std::string_view text) {
-    if (m_onStatus) m_onStatus(text);
 }
 
 }  // namespace lorvik::web

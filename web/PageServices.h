@@ -1,15 +1,15 @@
-// The services of a check run in the page's worker. The page shows the
-// progress and has a cancel (which ends the worker), so the run takes the
-// dialog's road: one thread, status texts, no second thread (a WebAssembly
-// build without threads cannot start one). Nobody can answer a box while
-// the engine runs, so the boxes are kept as the page's notices, and the one
+// The services of a check run in the page's worker: the road of lorvik
+// INPUT OUTPUT, without a dialog (a single volume is read where it is, in
+// chunks; the worker has no thread to spare, so the check runs on its own).
+// The page's progress comes from the reads, its cancel ends the worker.
+// Nobody can answer a box while the engine runs, so the boxes are kept as
+// the page's notices, and the one
 // question that matters, whether the data continues in a further volume, is
 // answered from the files the user gave: Yes when the next volume is among
 // them, otherwise Cancel (the page then asks the user and checks again) or,
 // once the user chose it, No: the data is checked as it stands.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,21 +23,16 @@ struct PageNotice {
     std::string text;
 };
 
-class CPageServices : public CUiServices {
+class CPageServices : public CNoDialogServices {
 public:
     // strFirstVolume is the path of the first volume in the worker's file
     // system; bCheckAsItStands answers the continuation question with No
-    // when the next volume is missing. onStatus receives every status text.
-    CPageServices(std::string strFirstVolume, bool bCheckAsItStands,
-                  std::function<void(std::string_view)> onStatus);
+    // when the next volume is missing.
+    CPageServices(std::string strFirstVolume, bool bCheckAsItStands);
 
     MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override;
-    bool HasDialog() const override { return true; }
+    // The user answers, though not while the engine runs: see above.
     bool IsInteractive() const override { return true; }
-    void SetResultText(std::string_view text) override;
-    void Repaint() override {}
-    // The page cancels by ending the worker; no press ever reaches the run.
-    int PollCancelPresses() override { return 0; }
 
     const std::vector<PageNotice>& Notices() const { return m_notices; }
     // The volumes joined, in order, as paths of the worker's file system.
@@ -47,15 +42,11 @@ public:
     const std::string& OpenQuestion() const { return m_strOpenQuestion; }
     const std::string& MissingVolume() const { return m_strMissingVolume; }
 
-protected:
-    void ShowWaitCursor(bool) override {}
-
 private:
     MsgAnswer AnswerContinuation(std::string_view text);
 
     std::vector<std::string> m_joined;
     bool m_bCheckAsItStands;
-    std::function<void(std::string_view)> m_onStatus;
     std::vector<PageNotice> m_notices;
     std::string m_strOpenQuestion;
     std::string m_strMissingVolume;

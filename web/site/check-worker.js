@@ -19,7 +19,6 @@ function loadEngine(module) {
       WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
       return {};
     },
-    onStatus: (text) => postProgress(text),
     print: () => {},
     printErr: () => {},
   });
@@ -27,15 +26,14 @@ function loadEngine(module) {
 
 // Progress: the bytes the engine has read of the files (and of its
 // temporary copy of them, when it joins into one) against their size.
-const progress = { total: 1, readBytes: 0, copies: false, text: '', lastPost: 0 };
+const progress = { total: 1, readBytes: 0, copies: false, lastPost: 0 };
 
-function postProgress(text) {
-  if (text !== undefined) progress.text = text;
+function postProgress() {
   const now = performance.now();
-  if (text === undefined && now - progress.lastPost < 100) return;
+  if (now - progress.lastPost < 100) return;
   progress.lastPost = now;
   const expected = progress.total * (progress.copies ? 2 : 1);
-  self.postMessage({ type: 'progress', fraction: Math.min(1, progress.readBytes / expected), text: progress.text });
+  self.postMessage({ type: 'progress', fraction: Math.min(1, progress.readBytes / expected) });
 }
 
 // Counts what the engine reads and notes whether it writes a copy.
@@ -87,7 +85,6 @@ async function check(message) {
   progress.total = Math.max(1, message.files.reduce((sum, f) => sum + f.size, 0));
   progress.readBytes = 0;
   progress.copies = false;
-  progress.text = '';
   const [year, month, day] = message.today.split('-').map(Number);
   const started = performance.now();
   withString(Module, `${kMountDir}/${first.name}`, (ptr) =>

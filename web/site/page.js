@@ -47,7 +47,6 @@ function onWorkerMessage(worker, message) {
       break;
     case 'progress':
       $('progress').value = message.fraction;
-      if (message.text) $('status-text').textContent = message.text;
       break;
     case 'done':
       finishCheck(message);
