@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     }
 
     const lorvik::CFixedDateClock fixedClock(today.value_or(lorvik::LocalDate{}));
-    const lorvik::CClock& clock = today ? static_cast<const lorvik::CClock&>(fixedClock)
-                                        : lorvik::CDataChecker::DefaultClock();
+    const lorvik::CClock& clock =
+        today ? static_cast<const lorvik::CClock&>(fixedClock) : lorvik::CDataChecker::DefaultClock();
     // As lorvik in a batch job: nobody answers, notices go to standard error.
     lorvik::CConsoleServices ui(stdin, stderr, false);
     const int nResult = lorvik::RunUnattendedCheck(paths[0], paths[1], ui, clock);

@@ -88,8 +88,8 @@ struct RowLabel {
     std::string_view label;  // UTF-8
 };
 constexpr RowLabel kHomeRows[] = {
-    {RecapRow::Deposits, "Vklady"},     {RecapRow::Lemvo, "Lemva"},          {RecapRow::CurrentAccounts, "Běžné účty"},
-    {RecapRow::Loans, "Úvěry"},         {RecapRow::Symbols, "Symbols"},      {RecapRow::CardAccounts, "Kartové účty"},
+    {RecapRow::Deposits, "Vklady"},       {RecapRow::Lemvo, "Lemva"},     {RecapRow::CurrentAccounts, "Běžné účty"},
+    {RecapRow::Loans, "Úvěry"},           {RecapRow::Symbols, "Symbols"}, {RecapRow::CardAccounts, "Kartové účty"},
     {RecapRow::Undetermined, "Neurčeno"},
 };
 

@@ -16,13 +16,13 @@ namespace lorvik::web {
 struct PageCheckRequest {
     std::string strFirstVolume;  // path in the worker's file system, UTF-8
     LocalDate today;
-    bool bCheckAsItStands = false;  // a missing next volume: check the data as it stands
+    bool bCheckAsItStands = false;   // a missing next volume: check the data as it stands
     std::int64_t nMaxFaults = 1000;  // faults kept in detail
 };
 
 struct PageCheckOutcome {
-    std::string protocol;  // the bytes lorvik INPUT OUTPUT writes: Windows-1250, CR LF
-    std::string json;      // everything else, for the page (UTF-8 JSON)
+    std::string protocol;              // the bytes lorvik INPUT OUTPUT writes: Windows-1250, CR LF
+    std::string json;                  // everything else, for the page (UTF-8 JSON)
     std::vector<std::string> volumes;  // the paths of the volumes joined, in order
 };
 

@@ -112,7 +112,8 @@ std::vector<std::string> CharactersOfLine(std::string_view line) {
         if (b < 0x20 || b == 0x7F) {
             // The Control Pictures block: U+2400 + byte, U+2421 for DEL.
             const unsigned nPicture = b == 0x7F ? 0x2421 : 0x2400 + b;
-            chars.push_back({static_cast<char>(0xE0 | (nPicture >> 12)), static_cast<char>(0x80 | ((nPicture >> 6) & 0x3F)),
+            chars.push_back({static_cast<char>(0xE0 | (nPicture >> 12)),
+                             static_cast<char>(0x80 | ((nPicture >> 6) & 0x3F)),
                              static_cast<char>(0x80 | (nPicture & 0x3F))});
         } else {
             chars.push_back(Cp1250ToUtf8(std::string(1, static_cast<char>(kCp852ToCp1250[b]))));

@@ -26,7 +26,7 @@ function loadEngine(module) {
 
 // Progress: the bytes the engine has read of the files (and of its
 // temporary copy of them, when it joins into one) against their size.
-const progress = { total: 1, readBytes: 0, copies: false, lastPost: 0 };
+const progress = { total: 1, readBytes: 0, readSeconds: 0, copies: false, lastPost: 0 };
 
 function postProgress() {
   const now = performance.now();
@@ -40,7 +40,9 @@ function postProgress() {
 function watchReads(FS) {
   const read = FS.read;
   FS.read = function (stream, ...rest) {
+    const started = performance.now();
     const n = read.call(this, stream, ...rest);
+    progress.readSeconds += (performance.now() - started) / 1000;
     progress.readBytes += n;
     postProgress();
     return n;
@@ -49,6 +51,29 @@ function watchReads(FS) {
   FS.write = function (stream, ...rest) {
     if (!progress.copies && stream.path && !stream.path.startsWith(kMountDir + '/')) progress.copies = true;
     return write.call(this, stream, ...rest);
+  };
+}
+
+// WORKERFS reads every call's bytes with a FileReaderSync of its own, and
+// each such read costs far more than its bytes; the engine reads 1 MiB at a
+// time. So a read takes a larger slice ahead into memory of the worker
+// (not of the engine), and the following reads are served from it.
+const kReadAhead = 16 << 20;
+
+function readAhead(WORKERFS) {
+  const reader = new FileReaderSync();
+  let cache = { file: null, start: 0, bytes: new Uint8Array(0) };
+  WORKERFS.stream_ops.read = function (stream, buffer, offset, length, position) {
+    const file = stream.node.contents;
+    if (position >= file.size) return 0;
+    const wanted = Math.min(length, file.size - position);
+    if (cache.file !== file || position < cache.start || position + wanted > cache.start + cache.bytes.length) {
+      const end = Math.min(file.size, position + Math.max(wanted, kReadAhead));
+      cache = { file, start: position, bytes: new Uint8Array(reader.readAsArrayBuffer(file.slice(position, end))) };
+    }
+    const from = position - cache.start;
+    buffer.set(cache.bytes.subarray(from, from + wanted), offset);
+    return wanted;
   };
 }
 
@@ -84,6 +109,7 @@ async function check(message) {
   mountFiles(Module, message.files);
   progress.total = Math.max(1, message.files.reduce((sum, f) => sum + f.size, 0));
   progress.readBytes = 0;
+  progress.readSeconds = 0;
   progress.copies = false;
   const [year, month, day] = message.today.split('-').map(Number);
   const started = performance.now();
@@ -100,6 +126,7 @@ async function check(message) {
     protocol,
     seconds,
     bytesRead: progress.readBytes,
+    readSeconds: progress.readSeconds,  // of the seconds, those spent reading the files
     // WebAssembly memory only grows, so its size now is its peak.
     memoryBytes: Module.HEAPU8.buffer.byteLength,
   }, [protocol.buffer]);
@@ -116,6 +143,7 @@ self.onmessage = (event) => {
   let work;
   if (message.type === 'init') {
     enginePromise = loadEngine(message.module).then((Module) => {
+      readAhead(Module.FS.filesystems.WORKERFS);
       watchReads(Module.FS);
       return Module;
     });

@@ -146,6 +146,7 @@ function finishCheck(message) {
     result: outcome.result,
     seconds: message.seconds,
     bytesRead: message.bytesRead,
+    readSeconds: message.readSeconds,
     memoryBytes: message.memoryBytes,
     faultCount: outcome.faultCount,
   });
