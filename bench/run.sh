@@ -8,6 +8,8 @@
 #   - the engine alone in memory (Google Benchmark, lorvik-bench-engine),
 #   - lorvik-check over a folder of 1000 small files, --jobs = the core count,
 #   - peak resident memory of `lorvik INPUT OUTPUT` (/usr/bin/time -v),
+#   - the page's engine (WebAssembly, tools/build-web.sh) checking the 100 MB
+#     file in headless Chromium: its seconds and peak WebAssembly memory,
 # and one table of the results.
 #
 # usage: bench/run.sh [WORKDIR]
@@ -19,6 +21,9 @@
 #                       configured in Release with the benchmark switched on
 #   LORVIK_BENCH_RUNS   hyperfine runs per command (default 10)
 #   LORVIK_BENCH_SIZES  file sizes in MB (default "100 1000")
+#   LORVIK_BENCH_PARTS  which parts to run: "native web" (default), or one of
+#                       them; "web" alone builds only the generator natively
+#   LORVIK_BENCH_WEB_RUNS  checks of the page's engine (default 3)
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,6 +35,8 @@ cores=$(nproc)
 today=$(date +%F)
 small_files=1000
 small_records=200
+parts=${LORVIK_BENCH_PARTS:-native web}
+has_part() { [[ " $parts " == *" $1 "* ]]; }
 
 for tool in hyperfine /usr/bin/time cmake awk; do
   command -v "$tool" >/dev/null || { echo "bench/run.sh: $tool is missing (apt-get install hyperfine time cmake)" >&2; exit 1; }
@@ -37,7 +44,11 @@ done
 
 echo "== building in $build (Release)" >&2
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVIK_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j "$cores" --target lorvik lorvik-gen lorvik-check lorvik-bench-engine >/dev/null
+if has_part native; then
+  cmake --build "$build" -j "$cores" --target lorvik lorvik-gen lorvik-check lorvik-bench-engine >/dev/null
+else
+  cmake --build "$build" -j "$cores" --target lorvik-gen lorvik-check >/dev/null
+fi
 lorvik=$build/ui/lorvik
 gen=$build/tools/lorvik-gen
 check=$build/cli/lorvik-check
@@ -120,6 +131,7 @@ compare_with_cp() {
   rows+=("lorvik IN OUT, $label|$size|$lv_s|$(hf_cpu "$results/hf-$name.csv" lorvik)|$records|$ratio|$rss")
 }
 
+if has_part native; then
 for mb in $sizes; do
   records=$(records_for "$mb")
   echo "== ${mb} MB: $records records" >&2
@@ -167,6 +179,21 @@ small_size=$(cat "${small_list[@]}" | wc -c)
 hyperfine --style basic --warmup 2 --runs "$runs" --export-csv "$results/hf-small.csv" \
   -n "lorvik-check" "$check --jobs $cores $smalldir/*.01A" >&2
 rows+=("lorvik-check $small_files files, --jobs $cores|$small_size|$(hf_median "$results/hf-small.csv" lorvik-check)|$(hf_cpu "$results/hf-small.csv" lorvik-check)|$((small_files * small_records))|-|-")
+fi
+
+if has_part web; then
+  echo "== the page's engine in headless Chromium, file of 100 MB" >&2
+  LORVIK_SKIP_INSTALL=1 bash "$src/tools/build-web.sh" >&2
+  dir=$work/file-100mb
+  records=$(records_for 100)
+  make_file "$dir" "$records" 1
+  must_pass "$dir/12345678.01A"
+  # bytes|median s|peak WebAssembly memory in bytes|result,faults
+  web_line=$(/usr/bin/python3 "$src/bench/web_bench.py" "$dir/12345678.01A" "$today" "${LORVIK_BENCH_WEB_RUNS:-3}")
+  IFS='|' read -r web_size web_s web_memory web_result <<<"$web_line"
+  [ "$web_result" = "0,0" ] || { echo "bench/run.sh: the page's check gave $web_result" >&2; exit 1; }
+  rows+=("page engine, Chromium (wasm memory)|$web_size|$web_s|-|$records|-|$((web_memory / 1024))")
+fi
 
 # The table. Wall times are medians of the runs; CPU is user + system time of
 # all threads; MB are 10^6 bytes; the engine's MB/s and records/s come from
@@ -186,7 +213,8 @@ rows+=("lorvik-check $small_files files, --jobs $cores|$small_size|$(hf_median "
       secs = (name ~ /^engine/) ? cpu : wall
       rps = (records == "-") ? "-" : sprintf("%.0f", records / secs)
       mib = (rss == "-") ? "-" : sprintf("%.1f", rss / 1024)
-      printf "| %-38s | %8.1f | %8.3f | %8.3f | %7.0f | %11s | %11s | %12s |\n", name, size / 1e6, wall, cpu, size / 1e6 / secs, ratio, rps, mib
+      cpus = (cpu == "-") ? "-" : sprintf("%.3f", cpu)
+      printf "| %-38s | %8.1f | %8.3f | %8s | %7.0f | %11s | %11s | %12s |\n", name, size / 1e6, wall, cpus, size / 1e6 / secs, ratio, rps, mib
     }'
   done
 } | tee "$results/table.md"

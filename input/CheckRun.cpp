@@ -31,6 +31,12 @@ public:
 
     CJoinedStream* Start(FileDescriptor&& data, bool bInPlace) override {
         // The thread comes first: when none is to be had, nothing has changed.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // WebAssembly without threads (the page, the Node entry): no thread
+        // can start, and Emscripten's std::async then waits for ever instead
+        // of throwing.
+        return nullptr;
+#endif
         std::promise<void> go;
         try {
             m_result = std::async(std::launch::async, [this, ready = go.get_future()]() mutable {

@@ -7,8 +7,9 @@
 # A folder may include its own headers and those of the layers below it. The
 # front ends are cli/ (the unattended check and lorvik-check), ui/ (the
 # desktop program, which also starts the unattended check, so it may include
-# cli/), tools/ and bench/ (which may use the generator in tools/). Tests may
-# include anything. Prints every include that breaks the rule and exits 1.
+# cli/), web/ (the page's engine and the Node entry, which run the unattended
+# check of cli/ as lorvik does, so it may include cli/), tools/ and bench/
+# (which may use the generator in tools/). Tests may include anything. Prints every include that breaks the rule and exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,7 @@ declare -A allowed=(
   [input]="base rules engine input"
   [cli]="base rules engine input cli"
   [ui]="base rules engine input cli ui"
+  [web]="base rules engine input cli web"
   [tools]="base rules engine input tools"
   [bench]="base rules engine input tools bench"
 )

@@ -26,6 +26,8 @@ packages=(
   clang-format
   # benchmarks
   libbenchmark-dev hyperfine time
+  # the web build and its tests: Emscripten, Chromium driven by Selenium
+  emscripten chromium chromium-driver python3-selenium
 )
 
 $SUDO apt-get update -qq

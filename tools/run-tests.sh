@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build dependencies, builds Lorvik and runs every test: the
-# layer and format checks; a normal build; a short fuzz run; the fast-path
+# layer and format checks; a normal build; the web build against it (Node
+# entry and page in headless Chromium); a short fuzz run; the fast-path
 # tests with the scalar kernels; the joining's tests with ThreadSanitizer;
 # everything but the dialog with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -20,6 +21,13 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The Debian package from CPack, checked with lintian and appstreamcli.
 bash tools/check-package.sh build
+
+# The web build: the Node entry against the native lorvik INPUT OUTPUT over
+# golden, generated, damaged and failing inputs, then the page in headless
+# Chromium (tests/web/), with Debian's python3, which has python3-selenium.
+LORVIK_SKIP_INSTALL=1 bash tools/build-web.sh
+/usr/bin/python3 tests/web/node_vs_native.py build/ui/lorvik build/tools/lorvik-gen --cases 200 --jobs "$jobs"
+/usr/bin/python3 tests/web/page_test.py build/ui/lorvik build/tools/lorvik-gen
 
 # A short fuzz run: a minute for each target, over the seed corpus from the
 # generator and the saved crash inputs (tools/fuzz.sh --long runs 30 minutes).

@@ -1,0 +1,110 @@
+"""Headless Chromium driven by Selenium (Debian's chromium, chromium-driver
+and python3-selenium), for the page's tests and its benchmark.
+
+The page is served from build-web/site/ on 127.0.0.1 by a server of our own
+that records every request; Chromium is started so that it resolves no host
+but 127.0.0.1, and its network log is read, so that a request that would
+leave the origin shows."""
+
+import contextlib
+import functools
+import http.server
+import json
+import pathlib
+import tempfile
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+SITE = ROOT / "build-web" / "site"
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".wasm": "application/wasm",
+        ".js": "text/javascript",
+        ".mjs": "text/javascript",
+    }
+
+    def log_message(self, format, *args):  # noqa: A002 - the base class's name
+        self.server.requests.append(self.path)
+
+
+@contextlib.contextmanager
+def serve_site(site=SITE):
+    """Serves the folder on 127.0.0.1 at a free port; yields (origin, server)."""
+    handler = functools.partial(_Handler, directory=str(site))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.requests = []
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield f"http://127.0.0.1:{server.server_address[1]}", server
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+@contextlib.contextmanager
+def chromium(download_dir=None, width=1280, height=1000):
+    profile = tempfile.TemporaryDirectory(prefix="lorvik-chromium-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in (
+        "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+        "--disable-background-networking", "--disable-component-update", "--disable-sync",
+        "--disable-dev-shm-usage", f"--window-size={width},{height}", f"--user-data-dir={profile.name}",
+        # Nothing but the page's own server can be reached.
+        "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+    ):
+        options.add_argument(flag)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    try:
+        if download_dir is not None:
+            driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": str(download_dir)})
+        yield driver
+    finally:
+        driver.quit()
+        profile.cleanup()
+
+
+def requested_urls(driver):
+    """The URLs of every request the page made since the last call."""
+    urls = []
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message.get("method") == "Network.requestWillBeSent":
+            urls.append(message["params"]["request"]["url"])
+    return urls
+
+
+def console_errors(driver):
+    return [e for e in driver.get_log("browser") if e.get("level") == "SEVERE"]
+
+
+def open_page(driver, origin):
+    driver.get(origin + "/index.html")
+    # The engine is ready when the check button can be pressed once files are
+    # given; until then the page keeps them waiting.
+    WebDriverWait(driver, 30).until(
+        lambda d: d.execute_script("return document.readyState") == "complete")
+
+
+def pick_files(driver, paths):
+    driver.find_element(By.ID, "file-input").send_keys("\n".join(str(p) for p in paths))
+
+
+def wait_for_check(driver, timeout=120):
+    """Waits until a check ended; returns what the page noted of it."""
+    def ended(d):
+        state = d.execute_script("return document.body.dataset.lastCheck || null")
+        running = d.execute_script("return !document.getElementById('cancel-button').disabled")
+        return json.loads(state) if state and not running else None
+    return WebDriverWait(driver, timeout).until(ended)

@@ -1,0 +1,67 @@
+// Entry of build-web/node/lorvik-node.mjs: the unattended check of
+// lorvik INPUT OUTPUT, compiled to WebAssembly and run by Node with the
+// machine's files. Same protocol bytes, result, failure texts and notices;
+// the exit status is the result as lorvik's is.
+//
+//   node lorvik-node.mjs INPUT OUTPUT [--today YYYY-MM-DD]
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Clock.h"
+#include "base/SystemError.h"
+#include "cli/ConsoleServices.h"
+#include "cli/UnattendedCheck.h"
+#include "engine/DataChecker.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: node lorvik-node.mjs INPUT OUTPUT [--today YYYY-MM-DD]\n"
+    "Checks INPUT as lorvik INPUT OUTPUT does and writes the protocol to OUTPUT,\n"
+    "a new file; the exit status is the result. --today checks against another day.\n";
+
+std::optional<lorvik::LocalDate> ParseDate(const char* psz) {
+    int nYear = 0;
+    int nMonth = 0;
+    int nDay = 0;
+    char cRest = 0;
+    if (std::strlen(psz) != 10 || std::sscanf(psz, "%4d-%2d-%2d%c", &nYear, &nMonth, &nDay, &cRest) != 3) {
+        return std::nullopt;
+    }
+    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31) return std::nullopt;
+    return lorvik::LocalDate{nYear, nMonth, nDay};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> paths;
+    std::optional<lorvik::LocalDate> today;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--today") == 0 && i + 1 < argc) {
+            today = ParseDate(argv[++i]);
+            if (!today) {
+                std::fprintf(stderr, "lorvik-node: --today wants YYYY-MM-DD\n");
+                return lorvik::kErrorInvalidParameter;
+            }
+        } else {
+            paths.emplace_back(argv[i]);
+        }
+    }
+    if (paths.size() != 2) {
+        std::fputs(kUsage, stderr);
+        return lorvik::kErrorInvalidParameter;
+    }
+
+    const lorvik::CFixedDateClock fixedClock(today.value_or(lorvik::LocalDate{}));
+    const lorvik::CClock& clock =
+        today ? static_cast<const lorvik::CClock&>(fixedClock) : lorvik::CDataChecker::DefaultClock();
+    // As lorvik in a batch job: nobody answers, notices go to standard error.
+    lorvik::CConsoleServices ui(stdin, stderr, false);
+    const int nResult = lorvik::RunUnattendedCheck(paths[0], paths[1], ui, clock);
+    if (nResult != 0) std::fprintf(stderr, "lorvik: result %d\n", nResult);
+    return lorvik::ExitStatusOf(nResult);
+}

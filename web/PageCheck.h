@@ -1,0 +1,33 @@
+// One check for the page: the same run as lorvik INPUT OUTPUT, over the
+// volumes the user gave, with every fault kept for the page's list (up to a
+// limit, all of them counted), the run's boxes as notices and the values
+// the run learned of the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Clock.h"
+
+namespace lorvik::web {
+
+struct PageCheckRequest {
+    std::string strFirstVolume;  // path in the worker's file system, UTF-8
+    LocalDate today;
+    bool bCheckAsItStands = false;   // a missing next volume: check the data as it stands
+    std::int64_t nMaxFaults = 1000;  // faults kept in detail
+};
+
+struct PageCheckOutcome {
+    std::string protocol;              // the bytes lorvik INPUT OUTPUT writes: Windows-1250, CR LF
+    std::string json;                  // everything else, for the page (UTF-8 JSON)
+    std::vector<std::string> volumes;  // the paths of the volumes joined, in order
+};
+
+// Never throws: a failure of the check itself becomes result 1 with its
+// failure text, as with lorvik INPUT OUTPUT.
+PageCheckOutcome RunPageCheck(const PageCheckRequest& request);
+
+}  // namespace lorvik::web

@@ -1,0 +1,66 @@
+// What the page's worker calls: plain C functions over the WebAssembly
+// memory (no generated bindings, so that the page runs under a
+// Content-Security-Policy without 'unsafe-eval'). A check's outcome is kept
+// here until the next check; the texts returned stay valid until the next
+// call of the same function.
+#include <emscripten/emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "base/InputFailure.h"
+#include "web/Json.h"
+#include "web/LinesAround.h"
+#include "web/PageCheck.h"
+#include "web/RecordFields.h"
+
+namespace {
+
+lorvik::web::PageCheckOutcome g_outcome;
+std::string g_lines;
+
+}  // namespace
+
+extern "C" {
+
+// Checks the data file at pszFirstVolume (UTF-8) against the given day.
+// Returns the result lorvik INPUT OUTPUT returns.
+EMSCRIPTEN_KEEPALIVE int lorvik_check(const char* pszFirstVolume, int nYear, int nMonth, int nDay, int bCheckAsItStands,
+                                      int nMaxFaults) {
+    lorvik::web::PageCheckRequest request;
+    request.strFirstVolume = pszFirstVolume;
+    request.today = {nYear, nMonth, nDay};
+    request.bCheckAsItStands = bCheckAsItStands != 0;
+    request.nMaxFaults = nMaxFaults;
+    g_outcome = lorvik::web::RunPageCheck(request);
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lorvik_outcome_json() { return g_outcome.json.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* lorvik_protocol_data() { return g_outcome.protocol.data(); }
+EMSCRIPTEN_KEEPALIVE int lorvik_protocol_size() { return static_cast<int>(g_outcome.protocol.size()); }
+
+// Lines nFrom to nTo of the data of the last check, as JSON:
+// [{"line":n,"chars":["U","Z",...]},...]; [] when they cannot be read.
+EMSCRIPTEN_KEEPALIVE const char* lorvik_lines_json(double nFrom, double nTo) {
+    constexpr std::size_t kShownBytes = 256;
+    lorvik::web::JsonWriter json;
+    json.BeginArray();
+    try {
+        for (const auto& line : lorvik::web::LinesOfVolumes(g_outcome.volumes, static_cast<std::int64_t>(nFrom),
+                                                            static_cast<std::int64_t>(nTo), kShownBytes)) {
+            json.BeginObject();
+            json.Key("line").Number(line.nLine);
+            json.Key("chars").BeginArray();
+            for (const std::string& c : lorvik::web::CharactersOfLine(line.bytes)) json.String(c);
+            json.EndArray();
+            json.EndObject();
+        }
+    } catch (const lorvik::InputFailure&) {
+        // The files are gone (the user closed them meanwhile): no lines.
+    }
+    g_lines = json.EndArray().Text();
+    return g_lines.c_str();
+}
+
+}  // extern "C"

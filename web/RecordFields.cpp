@@ -1,0 +1,125 @@
+#include "web/RecordFields.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "base/CharTables.h"
+#include "base/TextCodec.h"
+#include "rules/RecordLayout.h"
+
+namespace lorvik::web {
+
+namespace {
+
+constexpr std::string_view kTag = "Značka";
+constexpr int kTagWidth = 3;
+constexpr int kToLineEnd = 1 << 20;  // a field that runs to the end of the line
+
+LineField Of(std::string_view name, Field field) { return {name, field.nColumn, field.nWidth}; }
+
+std::vector<LineField> HeaderFields() {
+    using namespace header;
+    return {{kTag, 0, kTagWidth},
+            Of("Příznak CRC", kCrcFlag),
+            Of("Předčíslí sběrného účtu", kPoolingPrefix),
+            Of("Číslo sběrného účtu", kPoolingAccount),
+            Of("Pořadové číslo souboru", kFileSeqNo),
+            Of("Datum vytvoření souboru", kCreationDate),
+            Of("Období", kPeriod),
+            Of("Číslo podniku", kCompanyNumber),
+            Of("Kód obratu úhrad", kPaymentTurnoverCode),
+            Of("Kód obratu inkas", kCollectionTurnoverCode)};
+}
+
+std::vector<LineField> TransactionFields() {
+    using namespace record;
+    return {{kTag, 0, kTagWidth},
+            {"Typ transakce", kType, kAmount - kType},
+            {"Částka", kAmount, kDate - kAmount},
+            {"Datum", kDate, kBankCode - kDate},
+            {"Kód banky", kBankCode, kPrefix - kBankCode},
+            {"Předčíslí účtu", kPrefix, kAccount - kPrefix},
+            {"Číslo účtu", kAccount, kSpecificSymbol - kAccount},
+            {"Specifický symbol", kSpecificSymbol, kConstantSymbol - kSpecificSymbol},
+            {"Konstantní symbol", kConstantSymbol, kRecordLength - 1 - kConstantSymbol}};
+}
+
+std::vector<LineField> TrailerFields() {
+    using namespace trailer;
+    return {{kTag, 0, kTagWidth},
+            Of("Počet úhrad", kCreditCount),
+            Of("Součet úhrad", kCreditSum),
+            Of("Počet inkas", kDebitCount),
+            Of("Součet inkas", kDebitSum)};
+}
+
+// The symbol lines are named as the protocol's messages name them.
+std::string_view SymbolName(std::string_view line) {
+    if (line.starts_with("VS:")) return "Variabilní symbol 2";
+    if (line.starts_with("SS:")) return "Specifický symbol";
+    return "Variabilní symbol 1";
+}
+
+std::vector<LineField> FieldsOfKind(std::string_view kind, std::string_view line) {
+    if (kind == "UZ") return HeaderFields();
+    if (kind == "NP") return {{kTag, 0, kTagWidth}, {"Jméno podniku", companyName::kName, kToLineEnd}};
+    if (kind == "BZ") return TransactionFields();
+    if (kind == "TE") return {{kTag, 0, kTagWidth}, {"Text", kTagWidth, kToLineEnd}};
+    if (kind == "SYM") return {{kTag, 0, kTagWidth}, {SymbolName(line), kTagWidth, kToLineEnd}};
+    if (kind == "KZ") return TrailerFields();
+    return {{"Řádek", 0, kToLineEnd}};
+}
+
+// The kind a line's tag names, for the faults of the record sequence.
+std::string_view KindOfTag(std::string_view line) {
+    for (const std::string_view kind : {"UZ", "NP", "BZ", "TE", "KZ"}) {
+        if (line.size() >= 3 && line.substr(0, 2) == kind && line[2] == ':') return kind;
+    }
+    if (line.starts_with("VK:") || line.starts_with("VS:") || line.starts_with("SS:")) return "SYM";
+    return "";
+}
+
+// The length of the line without its line end.
+int ContentLength(std::string_view line) {
+    std::size_t n = line.size();
+    while (n > 0 && (line[n - 1] == '\r' || line[n - 1] == '\n')) --n;
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+std::vector<LineField> FieldsOfLine(std::string_view line, Rule rule) {
+    std::string_view kind = InfoOf(rule).record;
+    if (kind.empty()) kind = KindOfTag(line);
+    const int nLength = ContentLength(line);
+    std::vector<LineField> fields;
+    int nEnd = 0;
+    for (LineField field : FieldsOfKind(kind, line)) {
+        if (field.nColumn >= nLength) break;
+        field.nWidth = std::min(field.nWidth, nLength - field.nColumn);
+        nEnd = field.nColumn + field.nWidth;
+        fields.push_back(field);
+    }
+    if (nEnd < nLength) fields.push_back({"Nadbytečné znaky", nEnd, nLength - nEnd});
+    return fields;
+}
+
+std::vector<std::string> CharactersOfLine(std::string_view line) {
+    std::vector<std::string> chars;
+    chars.reserve(line.size());
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            // The Control Pictures block: U+2400 + byte, U+2421 for DEL.
+            const unsigned nPicture = b == 0x7F ? 0x2421 : 0x2400 + b;
+            chars.push_back({static_cast<char>(0xE0 | (nPicture >> 12)),
+                             static_cast<char>(0x80 | ((nPicture >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (nPicture & 0x3F))});
+        } else {
+            chars.push_back(Cp1250ToUtf8(std::string(1, static_cast<char>(kCp852ToCp1250[b]))));
+        }
+    }
+    return chars;
+}
+
+}  // namespace lorvik::web

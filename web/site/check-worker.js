@@ -1,0 +1,159 @@
+// The page's engine in a Web Worker, so that the page never waits for a
+// check. The picked files are mounted with WORKERFS: the engine reads them
+// by slices, never whole. Messages from the page:
+//   {type: 'init', module}        the compiled WebAssembly module
+//   {type: 'check', files, today: 'YYYY-MM-DD', asItStands, maxFaults}
+//   {type: 'lines', from, to}     lines of the data of the last check
+// and to it: 'ready', 'progress', 'done', 'lines', 'failed'.
+'use strict';
+
+importScripts('lorvik-web.js');
+
+const kMountDir = '/volumes';
+let enginePromise = null;
+
+function loadEngine(module) {
+  return createLorvik({
+    // The module was compiled by the page; nothing is fetched here.
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      return {};
+    },
+    print: () => {},
+    printErr: () => {},
+  });
+}
+
+// Progress: the bytes the engine has read of the files (and of its
+// temporary copy of them, when it joins into one) against their size.
+const progress = { total: 1, readBytes: 0, readSeconds: 0, copies: false, lastPost: 0 };
+
+function postProgress() {
+  const now = performance.now();
+  if (now - progress.lastPost < 100) return;
+  progress.lastPost = now;
+  const expected = progress.total * (progress.copies ? 2 : 1);
+  self.postMessage({ type: 'progress', fraction: Math.min(1, progress.readBytes / expected) });
+}
+
+// Counts what the engine reads and notes whether it writes a copy.
+function watchReads(FS) {
+  const read = FS.read;
+  FS.read = function (stream, ...rest) {
+    const started = performance.now();
+    const n = read.call(this, stream, ...rest);
+    progress.readSeconds += (performance.now() - started) / 1000;
+    progress.readBytes += n;
+    postProgress();
+    return n;
+  };
+  const write = FS.write;
+  FS.write = function (stream, ...rest) {
+    if (!progress.copies && stream.path && !stream.path.startsWith(kMountDir + '/')) progress.copies = true;
+    return write.call(this, stream, ...rest);
+  };
+}
+
+// WORKERFS reads every call's bytes with a FileReaderSync of its own, and
+// each such read costs far more than its bytes; the engine reads 1 MiB at a
+// time. So a read takes a larger slice ahead into memory of the worker
+// (not of the engine), and the following reads are served from it.
+const kReadAhead = 16 << 20;
+
+function readAhead(WORKERFS) {
+  const reader = new FileReaderSync();
+  let cache = { file: null, start: 0, bytes: new Uint8Array(0) };
+  WORKERFS.stream_ops.read = function (stream, buffer, offset, length, position) {
+    const file = stream.node.contents;
+    if (position >= file.size) return 0;
+    const wanted = Math.min(length, file.size - position);
+    if (cache.file !== file || position < cache.start || position + wanted > cache.start + cache.bytes.length) {
+      const end = Math.min(file.size, position + Math.max(wanted, kReadAhead));
+      cache = { file, start: position, bytes: new Uint8Array(reader.readAsArrayBuffer(file.slice(position, end))) };
+    }
+    const from = position - cache.start;
+    buffer.set(cache.bytes.subarray(from, from + wanted), offset);
+    return wanted;
+  };
+}
+
+function mountFiles(Module, files) {
+  const FS = Module.FS;
+  try {
+    FS.unmount(kMountDir);
+  } catch (e) {
+    // nothing mounted yet
+  }
+  try {
+    FS.mkdir(kMountDir);
+  } catch (e) {
+    // made by an earlier check
+  }
+  FS.mount(FS.filesystems.WORKERFS, { files }, kMountDir);
+}
+
+function withString(Module, text, use) {
+  const size = Module.lengthBytesUTF8(text) + 1;
+  const ptr = Module._malloc(size);
+  try {
+    Module.stringToUTF8(text, ptr, size);
+    return use(ptr);
+  } finally {
+    Module._free(ptr);
+  }
+}
+
+async function check(message) {
+  const Module = await enginePromise;
+  const first = message.files[0];
+  mountFiles(Module, message.files);
+  progress.total = Math.max(1, message.files.reduce((sum, f) => sum + f.size, 0));
+  progress.readBytes = 0;
+  progress.readSeconds = 0;
+  progress.copies = false;
+  const [year, month, day] = message.today.split('-').map(Number);
+  const started = performance.now();
+  withString(Module, `${kMountDir}/${first.name}`, (ptr) =>
+    Module._lorvik_check(ptr, year, month, day, message.asItStands ? 1 : 0, message.maxFaults));
+  const seconds = (performance.now() - started) / 1000;
+  const outcome = JSON.parse(Module.UTF8ToString(Module._lorvik_outcome_json()));
+  const size = Module._lorvik_protocol_size();
+  const ptr = Module._lorvik_protocol_data();
+  const protocol = Module.HEAPU8.slice(ptr, ptr + size);
+  self.postMessage({
+    type: 'done',
+    outcome,
+    protocol,
+    seconds,
+    bytesRead: progress.readBytes,
+    readSeconds: progress.readSeconds,  // of the seconds, those spent reading the files
+    // WebAssembly memory only grows, so its size now is its peak.
+    memoryBytes: Module.HEAPU8.buffer.byteLength,
+  }, [protocol.buffer]);
+}
+
+async function lines(message) {
+  const Module = await enginePromise;
+  const text = Module.UTF8ToString(Module._lorvik_lines_json(message.from, message.to));
+  self.postMessage({ type: 'lines', request: message.request, lines: JSON.parse(text) });
+}
+
+self.onmessage = (event) => {
+  const message = event.data;
+  let work;
+  if (message.type === 'init') {
+    enginePromise = loadEngine(message.module).then((Module) => {
+      readAhead(Module.FS.filesystems.WORKERFS);
+      watchReads(Module.FS);
+      return Module;
+    });
+    work = enginePromise.then(() => self.postMessage({ type: 'ready' }));
+  } else if (message.type === 'check') {
+    work = check(message);
+  } else if (message.type === 'lines') {
+    work = lines(message);
+  } else {
+    return;
+  }
+  work.catch((error) => self.postMessage({ type: 'failed', message: String(error && error.message || error) }));
+};

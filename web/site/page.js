@@ -1,0 +1,510 @@
+// Lorvik's page: picks the data file and its volumes, has the engine in a
+// worker check them, and shows what the check found. Every text of the
+// check (protocol, messages, notices, questions) comes from the engine; the
+// page only lays it out.
+'use strict';
+
+const kMaxFaults = 1000;      // faults listed in detail; all are counted
+const kLinesAround = 3;       // lines shown before and after a faulty one
+const kCancelledText = 'Kontrola byla přerušena uživatelem.';
+
+const $ = (id) => document.getElementById(id);
+
+const state = {
+  wasmModule: null,
+  worker: null,
+  ready: false,
+  running: false,
+  files: [],              // the volumes given, ordered by their volume letters
+  protocolBytes: null,
+  outcome: null,
+  selectedRow: null,
+  linesRequest: 0,
+  waiting: false,         // a check asked for before the engine was ready
+};
+
+// ---- the worker -------------------------------------------------------
+
+function startWorker() {
+  const worker = new Worker('check-worker.js');
+  state.worker = worker;
+  state.ready = false;
+  worker.onmessage = (event) => onWorkerMessage(worker, event.data);
+  worker.onerror = (event) => {
+    event.preventDefault();
+    onWorkerFailure(worker, event.message || 'neznámá chyba');
+  };
+  worker.postMessage({ type: 'init', module: state.wasmModule });
+}
+
+function onWorkerMessage(worker, message) {
+  if (worker !== state.worker) return;  // a worker ended by a cancel
+  switch (message.type) {
+    case 'ready':
+      state.ready = true;
+      updateButtons();
+      if (state.waiting) startCheck(false);  // files given before the engine was ready
+      break;
+    case 'progress':
+      $('progress').value = message.fraction;
+      break;
+    case 'done':
+      finishCheck(message);
+      break;
+    case 'lines':
+      showLinesAround(message);
+      break;
+    case 'failed':
+      onWorkerFailure(worker, message.message);
+      break;
+  }
+}
+
+function onWorkerFailure(worker, text) {
+  if (worker !== state.worker) return;
+  endRun();
+  addNotice('warning', `Kontrolu nelze provést: ${text}`);
+}
+
+// ---- choosing the files -----------------------------------------------
+
+// The volume letter is the last character of the name; A before B before C.
+function volumeLetter(file) {
+  return file.name.slice(-1).toUpperCase();
+}
+
+function setFiles(files) {
+  const byName = new Map();
+  for (const file of files) byName.set(file.name, file);
+  state.files = [...byName.values()].sort((a, b) => {
+    const byLetter = volumeLetter(a).localeCompare(volumeLetter(b));
+    return byLetter !== 0 ? byLetter : a.name.localeCompare(b.name);
+  });
+  $('chosen-files').textContent = state.files.length
+    ? `Vybráno: ${state.files.map((f) => f.name).join(', ')}`
+    : '';
+  updateButtons();
+}
+
+function addFiles(files) {
+  setFiles([...state.files, ...files]);
+}
+
+function today() {
+  const now = new Date();
+  const pad = (n) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+}
+
+// ---- a check ----------------------------------------------------------
+
+function startCheck(asItStands) {
+  if (state.running || state.files.length === 0) return;
+  state.waiting = !state.ready;
+  if (!state.ready) return;
+  const date = $('check-date').value || today();
+  state.running = true;
+  clearResult();
+  $('progress-area').hidden = false;
+  $('progress').value = 0;
+  $('status-text').textContent = 'Kontroluji data, čekejte prosím...';
+  updateButtons();
+  state.worker.postMessage({
+    type: 'check',
+    files: state.files,
+    today: date,
+    asItStands: Boolean(asItStands),
+    maxFaults: kMaxFaults,
+  });
+}
+
+function cancelCheck() {
+  if (!state.running) return;
+  // The engine cannot be stopped mid-run from outside: its worker ends, and
+  // a new one takes its place.
+  state.worker.terminate();
+  startWorker();
+  endRun();
+  $('status-text').textContent = kCancelledText;
+  $('progress-area').hidden = false;
+  addNotice('information', kCancelledText);
+}
+
+function endRun() {
+  state.running = false;
+  updateButtons();
+}
+
+function finishCheck(message) {
+  endRun();
+  const outcome = message.outcome;
+  state.outcome = outcome;
+  $('progress').value = 1;
+  $('status-text').textContent = '';
+  $('progress-area').hidden = true;
+  document.body.dataset.lastCheck = JSON.stringify({
+    result: outcome.result,
+    seconds: message.seconds,
+    bytesRead: message.bytesRead,
+    readSeconds: message.readSeconds,
+    memoryBytes: message.memoryBytes,
+    faultCount: outcome.faultCount,
+  });
+
+  for (const notice of outcome.notices) {
+    // The warning that a failed input shows says what the failure text says.
+    if (outcome.question === undefined || notice.kind !== 'warning') addNotice(notice.kind, notice.text);
+  }
+  if (outcome.question !== undefined) {
+    // The data continues in a volume the user did not give: ask.
+    $('continuation-text').textContent = outcome.question;
+    $('continuation').hidden = false;
+    $('continuation').querySelector('label').focus();
+    return;
+  }
+  showProtocol(message.protocol);
+  showFaults(outcome);
+  showValues(outcome.values);
+}
+
+function clearResult() {
+  $('notices').replaceChildren();
+  $('continuation').hidden = true;
+  $('result').hidden = true;
+  $('faults-section').hidden = true;
+  $('values-section').hidden = true;
+  $('protocol').textContent = '';
+  $('print-view').textContent = '';
+  state.protocolBytes = null;
+  state.outcome = null;
+  state.selectedRow = null;
+}
+
+function updateButtons() {
+  $('check-button').disabled = !state.ready || state.running || state.files.length === 0;
+  $('cancel-button').disabled = !state.running;
+  $('file-input').disabled = state.running;
+}
+
+// ---- notices ----------------------------------------------------------
+
+const kNoticeTitles = { information: 'Informace', warning: 'Upozornění', question: 'Dotaz' };
+
+function addNotice(kind, text) {
+  const box = document.createElement('div');
+  box.className = `notice ${kind}`;
+  const title = document.createElement('strong');
+  title.textContent = kNoticeTitles[kind] || kNoticeTitles.warning;
+  const body = document.createElement('pre');
+  body.textContent = text.replace(/\r\n/g, '\n');
+  box.append(title, body);
+  $('notices').append(box);
+}
+
+// ---- the protocol -----------------------------------------------------
+
+function protocolText(bytes) {
+  return new TextDecoder('windows-1250').decode(bytes).replace(/\r\n/g, '\n');
+}
+
+function showProtocol(bytes) {
+  state.protocolBytes = bytes;
+  const text = protocolText(bytes);
+  $('protocol').textContent = text;
+  $('print-view').textContent = text;
+  $('result').hidden = false;
+}
+
+function protocolFileName() {
+  return `${state.files.length ? state.files[0].name : 'protokol'}.txt`;
+}
+
+// The protocol as lorvik INPUT OUTPUT writes it: Windows-1250, CR LF.
+function saveProtocol() {
+  if (!state.protocolBytes) return;
+  const blob = new Blob([state.protocolBytes], { type: 'text/plain; charset=windows-1250' });
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = protocolFileName();
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+function printProtocol() {
+  const title = document.title;
+  document.title = 'Rekapitulace';  // the name of the print job
+  window.addEventListener('afterprint', () => { document.title = title; }, { once: true });
+  window.print();
+}
+
+// ---- the faults -------------------------------------------------------
+
+function showFaults(outcome) {
+  const tbody = $('fault-table').querySelector('tbody');
+  tbody.replaceChildren();
+  if (outcome.faultCount === 0) return;
+  $('faults-section').hidden = false;
+  const shown = outcome.faults.length;
+  $('fault-summary').textContent = shown < outcome.faultCount
+    ? `Nalezeno chyb: ${outcome.faultCount}; vypsáno prvních ${shown}.`
+    : `Nalezeno chyb: ${outcome.faultCount}.`;
+  outcome.faults.forEach((fault, index) => {
+    const row = document.createElement('tr');
+    const select = document.createElement('button');
+    select.type = 'button';
+    select.textContent = `Chyba č. ${index + 1}`;
+    select.addEventListener('click', () => selectFault(index, row));
+    const cells = [fault.line, fault.column + 1, fault.code, fault.message.replace(/\r\n/g, ' ')];
+    const first = document.createElement('td');
+    first.append(select);
+    row.append(first, ...cells.map((value, i) => {
+      const td = document.createElement('td');
+      td.textContent = String(value);
+      if (i < 2) td.className = 'number';
+      return td;
+    }));
+    row.dataset.index = String(index);
+    tbody.append(row);
+  });
+}
+
+// A value with the faulty characters marked.
+function markedValue(chars, from, to, badFrom, badTo) {
+  const span = document.createElement('span');
+  span.className = 'value';
+  for (let i = from; i < to; ++i) {
+    if (i >= badFrom && i < badTo) {
+      const mark = document.createElement('mark');
+      mark.textContent = chars[i];
+      span.append(mark);
+    } else {
+      span.append(chars[i]);
+    }
+  }
+  return span;
+}
+
+function selectFault(index, row) {
+  const fault = state.outcome.faults[index];
+  if (state.selectedRow) state.selectedRow.classList.remove('selected');
+  row.classList.add('selected');
+  state.selectedRow = row;
+
+  const detail = $('fault-detail');
+  detail.replaceChildren();
+  const heading = document.createElement('h3');
+  heading.textContent = `Chyba č. ${index + 1} na řádku ${fault.line} ve sloupci ${fault.column + 1} (${fault.code})`;
+  const message = document.createElement('pre');
+  message.className = 'message';
+  message.textContent = fault.message.replace(/\r\n/g, '\n');
+  detail.append(heading, message);
+
+  const badFrom = fault.column;
+  const badTo = fault.column + fault.count;
+  if (fault.chars.length > 0) {
+    const table = document.createElement('table');
+    table.className = 'fields';
+    const caption = document.createElement('caption');
+    caption.textContent = `Řádek ${fault.line} po polích`;
+    const head = document.createElement('thead');
+    head.innerHTML = '<tr><th scope="col">Pole</th><th scope="col">Sloupce</th><th scope="col">Hodnota</th></tr>';
+    const body = document.createElement('tbody');
+    for (const field of fault.fields) {
+      const tr = document.createElement('tr');
+      const end = field.column + field.width;
+      if (badFrom < end && badTo > field.column) tr.className = 'faulty-field';
+      const name = document.createElement('th');
+      name.scope = 'row';
+      name.textContent = field.name;
+      const columns = document.createElement('td');
+      columns.textContent = field.width > 1 ? `${field.column + 1}–${end}` : `${field.column + 1}`;
+      const value = document.createElement('td');
+      value.append(markedValue(fault.chars, field.column, end, badFrom, badTo));
+      tr.append(name, columns, value);
+      body.append(tr);
+    }
+    table.append(caption, head, body);
+    detail.append(table);
+  }
+  const around = document.createElement('pre');
+  around.className = 'lines';
+  around.id = 'lines-around';
+  around.setAttribute('aria-label', 'Okolní řádky');
+  around.textContent = 'Načítám okolní řádky…';
+  detail.append(around);
+  detail.focus();
+
+  state.linesRequest += 1;
+  state.worker.postMessage({
+    type: 'lines',
+    request: state.linesRequest,
+    from: Math.max(1, fault.line - kLinesAround),
+    to: fault.line + kLinesAround,
+    line: fault.line,
+  });
+  around.dataset.request = String(state.linesRequest);
+  around.dataset.line = String(fault.line);
+}
+
+function showLinesAround(message) {
+  const around = $('lines-around');
+  if (!around || around.dataset.request !== String(message.request)) return;
+  const current = Number(around.dataset.line);
+  around.replaceChildren();
+  for (const line of message.lines) {
+    const text = line.chars.join('').replace(/[\u240D\u240A]+$/, '');
+    const div = document.createElement('div');
+    div.textContent = `${String(line.line).padStart(7)}  ${text}`;
+    if (line.line === current) div.className = 'current';
+    around.append(div);
+  }
+  if (message.lines.length === 0) around.textContent = 'Okolní řádky nelze načíst.';
+}
+
+// ---- header values and recapitulation ---------------------------------
+
+// Hundredths of a koruna as the protocol writes them: 1 234,56 Kč.
+function formatAmount(hundredths) {
+  const value = BigInt(hundredths);
+  const whole = (value / 100n).toString().replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+  const cents = (value % 100n).toString().padStart(2, '0');
+  return `${whole},${cents} Kč`;
+}
+
+function formatCount(count) {
+  return String(count).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
+}
+
+function showValues(values) {
+  if (!values) return;
+  $('values-section').hidden = false;
+  const header = [
+    ['Jméno souboru', values.fileName],
+    ['Číslo sběrného účtu', values.poolingAccount],
+    ['Pořadové číslo souboru', values.fileSeqNo],
+    ['CRC', String(values.checksum)],
+    ['Jméno podniku', values.companyName],
+    ['Datum vytvoření souboru', values.creationDate],
+    ['Období', values.period],
+    ['Datum v posledním BZ', values.lastTransactionDate],
+  ];
+  const headerBody = $('header-table').querySelector('tbody');
+  headerBody.replaceChildren(...header.map(([label, value]) => {
+    const tr = document.createElement('tr');
+    const th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = label;
+    const td = document.createElement('td');
+    td.textContent = value;
+    tr.append(th, td);
+    return tr;
+  }));
+
+  const hasRecords = (t) => t.count11 + t.count32 > 0;
+  const rows = [{ ...values.all, group: '' }];
+  for (const t of values.homeBank.filter(hasRecords)) rows.push({ ...t, group: 'ZQ, a.s.' });
+  if (hasRecords(values.otherBanks)) rows.push({ ...values.otherBanks, group: '' });
+  const recapBody = $('recap-table').querySelector('tbody');
+  recapBody.replaceChildren(...rows.map((t) => {
+    const tr = document.createElement('tr');
+    const th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = t.group ? `${t.group} – ${t.label}` : t.label;
+    const cells = [formatCount(t.count11), formatAmount(t.sum11), formatCount(t.count32), formatAmount(t.sum32)];
+    tr.append(th, ...cells.map((text) => {
+      const td = document.createElement('td');
+      td.className = 'number';
+      td.textContent = text;
+      return td;
+    }));
+    return tr;
+  }));
+  drawChart(rows.slice(1));
+}
+
+// Payments and collections per category as pairs of bars, scaled to the
+// largest sum.
+function drawChart(rows) {
+  const svg = $('recap-chart');
+  const ns = 'http://www.w3.org/2000/svg';
+  const barHeight = 14;
+  const rowHeight = 2 * barHeight + 14;
+  const labelWidth = 150;
+  const width = 600;
+  const height = Math.max(1, rows.length) * rowHeight + 30;
+  svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+  svg.replaceChildren();
+  const max = rows.reduce((m, t) => {
+    const a = BigInt(t.sum11);
+    const b = BigInt(t.sum32);
+    return a > m ? (a > b ? a : b) : (b > m ? b : m);
+  }, 1n);
+  const scale = (sum) => Number((BigInt(sum) * 1000n) / max) / 1000 * (width - labelWidth - 10);
+  const add = (name, attrs, text) => {
+    const el = document.createElementNS(ns, name);
+    for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, String(v));
+    if (text !== undefined) el.textContent = text;
+    svg.append(el);
+    return el;
+  };
+  rows.forEach((t, i) => {
+    const y = 10 + i * rowHeight;
+    add('text', { x: 0, y: y + barHeight + 4 }, t.label);
+    const pay = add('rect', { class: 'payments', x: labelWidth, y, width: Math.max(1, scale(t.sum11)), height: barHeight });
+    pay.append(Object.assign(document.createElementNS(ns, 'title'), { textContent: `Úhrady: ${formatAmount(t.sum11)}` }));
+    const col = add('rect', { class: 'collections', x: labelWidth, y: y + barHeight, width: Math.max(1, scale(t.sum32)), height: barHeight });
+    col.append(Object.assign(document.createElementNS(ns, 'title'), { textContent: `Inkasa: ${formatAmount(t.sum32)}` }));
+  });
+  const legendY = height - 8;
+  add('rect', { class: 'payments', x: labelWidth, y: legendY - 10, width: 12, height: 12 });
+  add('text', { x: labelWidth + 16, y: legendY }, 'úhrady');
+  add('rect', { class: 'collections', x: labelWidth + 90, y: legendY - 10, width: 12, height: 12 });
+  add('text', { x: labelWidth + 106, y: legendY }, 'inkasa');
+}
+
+// ---- start-up ---------------------------------------------------------
+
+function wireUp() {
+  $('check-date').value = today();
+  $('file-input').addEventListener('change', (event) => {
+    setFiles([...event.target.files]);
+    event.target.value = '';
+    startCheck(false);
+  });
+  $('continuation-input').addEventListener('change', (event) => {
+    addFiles([...event.target.files]);
+    event.target.value = '';
+    startCheck(false);
+  });
+  $('as-it-stands-button').addEventListener('click', () => startCheck(true));
+  $('check-button').addEventListener('click', () => startCheck(false));
+  $('cancel-button').addEventListener('click', cancelCheck);
+  $('save-button').addEventListener('click', saveProtocol);
+  $('print-button').addEventListener('click', printProtocol);
+
+  const zone = $('drop-zone');
+  zone.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    zone.classList.add('over');
+  });
+  zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+  zone.addEventListener('drop', (event) => {
+    event.preventDefault();
+    zone.classList.remove('over');
+    if (state.running) return;
+    setFiles([...event.dataTransfer.files]);
+    startCheck(false);
+  });
+}
+
+async function loadEngine() {
+  const response = await fetch('lorvik-web.wasm');
+  if (!response.ok) throw new Error(`lorvik-web.wasm: ${response.status}`);
+  state.wasmModule = await WebAssembly.compile(await response.arrayBuffer());
+  startWorker();
+}
+
+wireUp();
+loadEngine().catch((error) => addNotice('warning', `Kontrolní program nelze načíst: ${error.message}`));
