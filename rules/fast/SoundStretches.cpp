@@ -96,7 +96,14 @@ const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
     int nLast = -1;
     for (int j = 1; j <= kSymbolCount; ++j) {
         const int nAt = after[j - 1];
-        const int nSymbol = SymbolOfTag(PaddedView::Assume(next + nAt, kRecordLimit));
+        // The tag as SymbolOfTag tells it, by three compares instead of a
+        // lookup, which the compiler would follow with a branch.
+        std::uint32_t word = 0;
+        std::memcpy(&word, next + nAt, sizeof word);
+        word &= 0xFFFFFFu;
+        const int nSymbol = kSymbolCount - 3 * static_cast<int>(word == detail::kSymbolTagWords[0]) -
+                            2 * static_cast<int>(word == detail::kSymbolTagWords[1]) -
+                            static_cast<int>(word == detail::kSymbolTagWords[2]);
         const bool bSymbolLine = (nSymbols == j - 1) & (nSymbol > nLast) & (nSymbol < kSymbolCount);
         const bool bSound =
             (static_cast<unsigned>(cr[j] - nAt - 4) <= 9u) & ((bytes.nonDigit & scan::Columns(nAt + 3, cr[j])) == 0);
