@@ -99,9 +99,9 @@ inline constexpr std::array<std::uint16_t, 16> kTextBytesByHalves = [] {
     return rows;
 }();
 
-// For a byte of at least 0x80, whose bit 7 makes a shuffle give 0: by the
-// low half, one bit per high half 8 to 15 (bit h - 8) set when the byte is
-// allowed, and by the high half the bit to test.
+// The same for a shuffle, which looks up 16 bytes by a half at a time: by
+// the low half, one bit per high half 8 to 15 (bit h - 8) set when that
+// byte is allowed; by the high half, the bit to test (none below 0x80).
 inline constexpr std::array<std::uint8_t, 16> kAllowedHighByLowHalf = [] {
     std::array<std::uint8_t, 16> bits{};
     for (int l = 0; l < 16; ++l) {
