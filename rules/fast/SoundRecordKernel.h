@@ -1,7 +1,8 @@
 // The stretch judge's loop over records, written once and compiled once for
 // each kernel level: rules/fast/SoundStretches.cpp includes it inside each
 // level's namespace (and, for AVX2, inside its target region), where
-// `kernels` names that level's byte scans. It includes nothing itself, and
+// `kernels` names that level's byte scans and kLinesClassified says whether
+// a record's lines are judged from 64 classified bytes or line by line. It includes nothing itself, and
 // everything it calls that is not a byte scan is the same for every level.
 //
 // No include guard: each inclusion is another level's copy.
@@ -19,7 +20,11 @@
     if (!bForm || !JudgeSoundTransaction(line, rules, sound)) return nullptr;
     const char* const next = line + record::kRecordLength + (line[record::kRecordLength] == '\n');
     if (end - next < kWholeLineSpan) return nullptr;
-    return SoundLinesIn(next, end, kernels::ClassifyLines(next), nLines);
+    if constexpr (kLinesClassified) {
+        return SoundLinesIn(next, end, kernels::ClassifyLines(next), nLines);
+    } else {
+        return SoundLinesAt(next, end, nLines);
+    }
 }
 
 std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,

@@ -35,8 +35,8 @@ const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
 // The lines after a sound transaction record, one by one: its text line at
 // next, and its symbol lines. Where the line after them begins, with the
 // record's number of lines, or nullptr. For records whose lines do not fit
-// the classified bytes of SoundLinesIn.
-[[gnu::noinline]] const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLines) {
+// the classified bytes of SoundLinesIn, and the levels that do not classify.
+const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLines) {
     const char* cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
     if (cr == nullptr || !IsSoundTextLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1))))
         return nullptr;
@@ -58,6 +58,10 @@ const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
         next = After(cr);
         ++nLines;
     }
+}
+
+[[gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end, std::uint32_t& nLines) {
+    return SoundLinesAt(next, end, nLines);
 }
 
 // The same for the usual record, from its 64 bytes at next classified at
@@ -114,22 +118,26 @@ const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
 
     const int nEnd = after[nSymbols];
     if (nEnd >= kBeyond) [[unlikely]]
-        return SoundLinesAt(next, end, nLines);
+        return SoundLinesAtOutOfLine(next, end, nLines);
     // The line after the record must be seen whole, as when read line by line.
     if (bFault || end - (next + nEnd) < kWholeLineSpan) return nullptr;
     nLines = 2 + static_cast<std::uint32_t>(nSymbols);
     return next + nEnd;
 }
 
-// The loop of each kernel level.
+// The loop of each kernel level. Classifying 64 bytes of lines at once
+// pays with AVX2 only: with SSE2 it takes twice the instructions, and the
+// scalar and SSE2 loops measured faster judging the lines one by one.
 namespace scalar {
 namespace kernels = scan::scalar;
+constexpr bool kLinesClassified = false;
 #include "rules/fast/SoundRecordKernel.h"
 }  // namespace scalar
 
 #if LORVIK_SSE2
 namespace sse2 {
 namespace kernels = scan::sse2;
+constexpr bool kLinesClassified = false;
 #include "rules/fast/SoundRecordKernel.h"
 }  // namespace sse2
 #endif
@@ -138,6 +146,7 @@ namespace kernels = scan::sse2;
 LORVIK_AVX2_BEGIN
 namespace avx2 {
 namespace kernels = scan::avx2;
+constexpr bool kLinesClassified = true;
 #include "rules/fast/SoundRecordKernel.h"
 }  // namespace avx2
 LORVIK_AVX2_END
