@@ -30,7 +30,7 @@
 
 // The AVX2 forms: with GCC or Clang on x86-64, whatever the target the build
 // names. Every function defined between LORVIK_AVX2_BEGIN and LORVIK_AVX2_END
-// may use AVX2 (and BMI1, BMI2, LZCNT, POPCNT, which every processor with
+// may use AVX2 (and BMI1, BMI2, POPCNT, which every processor with
 // AVX2 we pick it on has too; the start-up check asks for each); such a
 // function must only be called once that check said yes. Headers are
 // included before a region, never inside one.
@@ -39,10 +39,10 @@
 #include <immintrin.h>
 #if defined(__clang__)
 #define LORVIK_AVX2_BEGIN \
-    _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,lzcnt,popcnt\"))), apply_to = function)")
+    _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
 #define LORVIK_AVX2_END _Pragma("clang attribute pop")
 #else
-#define LORVIK_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,lzcnt,popcnt\")")
+#define LORVIK_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt\")")
 #define LORVIK_AVX2_END _Pragma("GCC pop_options")
 #endif
 #else
