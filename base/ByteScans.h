@@ -1,12 +1,15 @@
 // Byte scans of the fast path: up to 64 bytes classified at once, one bit
 // per byte, and fixed-width compares without a branch. Each scan exists in a
-// scalar form (always compiled and tested) and, where the processor has
-// them, with SSE2 vectors; the unqualified name is the one in use.
+// scalar form (always compiled and tested), with SSE2 vectors where the
+// build has them, and with AVX2 vectors for the stretch judge when the
+// processor has them (base/Simd.h, base/KernelLevel.h); the unqualified name
+// is the form the build uses for a line at a time.
 //
 // The scans read whole vectors: nVectors * 16 bytes from p must be
 // readable, whatever the length of the line they judge (see PaddedLine).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -70,7 +73,72 @@ namespace scan {
 // A column that is not there: nothing found.
 inline constexpr int kNoColumn = -1;
 
+// 64 bytes of lines classified at once, one bit per byte: where they end
+// (CR, and the LF that may follow), and which bytes a field of digits or a
+// text may not hold.
+struct LineBytes {
+    std::uint64_t cr;
+    std::uint64_t lf;
+    std::uint64_t nonDigit;  // not one of the digits 0-9
+    std::uint64_t nonText;   // refused by the character table in a text
+    bool operator==(const LineBytes&) const = default;
+};
+
+namespace detail {
+
+// The bytes not in printable ASCII (0x20 to 0x7E) that the character table
+// allows in a text, as 16 rows of 16 bits: bit l of row h for byte h * 16 + l.
+// A vector form looks a byte up by its two halves.
+inline constexpr std::array<std::uint16_t, 16> kTextBytesByHalves = [] {
+    std::array<std::uint16_t, 16> rows{};
+    for (int b = 0; b < 256; ++b) {
+        if ((b < 0x20 || b > 0x7E) && IsTextByte(static_cast<unsigned char>(b))) {
+            rows[static_cast<std::size_t>(b >> 4)] |= static_cast<std::uint16_t>(1u << (b & 15));
+        }
+    }
+    return rows;
+}();
+
+// The same for a shuffle, which looks up 16 bytes by a half at a time: by
+// the low half, one bit per high half 8 to 15 (bit h - 8) set when that
+// byte is allowed; by the high half, the bit to test (none below 0x80).
+inline constexpr std::array<std::uint8_t, 16> kAllowedHighByLowHalf = [] {
+    std::array<std::uint8_t, 16> bits{};
+    for (int l = 0; l < 16; ++l) {
+        for (int h = 8; h < 16; ++h) {
+            if ((kTextBytesByHalves[static_cast<std::size_t>(h)] >> l) & 1u) {
+                bits[static_cast<std::size_t>(l)] |= static_cast<std::uint8_t>(1u << (h - 8));
+            }
+        }
+    }
+    return bits;
+}();
+inline constexpr std::array<std::uint8_t, 16> kHighHalfBit = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, 128};
+
+// Below 0x80 only printable ASCII is text: the table holds nothing else
+// there, which the vector forms rely on.
+static_assert([] {
+    for (int h = 0; h < 8; ++h) {
+        if (kTextBytesByHalves[static_cast<std::size_t>(h)] != 0) return false;
+    }
+    return true;
+}());
+
+}  // namespace detail
+
 namespace scalar {
+
+inline LineBytes ClassifyLines(const char* p) {
+    LineBytes bytes{};
+    for (int i = 0; i < 64; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        bytes.cr |= static_cast<std::uint64_t>(b == '\r') << i;
+        bytes.lf |= static_cast<std::uint64_t>(b == '\n') << i;
+        bytes.nonDigit |= static_cast<std::uint64_t>(!IsDigitByte(b)) << i;
+        bytes.nonText |= static_cast<std::uint64_t>(!IsTextByte(b)) << i;
+    }
+    return bytes;
+}
 
 inline std::uint64_t NonDigitBits(const char* p, int nVectors) {
     std::uint64_t bits = 0;
@@ -138,7 +206,142 @@ inline std::uint64_t CrBits(const char* p, int nVectors) {
     return bits;
 }
 
+// The bytes the table refuses among those marked in bits, which hold every
+// byte outside printable ASCII: a text has a few of them, letters with
+// diacritics, in any places; the first four are looked up without a branch
+// each, any more one by one.
+inline std::uint64_t RefusedAmong(const char* p, std::uint64_t bits) {
+    std::uint64_t bad = 0;
+    for (int k = 0; k < 4; ++k) {
+        // With no bit left, byte 63 is looked at and counts for nothing.
+        const int col = __builtin_ctzll(bits | (1ull << 63));
+        const bool bRefused = !IsTextByte(static_cast<unsigned char>(p[col])) & (bits != 0);
+        bad |= static_cast<std::uint64_t>(bRefused) << col;
+        bits &= bits - 1;
+    }
+    for (; bits != 0; bits &= bits - 1) {
+        const int col = __builtin_ctzll(bits);
+        bad |= static_cast<std::uint64_t>(!IsTextByte(static_cast<unsigned char>(p[col]))) << col;
+    }
+    return bad;
+}
+
+inline LineBytes ClassifyLines(const char* p) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i below = _mm_set1_epi8(0x1F);
+    const __m128i above = _mm_set1_epi8(0x7F);
+    std::uint64_t crs = 0, lfs = 0, digits = 0, plain = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i value = _mm_sub_epi8(v, zero);
+        const auto bits = [i](__m128i mask) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))) << (16 * i);
+        };
+        crs |= bits(_mm_cmpeq_epi8(v, cr));
+        lfs |= bits(_mm_cmpeq_epi8(v, lf));
+        digits |= bits(_mm_cmpeq_epi8(_mm_min_epu8(value, nine), value));
+        plain |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
+    }
+    return {crs, lfs, ~digits, RefusedAmong(p, ~plain)};
+}
+
 }  // namespace sse2
+#endif
+
+#if LORVIK_AVX2
+LORVIK_AVX2_BEGIN
+namespace avx2 {
+
+// The same scans 32 bytes at a time; an odd sixteen with SSE2's forms, here
+// in their AVX2 encoding.
+namespace detail {
+
+inline __m256i Load32(const char* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline std::uint64_t Bits32(__m256i mask) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask)); }
+
+// Digits as signed bytes: above '0' - 1 and below '9' + 1; every byte from
+// 0x80 on is negative.
+inline __m256i IsDigit(__m256i v) {
+    return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8('0' - 1)),
+                            _mm256_cmpgt_epi8(_mm256_set1_epi8('9' + 1), v));
+}
+inline __m256i IsPlain(__m256i v) {
+    return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(0x1F)), _mm256_cmpgt_epi8(_mm256_set1_epi8(0x7F), v));
+}
+
+// A byte the character table refuses in a text: not printable ASCII, and not
+// one of the allowed bytes from 0x80 on, looked up by its two halves.
+inline __m256i IsNotText(__m256i v) {
+    const __m128i lowTable =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kAllowedHighByLowHalf.data()));
+    const __m128i highTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kHighHalfBit.data()));
+    const __m256i low = _mm256_and_si256(v, _mm256_set1_epi8(0x0F));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+    const __m256i allowed = _mm256_and_si256(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(lowTable), low),
+                                             _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(highTable), high));
+    return _mm256_andnot_si256(IsPlain(v), _mm256_cmpeq_epi8(allowed, _mm256_setzero_si256()));
+}
+
+inline __m256i LoadHalf(const char* p) {
+    return _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The bits of nVectors * 16 bytes: pairs of sixteen as one vector, an odd
+// sixteen alone. (No lambdas here: their bodies would be compiled without
+// the region's target.)
+enum class Test { Digit, Plain, Cr };
+
+inline __m256i Apply(Test test, __m256i v) {
+    switch (test) {
+    case Test::Digit: return IsDigit(v);
+    case Test::Plain: return IsPlain(v);
+    case Test::Cr: break;
+    }
+    return _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'));
+}
+
+inline std::uint64_t Scan(const char* p, int nVectors, Test test) {
+    std::uint64_t bits = 0;
+    int i = 0;
+    for (; i + 2 <= nVectors; i += 2) bits |= Bits32(Apply(test, Load32(p + 16 * i))) << (16 * i);
+    if (i < nVectors) bits |= (Bits32(Apply(test, LoadHalf(p + 16 * i))) & 0xFFFFu) << (16 * i);
+    return bits;
+}
+
+inline std::uint64_t Within(std::uint64_t bits, int nVectors) {
+    return nVectors == 4 ? bits : bits & ((1ull << (16 * nVectors)) - 1);
+}
+
+}  // namespace detail
+
+inline std::uint64_t NonDigitBits(const char* p, int nVectors) {
+    return detail::Within(~detail::Scan(p, nVectors, detail::Test::Digit), nVectors);
+}
+
+inline std::uint64_t NonPlainTextBits(const char* p, int nVectors) {
+    return detail::Within(~detail::Scan(p, nVectors, detail::Test::Plain), nVectors);
+}
+
+inline std::uint64_t CrBits(const char* p, int nVectors) { return detail::Scan(p, nVectors, detail::Test::Cr); }
+
+inline LineBytes ClassifyLines(const char* p) {
+    const __m256i low = detail::Load32(p);
+    const __m256i high = detail::Load32(p + 32);
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    LineBytes bytes;
+    bytes.cr = detail::Bits32(_mm256_cmpeq_epi8(low, cr)) | detail::Bits32(_mm256_cmpeq_epi8(high, cr)) << 32;
+    bytes.lf = detail::Bits32(_mm256_cmpeq_epi8(low, lf)) | detail::Bits32(_mm256_cmpeq_epi8(high, lf)) << 32;
+    bytes.nonDigit = ~(detail::Bits32(detail::IsDigit(low)) | detail::Bits32(detail::IsDigit(high)) << 32);
+    bytes.nonText = detail::Bits32(detail::IsNotText(low)) | detail::Bits32(detail::IsNotText(high)) << 32;
+    return bytes;
+}
+
+}  // namespace avx2
+LORVIK_AVX2_END
 #endif
 
 // The forms in use:
@@ -148,8 +351,11 @@ inline std::uint64_t CrBits(const char* p, int nVectors) {
 //                                  the character table decides;
 //   CrBits(p, nVectors)            bit i set: byte i is a CR. The lines of the data are
 //                                  at most 64 bytes long where it matters, so a line
-//                                  end is looked for in up to 64 bytes at once.
+//                                  end is looked for in up to 64 bytes at once;
+//   ClassifyLines(p)               all four classes of LineBytes for the 64 bytes at p,
+//                                  what the stretch judge needs of a record's lines.
 namespace active = LORVIK_KERNELS;
+using active::ClassifyLines;
 using active::CrBits;
 using active::NonDigitBits;
 using active::NonPlainTextBits;

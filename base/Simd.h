@@ -2,6 +2,15 @@
 // scalar form that is compiled in every build and held to the same results
 // by the tests; LORVIK_FORCE_SCALAR (the CMake option LORVIK_SCALAR) makes
 // the scalar forms the ones in use, so that a whole build runs on them.
+//
+// Two kinds of choice:
+//   - SSE2 is part of every x86-64 processor: where the compiler has it, the
+//     SSE2 forms are chosen when the program is built (LORVIK_KERNELS);
+//   - AVX2 is not: its forms are compiled into the same program, inside a
+//     region of their own (LORVIK_AVX2_BEGIN ... LORVIK_AVX2_END) that only
+//     they use, and picked when the program starts if the processor has it
+//     (base/KernelLevel.h). Nothing outside such a region is compiled for
+//     AVX2, so the program still runs on a processor without it.
 #pragma once
 
 #if defined(__SSE2__) && !defined(LORVIK_FORCE_SCALAR)
@@ -17,4 +26,25 @@
 #define LORVIK_KERNELS sse2
 #else
 #define LORVIK_KERNELS scalar
+#endif
+
+// The AVX2 forms: with GCC or Clang on x86-64, whatever the target the build
+// names. Every function defined between LORVIK_AVX2_BEGIN and LORVIK_AVX2_END
+// may use AVX2 (and BMI1, BMI2, POPCNT, which every processor with
+// AVX2 we pick it on has too; the start-up check asks for each); such a
+// function must only be called once that check said yes. Headers are
+// included before a region, never inside one.
+#if LORVIK_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LORVIK_AVX2 1
+#include <immintrin.h>
+#if defined(__clang__)
+#define LORVIK_AVX2_BEGIN \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
+#define LORVIK_AVX2_END _Pragma("clang attribute pop")
+#else
+#define LORVIK_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt\")")
+#define LORVIK_AVX2_END _Pragma("GCC pop_options")
+#endif
+#else
+#define LORVIK_AVX2 0
 #endif

@@ -1,9 +1,11 @@
 #include "rules/fast/SoundStretches.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "base/ByteScans.h"
+#include "base/KernelLevel.h"
 #include "rules/fast/SoundLines.h"
 
 namespace lorvik {
@@ -30,20 +32,12 @@ const char* LineEnd(const char* line, std::size_t limit) {
 // The start of the line after the one ending in the CR at cr.
 const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
 
-// One sound record at line, with room for all its lines: where the line
-// after it begins, or nullptr.
-const char* SoundRecordAt(const char* line, const char* end, const SoundRecordContext& header, SoundRecord& sound,
-                          std::uint32_t& nLines) {
-    // The usual form has the tag and digits up to the CR in column 64, so
-    // no CR before it: the record is read whole with its limit.
-    const char* cr = line + record::kRecordLength - 1;
-    if (*cr != '\r' || !HasUsualTransactionForm(line, record::kRecordLength) ||
-        !JudgeSoundTransaction(line, header, sound)) {
-        return nullptr;
-    }
-    const char* next = After(cr);
-    if (end - next < kWholeLineSpan) return nullptr;
-    cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
+// The lines after a sound transaction record, one by one: its text line at
+// next, and its symbol lines. Where the line after them begins, with the
+// record's number of lines, or nullptr. For records whose lines do not fit
+// the classified bytes of SoundLinesIn, and the levels that do not classify.
+const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLines) {
+    const char* cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
     if (cr == nullptr || !IsSoundTextLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1))))
         return nullptr;
     next = After(cr);
@@ -66,28 +60,111 @@ const char* SoundRecordAt(const char* line, const char* end, const SoundRecordCo
     }
 }
 
+[[gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end, std::uint32_t& nLines) {
+    return SoundLinesAt(next, end, nLines);
+}
+
+// The same for the usual record, from its 64 bytes at next classified at
+// once, without a branch on how many symbol lines it has or how long its
+// lines are: the text line ends at the first CR, the k-th symbol line at
+// the next, and the symbol lines are those whose tags follow in order.
+// A record whose lines, with the tag of the line after them, run past the
+// classified bytes is judged line by line.
+[[gnu::always_inline]] inline const char* SoundLinesIn(const char* next, const char* end, const scan::LineBytes& bytes,
+                                                       std::uint32_t& nLines) {
+    // A line starts after a CR, or after the LF right after it. Starts are
+    // taken no further than kBeyond, where the line and its tag would not be
+    // wholly classified; a place of kBeyond means none or too far.
+    constexpr int kBeyond = 60;
+    constexpr std::uint64_t kLast = 1ull << 63;
+    std::uint64_t crs = bytes.cr;
+    std::uint64_t starts = ((bytes.cr << 1) & ~bytes.lf) | ((bytes.cr << 2) & (bytes.lf << 1));
+    // The CR of the text line and of the next three lines, and where the
+    // line after each begins.
+    int cr[4];
+    int after[4];
+    for (int j = 0; j < 4; ++j) {
+        cr[j] = __builtin_ctzll(crs | kLast);
+        after[j] = std::min(__builtin_ctzll(starts | kLast), kBeyond);
+        crs &= crs - 1;
+        starts &= starts - 1;
+    }
+
+    // The text line: its tag, 1 to 17 characters the table allows, its CR.
+    bool bFault = (static_cast<unsigned>(cr[0] - 4) > 16u) | !SameBytes<3>(next, "TE:") |
+                  ((bytes.nonText & scan::Columns(3, cr[0])) != 0);
+
+    // The symbol lines: each with a tag after the last one's, 1 to 10
+    // digits and its CR within 14 bytes.
+    int nSymbols = 0;
+    int nLast = -1;
+    for (int j = 1; j <= kSymbolCount; ++j) {
+        const int nAt = after[j - 1];
+        // The tag as SymbolOfTag tells it, by three compares instead of a
+        // lookup, which the compiler would follow with a branch.
+        std::uint32_t word = 0;
+        std::memcpy(&word, next + nAt, sizeof word);
+        word &= 0xFFFFFFu;
+        const int nSymbol = kSymbolCount - 3 * static_cast<int>(word == detail::kSymbolTagWords[0]) -
+                            2 * static_cast<int>(word == detail::kSymbolTagWords[1]) -
+                            static_cast<int>(word == detail::kSymbolTagWords[2]);
+        const bool bSymbolLine = (nSymbols == j - 1) & (nSymbol > nLast) & (nSymbol < kSymbolCount);
+        const bool bSound =
+            (static_cast<unsigned>(cr[j] - nAt - 4) <= 9u) & ((bytes.nonDigit & scan::Columns(nAt + 3, cr[j])) == 0);
+        bFault |= bSymbolLine & !bSound;
+        nSymbols += bSymbolLine;
+        nLast = bSymbolLine ? nSymbol : nLast;
+    }
+
+    const int nEnd = after[nSymbols];
+    if (nEnd >= kBeyond) [[unlikely]]
+        return SoundLinesAtOutOfLine(next, end, nLines);
+    // The line after the record must be seen whole, as when read line by line.
+    if (bFault || end - (next + nEnd) < kWholeLineSpan) return nullptr;
+    nLines = 2 + static_cast<std::uint32_t>(nSymbols);
+    return next + nEnd;
+}
+
+// The loop of each kernel level. Classifying 64 bytes of lines at once
+// pays with AVX2 only: with SSE2 it takes twice the instructions, and the
+// scalar and SSE2 loops measured faster judging the lines one by one.
+namespace scalar {
+namespace kernels = scan::scalar;
+constexpr bool kLinesClassified = false;
+#include "rules/fast/SoundRecordKernel.h"
+}  // namespace scalar
+
+#if LORVIK_SSE2
+namespace sse2 {
+namespace kernels = scan::sse2;
+constexpr bool kLinesClassified = false;
+#include "rules/fast/SoundRecordKernel.h"
+}  // namespace sse2
+#endif
+
+#if LORVIK_AVX2
+LORVIK_AVX2_BEGIN
+namespace avx2 {
+namespace kernels = scan::avx2;
+constexpr bool kLinesClassified = true;
+#include "rules/fast/SoundRecordKernel.h"
+}  // namespace avx2
+LORVIK_AVX2_END
+#endif
+
 }  // namespace
 
 std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
                                 std::uint32_t nMaxRecords, SoundStretch& stretch) {
-    const char* const end = p + n;
-    const char* line = p + nAt;
-    stretch = {};
-    stretch.nAt = static_cast<std::uint32_t>(nAt);
-    SoundRecord sound;
-    std::uint32_t nLines = 0;
-    while (stretch.nRecords < nMaxRecords && end - line >= kWholeLineSpan) {
-        const char* const next = SoundRecordAt(line, end, header, sound, nLines);
-        if (next == nullptr) break;
-        stretch.nLastAt = static_cast<std::uint32_t>(line - p);
-        stretch.nLines += nLines;
-        ++stretch.nRecords;
-        stretch.all.Add(sound.nType, sound.llAmount);
-        stretch.rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
-        line = next;
+    switch (KernelLevelInUse()) {
+#if LORVIK_AVX2
+    case KernelLevel::Avx2: return avx2::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
+#endif
+#if LORVIK_SSE2
+    case KernelLevel::Sse2: return sse2::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
+#endif
+    default: return scalar::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
     }
-    stretch.nEnd = static_cast<std::uint32_t>(line - p);
-    return stretch.nEnd;
 }
 
 void FindSoundStretches(const char* p, std::size_t n, const SoundRecordContext& header,

@@ -102,14 +102,45 @@ inline bool HasUsualTransactionForm(const char* p, std::size_t nLength) {
            SameBytes<3>(p, "BZ:") && (scan::NonDigitBits(p, 4) & record::kFieldColumns) == 0;
 }
 
+// What the header's values decide of every record's judgement, worked out
+// once for a stretch: by the record's type (index 1 for a payment, 0 for a
+// collection), whether the type is sound at all, its turnover code, and
+// which agendas (as bits, bit 0 for the undetermined home-bank account)
+// are a fault outright or need one of the tests that look further.
+struct SoundRecordRules {
+    SoundRecordContext header;
+    bool bTypeSound[2];
+    int nTurnoverCode[2];
+    std::uint32_t faultAgendas[2];     // a fault whatever the record holds
+    std::uint32_t groupAgendas[2];     // agenda digit, group and turnover code
+    std::uint32_t districtAgendas[2];  // type, district and agenda digit
+    std::uint32_t symbolAgendas;       // the specific symbol's check digit
+
+    explicit SoundRecordRules(const SoundRecordContext& context) : header(context) {
+        for (int bPayment = 0; bPayment < 2; ++bPayment) {
+            const int nCode = bPayment ? header.nPaymentTurnoverCode : header.nCollectionTurnoverCode;
+            const bool bCodes = nCode != -1;
+            bTypeSound[bPayment] = nCode != 0;
+            nTurnoverCode[bPayment] = nCode;
+            faultAgendas[bPayment] = 1u |                                                       // no agenda
+                                     (bPayment ? 0u : ~kCollectionAgendas) |                    // collection refused
+                                     (bCodes && nCode != 65 ? 1u << 3 : 0u) |                   // renumbered deposit
+                                     (bCodes && !IsRenumberedLemvoCode(nCode) ? 1u << 4 : 0u);  // renumbered lemvo
+            groupAgendas[bPayment] = bCodes ? kSymbolAgendas : 0u;
+            districtAgendas[bPayment] = bCodes ? kDistrictAgendas : 0u;
+        }
+        symbolAgendas = header.bSymbolExemption ? 0u : kSymbolAgendas;
+    }
+};
+
 // For a record of the usual form: true, with what it adds, when no rule has
 // anything to say about it.
-inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& header, SoundRecord& sound) {
+inline bool JudgeSoundTransaction(const char* p, const SoundRecordRules& rules, SoundRecord& sound) {
     using namespace record;
     const int nType = (p[kType] - '0') * 10 + (p[kType + 1] - '0');
     const bool bPayment = nType == 11;
-    const int nTurnoverCode = bPayment ? header.nPaymentTurnoverCode : header.nCollectionTurnoverCode;
-    const bool bCodes = nTurnoverCode != -1;
+    const int nTurnoverCode = rules.nTurnoverCode[bPayment];
+    const SoundRecordContext& header = rules.header;
 
     const std::string_view date(p + kDate, 6);
     const bool bPeriod = !header.bPeriod || SameBytes<4>(header.period, p + kDate);
@@ -122,32 +153,32 @@ inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& heade
     const int nConstantSymbol = (p[kConstantSymbol] - '0') * 1000 + (p[kConstantSymbol + 1] - '0') * 100 +
                                 (p[kConstantSymbol + 2] - '0') * 10 + (p[kConstantSymbol + 3] - '0');
 
-    const bool bFieldsSound = ((nType == 32) | bPayment) & (nTurnoverCode != 0) & bPeriod & (sums.nPrefix % 11 == 0) &
-                              (sums.nAccount % 11 == 0) & !SameBytes<10>(account.data(), "0000000000") &
+    const bool bFieldsSound = ((nType == 32) | bPayment) & rules.bTypeSound[bPayment] & bPeriod &
+                              (sums.nPrefix % 11 == 0) & (sums.nAccount % 11 == 0) &
+                              !SameBytes<10>(account.data(), "0000000000") &
                               IsConstantSymbolAllowedFor(nConstantSymbol, bHomeBank);
 
     // Agenda 0 and no agenda bit for another bank, without a branch.
     const int nAgenda = DeriveHomeAgenda(std::string_view(prefix, 6), account) & -static_cast<int>(bHomeBank);
     const std::uint32_t agenda = (1u << nAgenda) & -static_cast<std::uint32_t>(bHomeBank);
-    const bool bSymbolAgenda = (agenda & kSymbolAgendas) != 0;
     const bool bBadSymbol = SameBytes<10>(specificSymbol, "0000000000") | (SpecificSymbolSum(p) % 10 != 0);
     const int nAgendaDigit = account[5] - '0';
     const int nGroup = (account[3] - '0') * 10 + (account[4] - '0');
 
     const bool bAccountFault =
-        (agenda == 1u) |                                           // no agenda
-        ((nType == 32) & ((agenda & ~kCollectionAgendas) != 0)) |  // collection refused
-        (bSymbolAgenda & !header.bSymbolExemption & bBadSymbol) |  // specific symbol
-        (bSymbolAgenda & bCodes & !CheckAgendaGroupCode(nAgendaDigit, nGroup, nTurnoverCode)) |
-        (((agenda & kDistrictAgendas) != 0) & bCodes & !CheckTypeDistrictAgenda(bPayment, account)) |
-        (bCodes & (agenda == 1u << 3) & (nTurnoverCode != 65)) |                   // renumbered deposit
-        (bCodes & (agenda == 1u << 4) & !IsRenumberedLemvoCode(nTurnoverCode)) |   // renumbered lemvo
+        ((agenda & rules.faultAgendas[bPayment]) != 0) | (((agenda & rules.symbolAgendas) != 0) & bBadSymbol) |
+        (((agenda & rules.groupAgendas[bPayment]) != 0) & !CheckAgendaGroupCode(nAgendaDigit, nGroup, nTurnoverCode)) |
+        (((agenda & rules.districtAgendas[bPayment]) != 0) & !CheckTypeDistrictAgenda(bPayment, account)) |
         ((agenda == 1u << 2) & !SameBytes<3>(specificSymbol, "000")) |             // lemvo symbol
         (((agenda & kZeroPrefixAgendas) != 0) & !SameBytes<6>(prefix, "000000"));  // prefix of deposits, lemvo
 
     if (!bFieldsSound || bAccountFault || !IsValidDate(date, DateKind::YYMMDD)) return false;
     sound = {nType, WideDigitsValue(p + kAmount, 15), RecapRowOf(bHomeBank, nAgenda)};
     return true;
+}
+
+inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& header, SoundRecord& sound) {
+    return JudgeSoundTransaction(p, SoundRecordRules(header), sound);
 }
 
 }  // namespace lorvik

@@ -16,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/KernelLevel.h"
 #include "engine/DataChecker.h"
 #include "input/VolumeNames.h"
 #include "support/ByteSum.h"
 #include "support/CheckerAccess.h"
+#include "support/KernelLevels.h"
 
 namespace lorvik::fuzz {
 
@@ -101,31 +103,40 @@ inline std::string ProblemOfProtocol(const CDataChecker& checker, const std::str
 
 // The whole check over arbitrary bytes taken as the assembled data: it must
 // reach its end with a protocol and report only ranges inside their lines;
-// every path of the check, with and without a dialog, must give the same
-// protocol and the same faults as the plain rule-by-rule reference.
+// every path of the check, with and without a dialog, and the stretches with
+// each kernel level this processor has, must give the same protocol and the
+// same faults as the plain rule-by-rule reference.
 inline std::string CheckBytes(std::string_view bytes) {
     struct Pass {
-        const char* name;
+        std::string name;
         CheckPath path;
         bool bDialog;
+        KernelLevel level;
     };
-    static constexpr Pass kPasses[] = {
-        {"rule by rule", CheckPath::RuleByRule, false},
-        {"one pass", CheckPath::OnePass, false},
-        {"stretches", CheckPath::Stretches, false},
-        {"stretches with a dialog", CheckPath::Stretches, true},
-    };
+    static const std::vector<Pass> kPasses = [] {
+        const KernelLevel best = BestKernelLevel();
+        std::vector<Pass> passes = {
+            {"rule by rule", CheckPath::RuleByRule, false, best},
+            {"one pass", CheckPath::OnePass, false, best},
+            {"stretches with a dialog", CheckPath::Stretches, true, best},
+        };
+        for (KernelLevel level : AvailableKernelLevels()) {
+            passes.push_back({"stretches, " + std::string(KernelLevelName(level)), CheckPath::Stretches, false, level});
+        }
+        return passes;
+    }();
     try {
         std::string reference;
         std::vector<Fault> referenceFaults;
         for (const Pass& pass : kPasses) {
+            const test::CScopedKernelLevel level(pass.level);
             CSilentServices ui(pass.bDialog);
             CRangeObserver observer;
             CDataChecker checker(FuzzClock());
             checker.SetCheckPath(pass.path);
             checker.SetFaultObserver(&observer);
             const int result = checker.RunOnData(std::string(bytes), "12345678.01A", ByteSum(bytes), ui);
-            if (result != 0) return std::string(pass.name) + ": run ended with " + std::to_string(result);
+            if (result != 0) return pass.name + ": run ended with " + std::to_string(result);
             if (!observer.Problem().empty()) return observer.Problem();
             const std::string protocol = checker.GetProtocol();
             if (std::string problem = ProblemOfProtocol(checker, protocol); !problem.empty()) return problem;
@@ -135,8 +146,8 @@ inline std::string CheckBytes(std::string_view bytes) {
                 referenceFaults = observer.Faults();
                 continue;
             }
-            if (protocol != reference) return std::string(pass.name) + " changes the protocol";
-            if (observer.Faults() != referenceFaults) return std::string(pass.name) + " changes the faults";
+            if (protocol != reference) return pass.name + " changes the protocol";
+            if (observer.Faults() != referenceFaults) return pass.name + " changes the faults";
         }
     } catch (const std::exception& e) {
         return std::string("exception: ") + e.what();

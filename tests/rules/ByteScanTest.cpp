@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/ByteScans.h"
+#include "base/KernelLevel.h"
 #include "rules/FieldChecks.h"
 #include "support/RuleHarness.h"
 
@@ -55,26 +58,101 @@ int ScanDisallowed(const char* p, int nFrom, int nTo) {
     return scan::FindDisallowedIn<4>(p, nFrom, nTo);
 }
 
-TEST(ByteScan, ScalarAndVectorFormsAgree) {
+// The scans of every form this build and processor have, over the block.
+struct ScanResults {
+    std::uint64_t nonDigit[4];
+    std::uint64_t nonPlain[4];
+    std::uint64_t cr[4];
+    scan::LineBytes lines;
+    bool operator==(const ScanResults&) const = default;
+};
+
+template <class Form>
+ScanResults ScanWith(const char* p) {
+    ScanResults results{};
+    for (int nVectors = 1; nVectors <= 4; ++nVectors) {
+        results.nonDigit[nVectors - 1] = Form::NonDigitBits(p, nVectors);
+        results.nonPlain[nVectors - 1] = Form::NonPlainTextBits(p, nVectors);
+        results.cr[nVectors - 1] = Form::CrBits(p, nVectors);
+    }
+    results.lines = Form::ClassifyLines(p);
+    return results;
+}
+
+struct ScalarForm {
+    static std::uint64_t NonDigitBits(const char* p, int n) { return scan::scalar::NonDigitBits(p, n); }
+    static std::uint64_t NonPlainTextBits(const char* p, int n) { return scan::scalar::NonPlainTextBits(p, n); }
+    static std::uint64_t CrBits(const char* p, int n) { return scan::scalar::CrBits(p, n); }
+    static scan::LineBytes ClassifyLines(const char* p) { return scan::scalar::ClassifyLines(p); }
+};
 #if LORVIK_SSE2
+struct Sse2Form {
+    static std::uint64_t NonDigitBits(const char* p, int n) { return scan::sse2::NonDigitBits(p, n); }
+    static std::uint64_t NonPlainTextBits(const char* p, int n) { return scan::sse2::NonPlainTextBits(p, n); }
+    static std::uint64_t CrBits(const char* p, int n) { return scan::sse2::CrBits(p, n); }
+    static scan::LineBytes ClassifyLines(const char* p) { return scan::sse2::ClassifyLines(p); }
+};
+#endif
+#if LORVIK_AVX2
+struct Avx2Form {
+    static std::uint64_t NonDigitBits(const char* p, int n) { return scan::avx2::NonDigitBits(p, n); }
+    static std::uint64_t NonPlainTextBits(const char* p, int n) { return scan::avx2::NonPlainTextBits(p, n); }
+    static std::uint64_t CrBits(const char* p, int n) { return scan::avx2::CrBits(p, n); }
+    static scan::LineBytes ClassifyLines(const char* p) { return scan::avx2::ClassifyLines(p); }
+};
+#endif
+
+// The vector forms this processor can run, by name.
+std::vector<std::pair<std::string, ScanResults (*)(const char*)>> VectorForms() {
+    std::vector<std::pair<std::string, ScanResults (*)(const char*)>> forms;
+#if LORVIK_SSE2
+    forms.emplace_back("sse2", &ScanWith<Sse2Form>);
+#endif
+#if LORVIK_AVX2
+    if (BestKernelLevel() >= KernelLevel::Avx2) forms.emplace_back("avx2", &ScanWith<Avx2Form>);
+#endif
+    return forms;
+}
+
+TEST(ByteScan, ScalarAndVectorFormsAgree) {
+    const auto forms = VectorForms();
+    if (forms.empty()) GTEST_SKIP() << "a build without vector instructions: the scalar forms are the ones in use";
     // Every byte value at every place among bytes that are mostly digits,
-    // CRs or plain text, and random blocks, for every width.
+    // CRs, LFs or plain text, and random blocks, for every width.
     std::mt19937 random(64);
-    const std::string pool = std::string("0123456789\r :/AZ~") + "\x7F\x80\xFF\x1F";
+    const std::string pool = std::string("0123456789\r\n :/AZ~") + "\x7F\x80\xFF\x1F\xA0\xFD\x87";
     for (int round = 0; round < 20000; ++round) {
         std::string block(64, '0');
         for (char& c : block) c = round % 2 ? pool[random() % pool.size()] : static_cast<char>(random());
         block[random() % 64] = static_cast<char>(round % 256);
-        for (int nVectors = 1; nVectors <= 4; ++nVectors) {
-            ASSERT_EQ(scan::scalar::NonDigitBits(block.data(), nVectors), scan::sse2::NonDigitBits(block.data(), nVectors));
-            ASSERT_EQ(scan::scalar::NonPlainTextBits(block.data(), nVectors),
-                      scan::sse2::NonPlainTextBits(block.data(), nVectors));
-            ASSERT_EQ(scan::scalar::CrBits(block.data(), nVectors), scan::sse2::CrBits(block.data(), nVectors));
+        const ScanResults expected = ScanWith<ScalarForm>(block.data());
+        for (const auto& [name, form] : forms) ASSERT_TRUE(form(block.data()) == expected) << name << ", round " << round;
+    }
+}
+
+// The classes of 64 bytes of lines are the character table's, every byte
+// value at every place, in each form.
+TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
+    auto forms = VectorForms();
+    forms.emplace_back("scalar", &ScanWith<ScalarForm>);
+    for (const auto& [name, form] : forms) {
+        for (int col = 0; col < 64; ++col) {
+            for (int b = 0; b < 256; ++b) {
+                std::string block = "TE:Z\xA0" "A 1\r\nVK:123\r\nBZ:110000000";
+                block.resize(64, 'x');
+                block[static_cast<std::size_t>(col)] = static_cast<char>(b);
+                const scan::LineBytes lines = form(block.data()).lines;
+                for (int i = 0; i < 64; ++i) {
+                    const auto c = static_cast<unsigned char>(block[static_cast<std::size_t>(i)]);
+                    const auto bit = [i](std::uint64_t bits) { return (bits >> i) & 1u; };
+                    ASSERT_EQ(bit(lines.cr), c == '\r') << name << ": byte " << b << " at " << col << ", column " << i;
+                    ASSERT_EQ(bit(lines.lf), c == '\n') << name << ": byte " << b << " at " << col << ", column " << i;
+                    ASSERT_EQ(bit(lines.nonDigit), !IsDigitByte(c)) << name << ": byte " << b << " at " << col;
+                    ASSERT_EQ(bit(lines.nonText), !IsTextByte(c)) << name << ": byte " << b << " at " << col;
+                }
+            }
         }
     }
-#else
-    GTEST_SKIP() << "a build without vector instructions: the scalar forms are the ones in use";
-#endif
 }
 
 TEST(ByteScan, FindNonDigitFindsEveryNonDigitAtEveryPlaceOfEveryField) {

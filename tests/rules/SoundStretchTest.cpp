@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "rules/fast/SoundStretches.h"
 #include "support/CheckerAccess.h"
 #include "support/FaultRecorder.h"
+#include "support/KernelLevels.h"
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"
 #include "tools/generator/DataGenerator.h"
@@ -222,17 +224,100 @@ TEST(SoundStretch, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
         }
         const Outcome whole = CheckLineByLine(bytes);
         nFaulty += !whole.faults.empty();
-        // In one piece (0), the check judges the stretches itself.
-        for (const std::size_t nPiece : {0u, 65536u, 4093u, 331u}) {
-            const Outcome pieces = nPiece == 0 ? CheckWhole(bytes, true) : CheckInPieces(bytes, nPiece);
-            ASSERT_EQ(pieces.protocol, whole.protocol) << "case " << nCase << ", pieces of " << nPiece;
-            ASSERT_EQ(pieces.faults, whole.faults) << "case " << nCase << ", pieces of " << nPiece;
-            ASSERT_EQ(pieces.lastDate, whole.lastDate) << "case " << nCase << ", pieces of " << nPiece;
-            ASSERT_EQ(pieces.nResult, whole.nResult);
+        // In one piece (0), the check judges the stretches itself, with
+        // each kernel level.
+        for (const KernelLevel level : AvailableKernelLevels()) {
+            const CScopedKernelLevel scoped(level);
+            for (const std::size_t nPiece : {0u, 65536u, 4093u, 331u}) {
+                if (nPiece != 0 && level != BestKernelLevel()) continue;
+                const Outcome pieces = nPiece == 0 ? CheckWhole(bytes, true) : CheckInPieces(bytes, nPiece);
+                const std::string where = "case " + std::to_string(nCase) + ", pieces of " + std::to_string(nPiece) +
+                                          ", " + CScopedKernelLevel::LevelName(level);
+                ASSERT_EQ(pieces.protocol, whole.protocol) << where;
+                ASSERT_EQ(pieces.faults, whole.faults) << where;
+                ASSERT_EQ(pieces.lastDate, whole.lastDate) << where;
+                ASSERT_EQ(pieces.nResult, whole.nResult) << where;
+            }
         }
     }
     // Most of the damage is found: the cases test faults next to stretches.
     EXPECT_GT(nFaulty, 250);
+}
+
+// The text and symbol lines of every length a record may have, alone and
+// together, some a byte too long or too short or out of order: a record's
+// lines are judged from a 64-byte view of them where they fit, line by line
+// where they do not, and each way must agree with the rules on every line.
+// Each kernel level finds the same stretches, and the check with each gives
+// the protocol and faults of the line-by-line check.
+TEST(SoundStretch, RecordLinesOfEveryLengthOnEveryKernelLevel) {
+    std::mt19937 random(77);
+    const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const std::string kText = std::string("ABCXYZ abc 0189 /.,-") + "\x81\xA0\xAD\xFD";
+    for (const bool bCrOnly : {false, true}) {
+        const std::string eol = bCrOnly ? "\r" : "\r\n";
+        const std::string made = MadeFile(400, bCrOnly, 21);
+        // The generated file's header, company line, records and trailer,
+        // with new text and symbol lines after every record.
+        std::string bytes;
+        std::size_t at = 0;
+        while (at < made.size()) {
+            const std::size_t cr = made.find('\r', at);
+            std::size_t next = cr + 1 + (cr + 1 < made.size() && made[cr + 1] == '\n');
+            const std::string line = made.substr(at, cr - at);
+            at = next;
+            if (line.rfind("TE:", 0) == 0 || line.rfind("VK:", 0) == 0 || line.rfind("VS:", 0) == 0 ||
+                line.rfind("SS:", 0) == 0) {
+                continue;
+            }
+            bytes += line + eol;
+            if (line.rfind("BZ:", 0) != 0) continue;
+            // Mostly sound lengths, sometimes one out of the bounds.
+            const bool bFault = below(8) == 0;
+            const int nTextLength = bFault && below(2) ? 17 + below(4) : 1 + below(17);
+            std::string text = "TE:";
+            for (int i = 0; i < nTextLength; ++i) text += kText[static_cast<std::size_t>(below(static_cast<int>(kText.size())))];
+            bytes += text + eol;
+            const char* const kTags[] = {"VK:", "VS:", "SS:"};
+            for (int nSymbol = 0; nSymbol < 3; ++nSymbol) {
+                if (below(3) == 0) continue;
+                const int nDigits = bFault && below(3) == 0 ? below(13) : 1 + below(10);
+                std::string symbol = kTags[nSymbol];
+                for (int i = 0; i < nDigits; ++i) symbol += static_cast<char>('0' + below(10));
+                bytes += symbol + eol;
+                // A symbol line again, out of order.
+                if (bFault && below(4) == 0) bytes += symbol + eol;
+            }
+        }
+        SCOPED_TRACE(bCrOnly ? "CR" : "CR LF");
+        const Outcome lineByLine = CheckLineByLine(bytes);
+        EXPECT_FALSE(lineByLine.faults.empty());
+
+        // The stretches each level finds, whole and from every line start.
+        const SoundRecordContext header;
+        std::vector<std::vector<SoundStretch>> found;
+        for (const KernelLevel level : AvailableKernelLevels()) {
+            const CScopedKernelLevel scoped(level);
+            SCOPED_TRACE(CScopedKernelLevel::LevelName(level));
+            found.emplace_back();
+            FindSoundStretches(bytes.data(), bytes.size(), header, found.back());
+            EXPECT_FALSE(found.back().empty());
+            const Outcome stretches = CheckWhole(bytes, true);
+            EXPECT_EQ(stretches.protocol, lineByLine.protocol);
+            EXPECT_EQ(stretches.faults, lineByLine.faults);
+            EXPECT_EQ(stretches.lastDate, lineByLine.lastDate);
+        }
+        for (std::size_t i = 1; i < found.size(); ++i) {
+            ASSERT_EQ(found[i].size(), found[0].size());
+            for (std::size_t j = 0; j < found[0].size(); ++j) {
+                const SoundStretch& a = found[0][j];
+                const SoundStretch& b = found[i][j];
+                EXPECT_EQ(std::tie(a.nAt, a.nEnd, a.nLastAt, a.nLines, a.nRecords),
+                          std::tie(b.nAt, b.nEnd, b.nLastAt, b.nLines, b.nRecords));
+                EXPECT_TRUE(a.all == b.all && a.rows == b.rows);
+            }
+        }
+    }
 }
 
 }  // namespace

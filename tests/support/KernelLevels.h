@@ -1,0 +1,28 @@
+// The kernel levels of the stretch judge in tests: each level this build and
+// this processor have is run in turn and held to the same results.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "base/KernelLevel.h"
+
+namespace lorvik::test {
+
+// Uses a level while it lives, then the one in use before.
+class CScopedKernelLevel {
+public:
+    explicit CScopedKernelLevel(KernelLevel level) : m_before(KernelLevelInUse()) {
+        if (!UseKernelLevel(level)) throw std::logic_error("kernel level not available: " + LevelName(level));
+    }
+    ~CScopedKernelLevel() { UseKernelLevel(m_before); }
+    CScopedKernelLevel(const CScopedKernelLevel&) = delete;
+    CScopedKernelLevel& operator=(const CScopedKernelLevel&) = delete;
+
+    static std::string LevelName(KernelLevel level) { return std::string(KernelLevelName(level)); }
+
+private:
+    KernelLevel m_before;
+};
+
+}  // namespace lorvik::test
