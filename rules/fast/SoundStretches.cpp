@@ -69,9 +69,11 @@ const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLine
 // lines are: the text line ends at the first CR, the k-th symbol line at
 // the next, and the symbol lines are those whose tags follow in order.
 // A record whose lines, with the tag of the line after them, run past the
-// classified bytes is judged line by line.
-[[gnu::always_inline]] inline const char* SoundLinesIn(const char* next, const char* end, const scan::LineBytes& bytes,
-                                                       std::uint32_t& nLines) {
+// classified bytes is judged line by line. (Unused where only the scalar
+// level is built.)
+[[maybe_unused, gnu::always_inline]] inline const char* SoundLinesIn(const char* next, const char* end,
+                                                                     const scan::LineBytes& bytes,
+                                                                     std::uint32_t& nLines) {
     // A line starts after a CR, or after the LF right after it. Starts are
     // taken no further than kBeyond, where the line and its tag would not be
     // wholly classified; a place of kBeyond means none or too far.
