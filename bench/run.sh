@@ -116,9 +116,10 @@ compare_with_cp() {
   mkdir -p "$copies"
   hyperfine -N --style basic --warmup 2 --runs "$runs" \
     --export-csv "$results/hf-$name.csv" \
-    --prepare "rm -rf $copies/*" -n "cp" "cp ${volumes[*]} $copies/" \
+    --prepare "find $copies -mindepth 1 -delete" -n "cp" "cp ${volumes[*]} $copies/" \
     --prepare "rm -f $output" -n "lorvik" "$lorvik ${volumes[0]} $output" >&2
-  rm -rf "${copies:?}"/* "$output"
+  find "$copies" -mindepth 1 -delete
+  rm -f "$output"
 
   /usr/bin/time -v "$lorvik" "${volumes[0]}" "$output" 2>"$results/time-$name.txt" || true
   rm -f "$output"
