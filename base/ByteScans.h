@@ -124,6 +124,26 @@ static_assert([] {
     return true;
 }());
 
+// The bytes the table refuses among those marked in bits, which hold every
+// byte outside printable ASCII: a text has a few of them, letters with
+// diacritics, in any places; the first four are looked up without a branch
+// each, any more one by one.
+inline std::uint64_t RefusedAmong(const char* p, std::uint64_t bits) {
+    std::uint64_t bad = 0;
+    for (int k = 0; k < 4; ++k) {
+        // With no bit left, byte 63 is looked at and counts for nothing.
+        const int col = __builtin_ctzll(bits | (1ull << 63));
+        const bool bRefused = !IsTextByte(static_cast<unsigned char>(p[col])) & (bits != 0);
+        bad |= static_cast<std::uint64_t>(bRefused) << col;
+        bits &= bits - 1;
+    }
+    for (; bits != 0; bits &= bits - 1) {
+        const int col = __builtin_ctzll(bits);
+        bad |= static_cast<std::uint64_t>(!IsTextByte(static_cast<unsigned char>(p[col]))) << col;
+    }
+    return bad;
+}
+
 }  // namespace detail
 
 namespace scalar {
@@ -206,26 +226,6 @@ inline std::uint64_t CrBits(const char* p, int nVectors) {
     return bits;
 }
 
-// The bytes the table refuses among those marked in bits, which hold every
-// byte outside printable ASCII: a text has a few of them, letters with
-// diacritics, in any places; the first four are looked up without a branch
-// each, any more one by one.
-inline std::uint64_t RefusedAmong(const char* p, std::uint64_t bits) {
-    std::uint64_t bad = 0;
-    for (int k = 0; k < 4; ++k) {
-        // With no bit left, byte 63 is looked at and counts for nothing.
-        const int col = __builtin_ctzll(bits | (1ull << 63));
-        const bool bRefused = !IsTextByte(static_cast<unsigned char>(p[col])) & (bits != 0);
-        bad |= static_cast<std::uint64_t>(bRefused) << col;
-        bits &= bits - 1;
-    }
-    for (; bits != 0; bits &= bits - 1) {
-        const int col = __builtin_ctzll(bits);
-        bad |= static_cast<std::uint64_t>(!IsTextByte(static_cast<unsigned char>(p[col]))) << col;
-    }
-    return bad;
-}
-
 inline LineBytes ClassifyLines(const char* p) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -245,7 +245,7 @@ inline LineBytes ClassifyLines(const char* p) {
         digits |= bits(_mm_cmpeq_epi8(_mm_min_epu8(value, nine), value));
         plain |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
     }
-    return {crs, lfs, ~digits, RefusedAmong(p, ~plain)};
+    return {crs, lfs, ~digits, detail::RefusedAmong(p, ~plain)};
 }
 
 }  // namespace sse2
@@ -382,21 +382,8 @@ inline int FindNonDigitIn(const char* p, int nFrom, int nTo) {
 // by one.
 template <int kVectors>
 inline int FindDisallowedIn(const char* p, int nFrom, int nTo) {
-    std::uint64_t bits = NonPlainTextBits(p, kVectors) & Columns(nFrom, nTo);
-    std::uint64_t bad = 0;
-    for (int k = 0; k < 4; ++k) {
-        // With no bit left, byte 63 is looked at and counts for nothing.
-        const int col = __builtin_ctzll(bits | (1ull << 63));
-        const bool bRefused = !IsTextByte(static_cast<unsigned char>(p[col])) & (bits != 0);
-        bad |= static_cast<std::uint64_t>(bRefused) << col;
-        bits &= bits - 1;
-    }
-    if (bad != 0) return __builtin_ctzll(bad);
-    for (; bits != 0; bits &= bits - 1) {
-        const int col = __builtin_ctzll(bits);
-        if (!IsTextByte(static_cast<unsigned char>(p[col]))) return col;
-    }
-    return kNoColumn;
+    const std::uint64_t bad = detail::RefusedAmong(p, NonPlainTextBits(p, kVectors) & Columns(nFrom, nTo));
+    return bad != 0 ? __builtin_ctzll(bad) : kNoColumn;
 }
 
 }  // namespace scan

@@ -65,6 +65,16 @@ bool VolumeExists(const std::string& strPath) {
     }
 }
 
+// A block taken from the stream for the next read goes back to it when the
+// read fails before the block is handed over.
+struct GiveBackUnused {
+    CJoinedStream* pStream;
+    char*& pBlock;
+    ~GiveBackUnused() {
+        if (pBlock) pStream->GiveBack(pBlock);
+    }
+};
+
 }  // namespace
 
 int InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongside) {
@@ -193,13 +203,7 @@ void InputAssembly::HandOverInPlace(std::int64_t nSize) {
     const FileDescriptor& volume = m_pStream->Data();
     std::unique_ptr<char[]> ownBlock;  // for the bytes read while the check reads no more
     char* pHanded = nullptr;
-    struct GiveBackUnused {
-        CJoinedStream* pStream;
-        char*& pBlock;
-        ~GiveBackUnused() {
-            if (pBlock) pStream->GiveBack(pBlock);
-        }
-    } giveBack{m_pStream, pHanded};
+    const GiveBackUnused giveBack{m_pStream, pHanded};
     for (std::int64_t nOffset = 0; nOffset < nSize;) {
         pHanded = m_pStream->TakeFreeBlock();
         if (pHanded == nullptr && !ownBlock) ownBlock = std::make_unique_for_overwrite<char[]>(m_pStream->BlockSize());
@@ -257,13 +261,7 @@ bool InputAssembly::AppendVolume(const std::string& strPath) {
     const auto ownBlock = std::make_unique_for_overwrite<char[]>(nBlockSize);
     std::int64_t nBlocks = 0;
     char* pHanded = nullptr;
-    struct GiveBackUnused {
-        CJoinedStream* pStream;
-        char*& pBlock;
-        ~GiveBackUnused() {
-            if (pBlock) pStream->GiveBack(pBlock);
-        }
-    } giveBack{m_pStream, pHanded};
+    const GiveBackUnused giveBack{m_pStream, pHanded};
     for (;;) {
         if (pHanded == nullptr && m_pStream) pHanded = m_pStream->TakeFreeBlock();
         char* const pBlock = pHanded ? pHanded : ownBlock.get();
