@@ -3,13 +3,14 @@
 #include <exception>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/SystemError.h"
 #include "base/TextCodec.h"
 #include "cli/UnattendedCheck.h"
 #include "engine/DataChecker.h"
 #include "engine/Protocol.h"
 #include "input/VolumeNames.h"
-#include "web/Json.h"
 #include "web/PageServices.h"
 #include "web/RecordFields.h"
 
@@ -17,43 +18,37 @@ namespace lorvik::web {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 // Counts every fault and keeps the first of them with the page's view of
 // its line.
 class CPageFaults : public CFaultObserver {
 public:
-    explicit CPageFaults(std::int64_t nMax) : m_nMax(nMax) { m_json.BeginArray(); }
+    explicit CPageFaults(std::int64_t nMax) : m_nMax(nMax) {}
 
     void OnFault(const Fault& fault) override {
         if (m_nCount++ >= m_nMax) return;
-        m_json.BeginObject();
-        m_json.Key("line").Number(fault.line);
-        m_json.Key("column").Number(fault.column);
-        m_json.Key("count").Number(fault.count);
-        m_json.Key("code").String(InfoOf(fault.rule).code);
-        m_json.Key("message").String(Cp1250ToUtf8(fault.message));
-        m_json.Key("chars").BeginArray();
-        for (const std::string& c : CharactersOfLine(fault.lineBytes)) m_json.String(c);
-        m_json.EndArray();
-        m_json.Key("fields").BeginArray();
+        Json fields = Json::array();
         for (const LineField& field : FieldsOfLine(fault.lineBytes, fault.rule)) {
-            m_json.BeginObject();
-            m_json.Key("name").String(field.name);
-            m_json.Key("column").Number(field.nColumn);
-            m_json.Key("width").Number(field.nWidth);
-            m_json.EndObject();
+            fields.push_back({{"name", field.name}, {"column", field.nColumn}, {"width", field.nWidth}});
         }
-        m_json.EndArray();
-        m_json.EndObject();
+        m_faults.push_back({{"line", fault.line},
+                            {"column", fault.column},
+                            {"count", fault.count},
+                            {"code", InfoOf(fault.rule).code},
+                            {"message", Cp1250ToUtf8(fault.message)},
+                            {"chars", CharactersOfLine(fault.lineBytes)},
+                            {"fields", std::move(fields)}});
     }
 
     std::int64_t Count() const { return m_nCount; }
-    // The array of the faults kept; call once, at the end.
-    const std::string& Json() { return m_json.EndArray().Text(); }
+    // The faults kept; call once, at the end.
+    Json Take() { return std::move(m_faults); }
 
 private:
     std::int64_t m_nMax;
     std::int64_t m_nCount = 0;
-    JsonWriter m_json;
+    Json m_faults = Json::array();
 };
 
 const char* IconName(MsgIcon icon) {
@@ -66,14 +61,13 @@ const char* IconName(MsgIcon icon) {
     return "warning";
 }
 
-void WriteTotals(JsonWriter& json, std::string_view label, const RecapTotals& totals) {
-    json.BeginObject();
-    json.Key("label").String(label);
-    json.Key("count11").Number(totals.nCount11);
-    json.Key("sum11").String(std::to_string(totals.llSum11));  // beyond what a JavaScript number holds exactly
-    json.Key("count32").Number(totals.nCount32);
-    json.Key("sum32").String(std::to_string(totals.llSum32));
-    json.EndObject();
+Json TotalsOf(std::string_view label, const RecapTotals& totals) {
+    // Sums as text: beyond what a JavaScript number holds exactly.
+    return {{"label", label},
+            {"count11", totals.nCount11},
+            {"sum11", std::to_string(totals.llSum11)},
+            {"count32", totals.nCount32},
+            {"sum32", std::to_string(totals.llSum32)}};
 }
 
 // RRMM as MM.20RR, as the protocol shows the period.
@@ -93,25 +87,21 @@ constexpr RowLabel kHomeRows[] = {
     {RecapRow::Undetermined, "Neurčeno"},
 };
 
-void WriteValues(JsonWriter& json, const CDataChecker& checker) {
+Json ValuesOf(const CDataChecker& checker) {
     const HeaderValues& header = checker.Header();
-    json.BeginObject();
-    json.Key("fileName").String(Cp1250ToUtf8(checker.FileName()));
-    json.Key("poolingAccount").String(header.strPoolingAccount);
-    json.Key("fileSeqNo").String(header.strFileSeqNo);
-    json.Key("checksum").Number(checker.Checksum());
-    json.Key("companyName").String(Cp1250ToUtf8(header.strCompanyName));
-    json.Key("creationDate").String(FormatDate(header.strCreationDate));
-    json.Key("period").String(FormatPeriod(header.strPeriod));
-    json.Key("lastTransactionDate").String(FormatDate(checker.LastTransactionDate()));
-    json.Key("all");
-    WriteTotals(json, "Celkem", checker.AllTotals());
-    json.Key("homeBank").BeginArray();
-    for (const RowLabel& row : kHomeRows) WriteTotals(json, row.label, checker.Totals(row.row));
-    json.EndArray();
-    json.Key("otherBanks");
-    WriteTotals(json, "Ostatní banky", checker.Totals(RecapRow::OtherBanks));
-    json.EndObject();
+    Json homeBank = Json::array();
+    for (const RowLabel& row : kHomeRows) homeBank.push_back(TotalsOf(row.label, checker.Totals(row.row)));
+    return {{"fileName", Cp1250ToUtf8(checker.FileName())},
+            {"poolingAccount", header.strPoolingAccount},
+            {"fileSeqNo", header.strFileSeqNo},
+            {"checksum", checker.Checksum()},
+            {"companyName", Cp1250ToUtf8(header.strCompanyName)},
+            {"creationDate", FormatDate(header.strCreationDate)},
+            {"period", FormatPeriod(header.strPeriod)},
+            {"lastTransactionDate", FormatDate(checker.LastTransactionDate())},
+            {"all", TotalsOf("Celkem", checker.AllTotals())},
+            {"homeBank", std::move(homeBank)},
+            {"otherBanks", TotalsOf("Ostatní banky", checker.Totals(RecapRow::OtherBanks))}};
 }
 
 }  // namespace
@@ -121,8 +111,7 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     CPageServices ui(request.strFirstVolume, request.bCheckAsItStands);
     CPageFaults faults(request.nMaxFaults);
     const CFixedDateClock clock(request.today);
-    JsonWriter json;
-    json.BeginObject();
+    Json json = Json::object();
     int nResult = 0;
     try {
         CDataChecker checker(clock);
@@ -131,36 +120,30 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
         // The output of lorvik INPUT OUTPUT: the protocol, or the failure text.
         outcome.protocol = (nResult == 0) ? checker.GetProtocol() : UnattendedFailureText(nResult);
         if (nResult == 0 && faults.Count() == 0) {
-            json.Key("values");
-            WriteValues(json, checker);
+            json["values"] = ValuesOf(checker);
         }
-        if (nResult != 0) json.Key("failure").String(Cp1250ToUtf8(checker.ResultMessage()));
+        if (nResult != 0) json["failure"] = Cp1250ToUtf8(checker.ResultMessage());
     } catch (const std::exception& e) {
         // As lorvik INPUT OUTPUT: a failure of the check itself is result 1.
         nResult = kErrorProgramFailure;
         outcome.protocol = UnattendedFailureText(nResult);
-        json.Key("failure").String(e.what());
+        json["failure"] = e.what();
     }
-    json.Key("result").Number(nResult);
-    json.Key("faultCount").Number(faults.Count());
-    json.Key("faults").Raw(faults.Json());
-    json.Key("notices").BeginArray();
+    json["result"] = nResult;
+    json["faultCount"] = faults.Count();
+    json["faults"] = faults.Take();
+    Json notices = Json::array();
     for (const PageNotice& notice : ui.Notices()) {
-        json.BeginObject();
-        json.Key("kind").String(IconName(notice.icon));
-        json.Key("text").String(Cp1250ToUtf8(notice.text));
-        json.EndObject();
+        notices.push_back({{"kind", IconName(notice.icon)}, {"text", Cp1250ToUtf8(notice.text)}});
     }
-    json.EndArray();
-    json.Key("volumes").BeginArray();
-    for (const std::string& strVolume : ui.JoinedVolumes()) json.String(strVolume);
-    json.EndArray();
+    json["notices"] = std::move(notices);
+    json["volumes"] = ui.JoinedVolumes();
     if (!ui.OpenQuestion().empty()) {
-        json.Key("question").String(Cp1250ToUtf8(ui.OpenQuestion()));
-        json.Key("missingVolume").String(BaseName(ui.MissingVolume()));
+        json["question"] = Cp1250ToUtf8(ui.OpenQuestion());
+        json["missingVolume"] = BaseName(ui.MissingVolume());
     }
-    json.EndObject();
-    outcome.json = json.Text();
+    // A byte that is not UTF-8 (in a failure text naming a path) is replaced.
+    outcome.json = json.dump(-1, ' ', false, Json::error_handler_t::replace);
     outcome.volumes = ui.JoinedVolumes();
     return outcome;
 }

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/InputFailure.h"
-#include "web/Json.h"
 #include "web/LinesAround.h"
 #include "web/PageCheck.h"
 #include "web/RecordFields.h"
@@ -44,22 +45,16 @@ EMSCRIPTEN_KEEPALIVE int lorvik_protocol_size() { return static_cast<int>(g_outc
 // [{"line":n,"chars":["U","Z",...]},...]; [] when they cannot be read.
 EMSCRIPTEN_KEEPALIVE const char* lorvik_lines_json(double nFrom, double nTo) {
     constexpr std::size_t kShownBytes = 256;
-    lorvik::web::JsonWriter json;
-    json.BeginArray();
+    nlohmann::json json = nlohmann::json::array();
     try {
         for (const auto& line : lorvik::web::LinesOfVolumes(g_outcome.volumes, static_cast<std::int64_t>(nFrom),
                                                             static_cast<std::int64_t>(nTo), kShownBytes)) {
-            json.BeginObject();
-            json.Key("line").Number(line.nLine);
-            json.Key("chars").BeginArray();
-            for (const std::string& c : lorvik::web::CharactersOfLine(line.bytes)) json.String(c);
-            json.EndArray();
-            json.EndObject();
+            json.push_back({{"line", line.nLine}, {"chars", lorvik::web::CharactersOfLine(line.bytes)}});
         }
     } catch (const lorvik::InputFailure&) {
         // The files are gone (the user closed them meanwhile): no lines.
     }
-    g_lines = json.EndArray().Text();
+    g_lines = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return g_lines.c_str();
 }
 
