@@ -22,8 +22,11 @@ namespace {
 // check takes it.
 constexpr std::size_t kJoinBlockSize = 65536;
 
-// The check on a second thread, as a task with a future. Until the future
-// is ready the task owns the checker; this thread owns the joining.
+// The check on a second thread, with a future for its result. Until the
+// future is ready the thread owns the checker; this thread owns the joining.
+// The thread is a std::thread rather than std::async: where no thread can be
+// started, std::thread says so by throwing, while some std::async (that of
+// WebAssembly without threads) waits for ever instead.
 class CheckAlongside final : public JoiningObserver {
 public:
     CheckAlongside(CDataChecker& checker, CUiServices& ui) : m_checker(checker), m_ui(ui) {}
@@ -31,27 +34,28 @@ public:
 
     CJoinedStream* Start(FileDescriptor&& data, bool bInPlace) override {
         // The thread comes first: when none is to be had, nothing has changed.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-        // WebAssembly without threads (the page, the Node entry): no thread
-        // can start, and Emscripten's std::async then waits for ever instead
-        // of throwing.
-        return nullptr;
-#endif
         std::promise<void> go;
+        std::promise<int> result;
+        std::future<int> future = result.get_future();
         try {
-            m_result = std::async(std::launch::async, [this, ready = go.get_future()]() mutable {
-                ready.get();
-                // However the check ends, the joining side must not wait for
-                // it to free a block any more.
-                struct ReadsNoMore {
-                    CJoinedStream* pStream;
-                    ~ReadsNoMore() { pStream->CheckEnded(); }
-                } end{m_pStream};
-                return m_checker.CheckRecords(m_ui);
+            m_thread = std::thread([this, ready = go.get_future(), result = std::move(result)]() mutable {
+                try {
+                    ready.get();
+                    // However the check ends, the joining side must not wait
+                    // for it to free a block any more.
+                    struct ReadsNoMore {
+                        CJoinedStream* pStream;
+                        ~ReadsNoMore() { pStream->CheckEnded(); }
+                    } end{m_pStream};
+                    result.set_value(m_checker.CheckRecords(m_ui));
+                } catch (...) {
+                    result.set_exception(std::current_exception());
+                }
             });
         } catch (const std::system_error&) {
             return nullptr;
         }
+        m_result = std::move(future);
         auto pStream = std::make_unique<CJoinedStream>(
             std::move(data), bInPlace ? CJoinedStream::DataFile::InPlace : CJoinedStream::DataFile::Copy,
             kJoinBlockSize);
@@ -65,6 +69,7 @@ public:
         if (!m_result.valid()) return;
         if (m_pStream) m_pStream->Abandon();
         m_result.wait();  // what the check came to is of no use
+        m_thread.join();
         m_result = {};
         m_pStream = nullptr;
         // Nothing of the check counts: the run is as if it had not started.
@@ -73,12 +78,17 @@ public:
 
     bool Started() const { return m_result.valid(); }
     // The check's result once the joining is done; rethrows its failure.
-    int Result() { return m_result.get(); }
+    int Result() {
+        m_result.wait();
+        m_thread.join();
+        return m_result.get();
+    }
 
 private:
     CDataChecker& m_checker;
     CUiServices& m_ui;
     CJoinedStream* m_pStream = nullptr;  // owned by the checker's reader
+    std::thread m_thread;
     std::future<int> m_result;
 };
 
