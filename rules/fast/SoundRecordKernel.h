@@ -36,15 +36,18 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
     const SoundRecordRules rules(header);
     SoundRecord sound;
     std::uint32_t nLines = 0;
+    RowSums sums;
     while (stretch.nRecords < nMaxRecords && end - line >= kWholeLineSpan) {
         const char* const next = SoundRecordAt(line, end, rules, sound, nLines);
         if (next == nullptr) break;
         stretch.nLastAt = static_cast<std::uint32_t>(line - p);
         stretch.nLines += nLines;
         ++stretch.nRecords;
-        stretch.rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
+        sums.Add(sound);
+        if (sums.IsFull()) sums.FoldInto(stretch.rows);
         line = next;
     }
+    sums.FoldInto(stretch.rows);
     // The amounts are never negative, so the saturating sum of the rows is
     // the saturating sum of the records.
     for (const RecapTotals& row : stretch.rows) stretch.all += row;

@@ -127,6 +127,39 @@ const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLine
     return next + nEnd;
 }
 
+// The counts and sums of the rows of the recapitulation, by row and type,
+// for up to kMostRecords records: an amount has at most 15 digits, so
+// 8192 of them stay far inside the 64-bit range and are added without the
+// saturating test of RecapTotals, which takes them over at the end.
+class RowSums {
+public:
+    static constexpr std::uint32_t kMostRecords = 8192;
+    static_assert(kMostRecords * 999'999'999'999'999.0 < 9.2e18);
+
+    void Add(const SoundRecord& sound) {
+        const std::size_t nAt = static_cast<std::size_t>(sound.row) * 2 + (sound.nType == 11);
+        m_sums[nAt] += sound.llAmount;
+        ++m_counts[nAt];
+        ++m_nRecords;
+    }
+    bool IsFull() const { return m_nRecords == kMostRecords; }
+    void FoldInto(std::array<RecapTotals, kRecapRowCount>& rows) {
+        for (std::size_t i = 0; i < kRecapRowCount; ++i) {
+            RecapTotals& row = rows[i];
+            row.llSum32 = RecapTotals::SaturatingAdd(row.llSum32, m_sums[2 * i]);
+            row.llSum11 = RecapTotals::SaturatingAdd(row.llSum11, m_sums[2 * i + 1]);
+            row.nCount32 += m_counts[2 * i];
+            row.nCount11 += m_counts[2 * i + 1];
+        }
+        *this = {};
+    }
+
+private:
+    std::array<std::int64_t, 2 * kRecapRowCount> m_sums{};
+    std::array<std::int64_t, 2 * kRecapRowCount> m_counts{};
+    std::uint32_t m_nRecords = 0;
+};
+
 // The loop of each kernel level. Classifying 64 bytes of lines at once
 // pays with AVX2 only: with SSE2 it takes twice the instructions, and the
 // scalar and SSE2 loops measured faster judging the lines one by one.

@@ -53,11 +53,15 @@ inline AccountSums ClientAccountSums(const char* p) {
     // prefix's six digits and the number's first two, then its other eight.
     const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(10, 5, 8, 4, 2, 1, 6, 3));
     const __m128i high = _mm_madd_epi16(_mm_unpackhi_epi8(digits, zero), _mm_setr_epi16(7, 9, 10, 5, 8, 4, 2, 1));
-    alignas(16) std::int32_t lowSums[4];
-    alignas(16) std::int32_t highSums[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lowSums), low);
-    _mm_store_si128(reinterpret_cast<__m128i*>(highSums), high);
-    return {lowSums[0] + lowSums[1] + lowSums[2], lowSums[3] + highSums[0] + highSums[1] + highSums[2] + highSums[3]};
+    // The prefix is the sum of the first three lanes of low; the number the
+    // fourth with all of high. Lane sums by shuffles, without a trip
+    // through memory.
+    const __m128i highPairs = _mm_add_epi32(high, _mm_shuffle_epi32(high, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i highSum = _mm_add_epi32(highPairs, _mm_shuffle_epi32(highPairs, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128i lowPairs = _mm_add_epi32(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128i lowSum = _mm_add_epi32(lowPairs, _mm_shuffle_epi32(lowPairs, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int nFourth = _mm_cvtsi128_si32(_mm_shuffle_epi32(low, _MM_SHUFFLE(3, 3, 3, 3)));
+    return {_mm_cvtsi128_si32(lowSum) - nFourth, nFourth + _mm_cvtsi128_si32(highSum)};
 }
 // From the sixteen bytes that end with the record's CR; bytes outside the
 // symbol have weight 0, whatever they hold.
@@ -134,8 +138,10 @@ struct SoundRecordRules {
 };
 
 // For a record of the usual form: true, with what it adds, when no rule has
-// anything to say about it.
-inline bool JudgeSoundTransaction(const char* p, const SoundRecordRules& rules, SoundRecord& sound) {
+// anything to say about it. Inlined into the stretch judge's loop, where the
+// call itself would cost a tenth of the judgement.
+[[gnu::always_inline]] inline bool JudgeSoundTransaction(const char* p, const SoundRecordRules& rules,
+                                                         SoundRecord& sound) {
     using namespace record;
     const int nType = (p[kType] - '0') * 10 + (p[kType + 1] - '0');
     const bool bPayment = nType == 11;

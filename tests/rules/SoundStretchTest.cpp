@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #include "engine/DataChecker.h"
+#include "rules/RecordLayout.h"
 #include "rules/fast/SoundStretches.h"
+#include "rules/fast/SoundTransaction.h"
 #include "support/CheckerAccess.h"
 #include "support/FaultRecorder.h"
 #include "support/KernelLevels.h"
@@ -317,6 +320,46 @@ TEST(SoundStretch, RecordLinesOfEveryLengthOnEveryKernelLevel) {
                 EXPECT_TRUE(a.all == b.all && a.rows == b.rows);
             }
         }
+    }
+}
+
+// A stretch's sums are added without the saturating test for thousands of
+// records at a time: its totals must still be those of adding its records
+// one by one, with sums past the 64-bit range held at the largest value.
+TEST(SoundStretch, TotalsOfALongStretchAreThoseOfItsRecordsAddedOneByOne) {
+    std::string bytes = MadeFile(40000, false, 5);
+    for (std::size_t at = bytes.find("\nBZ:"); at != std::string::npos; at = bytes.find("\nBZ:", at + 1)) {
+        bytes.replace(at + 1 + record::kAmount, 15, "999999999999999");
+    }
+    const std::size_t nFirst = bytes.find("\nBZ:") + 1;
+    const SoundRecordContext header;
+    for (const KernelLevel level : AvailableKernelLevels()) {
+        const CScopedKernelLevel scoped(level);
+        SCOPED_TRACE(CScopedKernelLevel::LevelName(level));
+        SoundStretch stretch;
+        JudgeSoundStretchAt(bytes.data(), bytes.size(), nFirst, header, std::numeric_limits<std::uint32_t>::max(),
+                            stretch);
+        ASSERT_GT(stretch.nRecords, 30000u);
+
+        RecapTotals all;
+        std::array<RecapTotals, kRecapRowCount> rows{};
+        std::uint32_t nRecords = 0;
+        for (std::size_t at = nFirst; at < stretch.nEnd; at = bytes.find("\nBZ:", at) + 1) {
+            SoundRecord sound;
+            ASSERT_TRUE(JudgeSoundTransaction(bytes.data() + at, header, sound));
+            all.Add(sound.nType, sound.llAmount);
+            rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
+            ++nRecords;
+        }
+        EXPECT_EQ(nRecords, stretch.nRecords);
+        EXPECT_TRUE(stretch.all == all);
+        EXPECT_TRUE(stretch.rows == rows);
+        // The file is made so that both kinds of sum are reached: one held at
+        // the largest value, one below it.
+        EXPECT_EQ(all.llSum11, std::numeric_limits<std::int64_t>::max());
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const RecapTotals& row) {
+            return row.llSum11 > 0 && row.llSum11 < std::numeric_limits<std::int64_t>::max();
+        }));
     }
 }
 
