@@ -1,23 +1,24 @@
 // The stretch judge's loop over records, written once and compiled once for
 // each kernel level: rules/fast/SoundStretches.cpp includes it inside each
 // level's namespace (and, for AVX2, inside its target region), where
-// `kernels` names that level's byte scans and kLinesClassified says whether
-// a record's lines are judged from 64 classified bytes or line by line. It includes nothing itself, and
+// `kernels` names that level's byte scans, kLinesClassified says whether
+// a record's lines are judged from 64 classified bytes or line by line, and
+// LORVIK_TRANSACTIONS_IN_LANES (a macro, as only AVX2 has the lanes) whether
+// transaction records are judged eight side by side or one by one. It includes nothing itself, and
 // everything it calls that is not a byte scan is the same for every level.
 //
 // No include guard: each inclusion is another level's copy.
 
-// One sound record at line, with room for its transaction record and the
-// byte after it (kWholeLineSpan): where the line after its last line
-// begins, with its number of lines, or nullptr.
-[[gnu::always_inline]] inline const char* SoundRecordAt(const char* line, const char* end,
-                                                        const SoundRecordRules& rules, SoundRecord& sound,
-                                                        std::uint32_t& nLines) {
+// A transaction record of the usual form at line, with room for it and the
+// byte after it (kWholeLineSpan), and its text and symbol lines, sound:
+// where the line after its last line begins, with its number of lines, or
+// nullptr. The record's fields are judged apart.
+[[gnu::always_inline]] inline const char* UsualRecordLinesAt(const char* line, const char* end, std::uint32_t& nLines) {
     // The usual form has the tag and digits up to the CR in column 64, so
     // no CR before it: the record is read whole with its limit.
     const bool bForm = ((kernels::NonDigitBits(line, 4) & record::kFieldColumns) == 0) &
                        (line[record::kRecordLength - 1] == '\r') & SameBytes<3>(line, "BZ:");
-    if (!bForm || !JudgeSoundTransaction(line, rules, sound)) return nullptr;
+    if (!bForm) return nullptr;
     const char* const next = line + record::kRecordLength + (line[record::kRecordLength] == '\n');
     if (end - next < kWholeLineSpan) return nullptr;
     if constexpr (kLinesClassified) {
@@ -25,6 +26,77 @@
     } else {
         return SoundLinesAt(next, end, nLines);
     }
+}
+
+#if LORVIK_TRANSACTIONS_IN_LANES
+
+// Records taken eight at a time: their lines walked one record after the
+// other, their transaction records judged side by side. The stretch ends
+// at the first record whose lines or fields are not sound.
+std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
+                         std::uint32_t nMaxRecords, SoundStretch& stretch) {
+    constexpr std::uint32_t kLanes = 8;
+    const char* const end = p + n;
+    const char* line = p + nAt;
+    stretch = {};
+    stretch.nAt = static_cast<std::uint32_t>(nAt);
+    const SoundRecordRules rules(header);
+    const lanes::LaneRules laneRules(rules);
+    RowSums sums;
+    while (stretch.nRecords < nMaxRecords) {
+        // Up to eight records whose lines are sound, each from where the one
+        // before ended; their places from the first, which keeps them small.
+        const std::uint32_t nRoom = std::min(kLanes, nMaxRecords - stretch.nRecords);
+        alignas(32) std::int32_t at[kLanes] = {};
+        std::uint32_t lines[kLanes];
+        std::uint32_t nFound = 0;
+        const char* next = line;
+        while (nFound < nRoom && end - next >= kWholeLineSpan) {
+            const char* const after = UsualRecordLinesAt(next, end, lines[nFound]);
+            if (after == nullptr) break;
+            at[nFound++] = static_cast<std::int32_t>(next - line);
+            next = after;
+        }
+        if (nFound == 0) break;
+        lanes::EightJudged judged;
+        lanes::avx2::JudgeEightTransactions(line, _mm256_load_si256(reinterpret_cast<const __m256i*>(at)), laneRules,
+                                            judged);
+        // Lanes not filled judged the first record again and count for nothing.
+        const std::uint32_t nSound = std::min(nFound, static_cast<std::uint32_t>(__builtin_ctz(~judged.nSound)));
+        for (std::uint32_t i = 0; i < nSound; ++i) {
+            const char* const record = line + at[i];
+            sums.Add({record[record::kType] == '1' ? 11 : 32, WideDigitsValue(record + record::kAmount, 15),
+                      RecapRowOf(judged.homeBank[i] != 0, judged.agenda[i])});
+            if (sums.IsFull()) sums.FoldInto(stretch.rows);
+            stretch.nLines += lines[i];
+        }
+        if (nSound > 0) stretch.nLastAt = static_cast<std::uint32_t>(line + at[nSound - 1] - p);
+        stretch.nRecords += nSound;
+        if (nSound < nFound) {
+            line += at[nSound];
+            break;
+        }
+        line = next;
+        // Fewer than asked for: the next record is not sound, or not wholly here.
+        if (nFound < nRoom) break;
+    }
+    sums.FoldInto(stretch.rows);
+    for (const RecapTotals& row : stretch.rows) stretch.all += row;
+    stretch.nEnd = static_cast<std::uint32_t>(line - p);
+    return stretch.nEnd;
+}
+
+#else
+
+// One sound record at line, with room for its transaction record and the
+// byte after it (kWholeLineSpan): where the line after its last line
+// begins, with its number of lines, or nullptr.
+[[gnu::always_inline]] inline const char* SoundRecordAt(const char* line, const char* end,
+                                                        const SoundRecordRules& rules, SoundRecord& sound,
+                                                        std::uint32_t& nLines) {
+    const char* const next = UsualRecordLinesAt(line, end, nLines);
+    if (next == nullptr || !JudgeSoundTransaction(line, rules, sound)) return nullptr;
+    return next;
 }
 
 std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
@@ -54,3 +126,5 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
     stretch.nEnd = static_cast<std::uint32_t>(line - p);
     return stretch.nEnd;
 }
+
+#endif

@@ -7,6 +7,7 @@
 #include "base/ByteScans.h"
 #include "base/KernelLevel.h"
 #include "rules/fast/SoundLines.h"
+#include "rules/fast/SoundTransactionLanes.h"
 
 namespace lorvik {
 
@@ -182,7 +183,9 @@ LORVIK_AVX2_BEGIN
 namespace avx2 {
 namespace kernels = scan::avx2;
 constexpr bool kLinesClassified = true;
+#define LORVIK_TRANSACTIONS_IN_LANES 1
 #include "rules/fast/SoundRecordKernel.h"
+#undef LORVIK_TRANSACTIONS_IN_LANES
 }  // namespace avx2
 LORVIK_AVX2_END
 #endif

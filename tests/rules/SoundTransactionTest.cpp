@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/KernelLevel.h"
 #include "rules/AccountTables.h"
+#include "rules/fast/SoundTransactionLanes.h"
 #include "support/RuleHarness.h"
 
 namespace lorvik::test {
@@ -238,6 +241,62 @@ TEST(SoundTransaction, OnePassAndRuleByRuleAgreeOnEveryRecord) {
     EXPECT_GT(nSound, kRecords / 10);
     EXPECT_LT(nSound, kRecords * 9 / 10);
 }
+
+#if LORVIK_AVX2
+// Eight records judged side by side, in the lanes of AVX2 vectors, must
+// come to what each judged alone comes to: sound or not, and the row of a
+// sound one. The records lie at uneven places, as in a file; one in three
+// has a date of any day and month, leap days and impossible ones included.
+TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
+    if (BestKernelLevel() < KernelLevel::Avx2) GTEST_SKIP() << "this processor has no AVX2";
+    CRecordMaker maker(64);
+    int nSound = 0;
+    constexpr int kRounds = 6000;
+    for (int round = 0; round < kRounds; ++round) {
+        const HeaderState state = maker.Header();
+        SoundRecordContext header;
+        header.nPaymentTurnoverCode = state.nPayment;
+        header.nCollectionTurnoverCode = state.nCollection;
+        header.bPeriod = state.period.size() == 4;
+        if (header.bPeriod) std::memcpy(header.period, state.period.data(), 4);
+        header.bSymbolExemption = state.bExemption;
+
+        std::string bytes;
+        std::int32_t at[8];
+        for (std::int32_t& nAt : at) {
+            std::string record;
+            do record = maker.Record();
+            while (!HasUsualTransactionForm(record.data(), record.size()));
+            if (maker.OneIn(3)) {
+                const int nMonth = maker.OneIn(4) ? maker.Below(100) : maker.Below(14);
+                const std::string date = maker.Digits(2) + std::to_string(100 + nMonth).substr(1) +
+                                         std::to_string(100 + maker.Below(33)).substr(1);
+                record.replace(record::kDate, 6, date);
+            }
+            nAt = static_cast<std::int32_t>(bytes.size());
+            bytes += record + "\n" + std::string(static_cast<std::size_t>(maker.Below(40)), 'T');
+        }
+        const SoundRecordRules rules(header);
+        lanes::EightJudged judged;
+        lanes::avx2::JudgeEightTransactionsAt(bytes.data(), at, lanes::LaneRules(rules), judged);
+        for (int i = 0; i < 8; ++i) {
+            const char* const record = bytes.data() + at[i];
+            SCOPED_TRACE("record " + std::string(record, 63) + ", period '" + state.period + "', codes " +
+                         std::to_string(state.nPayment) + "/" + std::to_string(state.nCollection) +
+                         (state.bExemption ? ", exemption" : ""));
+            SoundRecord sound;
+            const bool bSound = JudgeSoundTransaction(record, header, sound);
+            ASSERT_EQ((judged.nSound >> i) & 1u, static_cast<unsigned>(bSound)) << "lane " << i;
+            if (bSound) {
+                ASSERT_EQ(RecapRowOf(judged.homeBank[i] != 0, judged.agenda[i]), sound.row) << "lane " << i;
+            }
+            nSound += bSound;
+        }
+    }
+    EXPECT_GT(nSound, kRounds * 8 / 10);
+    EXPECT_LT(nSound, kRounds * 8 * 9 / 10);
+}
+#endif
 
 }  // namespace
 }  // namespace lorvik::test

@@ -1,0 +1,339 @@
+// Eight transaction records judged side by side: each rule of the one-pass
+// judgement (rules/fast/SoundTransaction.h) computed once for eight records,
+// one record in each 32-bit lane of AVX2 vectors, instead of eight times.
+// The records' columns are gathered four at a time into the lanes; digits
+// become numbers by multiply-adds, the tables are looked up by gathers, and
+// every test is a lane mask. Only a record with nothing to report is sound;
+// any other is judged again on its own, rule by rule, which names its faults.
+//
+// Held to JudgeSoundTransaction by tests/rules/SoundTransactionTest.cpp and,
+// through the stretch judge, by the tests and fuzzers over whole files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "base/Simd.h"
+#include "rules/AccountTables.h"
+#include "rules/FieldChecks.h"
+#include "rules/RecordLayout.h"
+#include "rules/fast/SoundTransaction.h"
+
+namespace lorvik {
+
+namespace lanes {
+
+// A lane holds four columns of a record, the first in its low byte; the
+// windows used start at a multiple of four (and column 3, the type).
+inline constexpr int kWindow = 4;
+
+// The byte weights of a weighted digit sum within the window from column
+// nWindow, for the field from column nField: 0 outside the field.
+template <std::size_t N>
+constexpr std::int32_t WindowWeights(const std::array<int, N>& weights, int nField, int nWindow) {
+    std::uint32_t word = 0;
+    for (int j = 0; j < kWindow; ++j) {
+        const int i = nWindow + j - nField;
+        const int nWeight = i >= 0 && i < static_cast<int>(N) ? weights[static_cast<std::size_t>(i)] : 0;
+        word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(nWeight)) << (8 * j);
+    }
+    return static_cast<std::int32_t>(word);
+}
+
+// The bytes of text placed at column nAt that fall into the window from
+// nWindow, and the mask of their places.
+struct WindowBytes {
+    std::int32_t word;
+    std::int32_t mask;
+};
+constexpr WindowBytes BytesInWindow(std::string_view text, int nAt, int nWindow) {
+    std::uint32_t word = 0;
+    std::uint32_t mask = 0;
+    for (int j = 0; j < kWindow; ++j) {
+        const int i = nWindow + j - nAt;
+        if (i < 0 || i >= static_cast<int>(text.size())) continue;
+        word |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[static_cast<std::size_t>(i)])) << (8 * j);
+        mask |= 0xFFu << (8 * j);
+    }
+    return {static_cast<std::int32_t>(word), static_cast<std::int32_t>(mask)};
+}
+
+// The account tables widened to 32 bits, for gathers.
+inline constexpr std::array<std::int32_t, 1000> kAgendaOfDigits = [] {
+    std::array<std::int32_t, 1000> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = detail::kAgendaOfDigits[i];
+    return table;
+}();
+inline constexpr std::array<std::int32_t, 1000> kGroupRelation = [] {
+    std::array<std::int32_t, 1000> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = detail::kGroupRelation[i];
+    return table;
+}();
+// By payment (second hundred) or collection (first), then district.
+inline constexpr std::array<std::int32_t, 200> kDistrictDigits = [] {
+    std::array<std::int32_t, 200> table{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        table[i] = detail::kDistricts[0][i];
+        table[100 + i] = detail::kDistricts[1][i];
+    }
+    return table;
+}();
+// The days of each month, by month 0 to 15 (0 and 13 to 15 have none).
+inline constexpr std::array<std::int8_t, 16> kDaysPerMonth = [] {
+    std::array<std::int8_t, 16> days{};
+    for (std::size_t m = 0; m < detail::kDaysPerMonth.size(); ++m) days[m] = static_cast<std::int8_t>(detail::kDaysPerMonth[m]);
+    return days;
+}();
+
+// x / 11 and x / 10 as (x * k) >> 16, which is exact for every weighted sum
+// of these fields (at most 9 times the sum of the weights).
+inline constexpr int kDivideBy11 = 5958;
+inline constexpr int kDivideBy10 = 6554;
+constexpr bool QuotientsExactUpTo(int nMost) {
+    for (int x = 0; x <= nMost; ++x) {
+        if ((x * kDivideBy11) >> 16 != x / 11 || (x * kDivideBy10) >> 16 != x / 10) return false;
+    }
+    return true;
+}
+static_assert(QuotientsExactUpTo(9 * 10 * 10));
+
+// What the header's values decide, for the lanes: by the record's type,
+// index 1 for a payment and 0 for a collection, as in SoundRecordRules.
+struct LaneRules {
+    std::int32_t typeSound[2];      // all ones or zero
+    std::int32_t faultAgendas[2];
+    std::int32_t groupAgendas[2];
+    std::int32_t districtAgendas[2];
+    std::int32_t twoDigitCode[2];   // the turnover code has two digits: all ones or zero
+    std::int32_t code65[2];         // it is 65
+    std::int32_t lemvoCode[2];      // it is a renumbered lemvo code
+    std::int32_t symbolAgendas;
+    std::int32_t period;            // the four bytes RRMM, or 0 with noPeriod
+    std::int32_t noPeriod;          // all ones when the header has no valid period
+
+    explicit LaneRules(const SoundRecordRules& rules) {
+        const auto all = [](bool b) { return b ? -1 : 0; };
+        for (int b = 0; b < 2; ++b) {
+            const int nCode = rules.nTurnoverCode[b];
+            typeSound[b] = all(rules.bTypeSound[b]);
+            faultAgendas[b] = static_cast<std::int32_t>(rules.faultAgendas[b]);
+            groupAgendas[b] = static_cast<std::int32_t>(rules.groupAgendas[b]);
+            districtAgendas[b] = static_cast<std::int32_t>(rules.districtAgendas[b]);
+            twoDigitCode[b] = all(detail::IsTwoDigitCode(nCode));
+            code65[b] = all(nCode == 65);
+            lemvoCode[b] = all(detail::IsTwoDigitCode(nCode) &&
+                               detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nCode)]);
+        }
+        symbolAgendas = static_cast<std::int32_t>(rules.symbolAgendas);
+        period = 0;
+        noPeriod = all(!rules.header.bPeriod);
+        if (rules.header.bPeriod) period = BytesInWindow(std::string_view(rules.header.period, 4), 0, 0).word;
+    }
+};
+
+// The eight records' judgement: bit i of nSound set for a sound record in
+// lane i, with that record's agenda (0 for another bank) and whether it is
+// held at the home bank.
+struct EightJudged {
+    unsigned nSound;
+    alignas(32) std::int32_t agenda[8];
+    alignas(32) std::int32_t homeBank[8];
+};
+
+}  // namespace lanes
+
+#if LORVIK_AVX2
+LORVIK_AVX2_BEGIN
+namespace lanes::avx2 {
+
+namespace ops {
+
+inline __m256i Splat(std::int32_t n) { return _mm256_set1_epi32(n); }
+// Per lane: a where bPayment is set, b elsewhere.
+inline __m256i ByType(__m256i payment, const std::int32_t (&values)[2]) {
+    return _mm256_blendv_epi8(Splat(values[0]), Splat(values[1]), payment);
+}
+inline __m256i IsZero(__m256i v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
+inline __m256i Not(__m256i mask) { return _mm256_xor_si256(mask, _mm256_set1_epi32(-1)); }
+inline __m256i AnyOf(__m256i bits, __m256i set) { return Not(IsZero(_mm256_and_si256(bits, set))); }
+// 0-9 from each digit's byte.
+inline __m256i Digits(__m256i window) { return _mm256_sub_epi8(window, _mm256_set1_epi8('0')); }
+// The two-digit numbers of a window's columns 0-1 (low half of the lane)
+// and 2-3 (high half), from its digits.
+inline __m256i Pairs(__m256i digits) { return _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)); }
+inline __m256i LowHalf(__m256i v) { return _mm256_and_si256(v, Splat(0xFFFF)); }
+inline __m256i HighHalf(__m256i v) { return _mm256_srli_epi32(v, 16); }
+inline __m256i Byte(__m256i v, int nByte) { return _mm256_and_si256(_mm256_srli_epi32(v, 8 * nByte), Splat(0xFF)); }
+// x % d == 0 for the small sums, by the quotient's multiplier.
+inline __m256i Divisible(__m256i x, int nMultiplier, int nDivisor) {
+    const __m256i quotient = _mm256_mulhi_epu16(x, _mm256_set1_epi32(nMultiplier));
+    return IsZero(_mm256_sub_epi32(x, _mm256_mullo_epi16(quotient, _mm256_set1_epi32(nDivisor))));
+}
+
+// Four columns from nColumn of each record. (No lambdas in this region:
+// their bodies would be compiled without its target.)
+inline __m256i Gather(const char* base, __m256i at, int nColumn) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + nColumn), at, 1);
+}
+
+// The record's windows of four columns from column 20 on, by column / 4, and
+// their digits.
+struct Windows {
+    __m256i raw[16];
+    __m256i digits[16];
+};
+
+// True in the lanes whose record holds text at column nAt.
+inline __m256i Holds(const Windows& w, std::string_view text, int nAt) {
+    __m256i same = _mm256_set1_epi32(-1);
+    for (int k = nAt / kWindow; k * kWindow < nAt + static_cast<int>(text.size()); ++k) {
+        const WindowBytes bytes = BytesInWindow(text, nAt, k * kWindow);
+        same = _mm256_and_si256(same, _mm256_cmpeq_epi32(_mm256_and_si256(w.raw[k], Splat(bytes.mask)),
+                                                          Splat(bytes.word)));
+    }
+    return same;
+}
+
+// The weighted digit sum of the field at nField in each lane.
+template <std::size_t N>
+inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, int nField) {
+    __m256i pairs = _mm256_setzero_si256();
+    for (int k = nField / kWindow; k * kWindow < nField + static_cast<int>(N); ++k) {
+        pairs = _mm256_add_epi16(
+            pairs, _mm256_maddubs_epi16(w.digits[k], Splat(WindowWeights(weights, nField, k * kWindow))));
+    }
+    return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
+}
+
+}  // namespace ops
+
+// The eight records whose first columns are at base + at[i] (each with its
+// 64 columns readable and of the usual form: tag, digits in every field, CR;
+// at[i] below 2 GiB, as gathers take it signed).
+[[gnu::always_inline]] inline void JudgeEightTransactions(const char* base, __m256i at,
+                                                          const LaneRules& rules, EightJudged& judged) {
+    using namespace ops;
+    using namespace record;
+    Windows w;
+    for (int k = kDate / kWindow; k < kRecordLength / kWindow; ++k) {
+        w.raw[k] = Gather(base, at, k * kWindow);
+        w.digits[k] = Digits(w.raw[k]);
+    }
+
+    // The type, 11 or 32, and what the header allows of it.
+    const __m256i type = LowHalf(Pairs(Digits(Gather(base, at, kType))));
+    const __m256i payment = _mm256_cmpeq_epi32(type, Splat(11));
+    const __m256i typeSound = _mm256_and_si256(_mm256_or_si256(payment, _mm256_cmpeq_epi32(type, Splat(32))),
+                                               ByType(payment, rules.typeSound));
+
+    // The date RRMMDD: its period, a month 1-12 and a day of that month.
+    static_assert(kDate % kWindow == 0);
+    const __m256i yearMonth = Pairs(w.digits[kDate / kWindow]);
+    const __m256i month = HighHalf(yearMonth);
+    const __m256i day = LowHalf(Pairs(w.digits[kDate / kWindow + 1]));
+    const __m256i inPeriod =
+        _mm256_or_si256(_mm256_cmpeq_epi32(w.raw[kDate / kWindow], Splat(rules.period)), Splat(rules.noPeriod));
+    const __m256i leapDay =
+        _mm256_and_si256(_mm256_cmpeq_epi32(month, Splat(2)), IsZero(_mm256_and_si256(LowHalf(yearMonth), Splat(3))));
+    const __m256i monthDays = _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kDaysPerMonth.data()))),
+        month);
+    const __m256i daysInMonth = _mm256_sub_epi32(monthDays, leapDay);
+    const __m256i dateValid =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(month, _mm256_setzero_si256()),
+                                          _mm256_cmpgt_epi32(Splat(13), month)),
+                         _mm256_and_si256(_mm256_cmpgt_epi32(day, _mm256_setzero_si256()),
+                                          _mm256_cmpgt_epi32(_mm256_add_epi32(daysInMonth, Splat(1)), day)));
+
+    // The client account: its bank, its check digits, its constant symbol.
+    const __m256i homeBank = Holds(w, kHomeBankCode, kBankCode);
+    const __m256i prefixSum = WeightedSum(w, lorvik::detail::kPrefixWeights, kPrefix);
+    const __m256i accountSum = WeightedSum(w, lorvik::detail::kAccountWeights, kAccount);
+    const __m256i symbolSum = WeightedSum(w, lorvik::detail::kSymbolWeights, kSpecificSymbol);
+
+    // The constant symbol, columns 59-62: the last of one window, the first
+    // three of the next.
+    static_assert(kConstantSymbol % kWindow == kWindow - 1);
+    const int nSymbolWindow = kConstantSymbol / kWindow;
+    const __m256i constantDigits = _mm256_or_si256(_mm256_srli_epi32(w.digits[nSymbolWindow], 24),
+                                                   _mm256_slli_epi32(w.digits[nSymbolWindow + 1], 8));
+    const __m256i constantSymbol = _mm256_madd_epi16(Pairs(constantDigits), _mm256_set1_epi32(0x00010064));
+    __m256i bannedEverywhere = _mm256_setzero_si256();
+    for (const int nBanned : lorvik::detail::kForbiddenEverywhere)
+        bannedEverywhere = _mm256_or_si256(bannedEverywhere, _mm256_cmpeq_epi32(constantSymbol, Splat(nBanned)));
+    __m256i bannedAtHome = _mm256_setzero_si256();
+    for (const int nBanned : lorvik::detail::kForbiddenAtHomeBank)
+        bannedAtHome = _mm256_or_si256(bannedAtHome, _mm256_cmpeq_epi32(constantSymbol, Splat(nBanned)));
+    const __m256i symbolBanned = _mm256_or_si256(bannedEverywhere, _mm256_and_si256(bannedAtHome, homeBank));
+
+    const __m256i fieldsSound = _mm256_andnot_si256(
+        _mm256_or_si256(symbolBanned, Holds(w, "0000000000", kAccount)),
+        _mm256_and_si256(_mm256_and_si256(typeSound, inPeriod),
+                         _mm256_and_si256(Divisible(prefixSum, kDivideBy11, 11),
+                                          Divisible(accountSum, kDivideBy11, 11))));
+
+    // The agenda of a home-bank account, from the account's last, 6th and
+    // 8th digits, or of the symbols accounts by their prefix; 0 and no bit
+    // for another bank.
+    static_assert(kAccount + 5 == 11 * kWindow && kAccount + 9 == 12 * kWindow);
+    const __m256i agendaDigit = Byte(w.digits[11], 0);  // column kAccount + 5
+    const __m256i digit8 = Byte(w.digits[11], 2);       // column kAccount + 7
+    const __m256i lastDigit = Byte(w.digits[12], 0);    // column kAccount + 9
+    const __m256i agendaIndex = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_mullo_epi16(lastDigit, Splat(100)), _mm256_mullo_epi16(agendaDigit, Splat(10))), digit8);
+    const __m256i agendaOfDigits = _mm256_i32gather_epi32(kAgendaOfDigits.data(), agendaIndex, 4);
+    const __m256i agenda =
+        _mm256_and_si256(_mm256_blendv_epi8(agendaOfDigits, Splat(11), Holds(w, "994404", kPrefix)), homeBank);
+    const __m256i agendaBit = _mm256_and_si256(_mm256_sllv_epi32(Splat(1), agenda), homeBank);
+
+    // The relations of agenda digit, group and turnover code, and of type,
+    // district and agenda digit.
+    static_assert(kAccount + 3 == 10 * kWindow + 2 && kAccount + 7 == 11 * kWindow + 2);
+    const __m256i group = HighHalf(Pairs(w.digits[10]));
+    const __m256i relation = _mm256_i32gather_epi32(
+        kGroupRelation.data(), _mm256_add_epi32(_mm256_mullo_epi16(agendaDigit, Splat(100)), group), 4);
+    const __m256i groupSound = _mm256_and_si256(
+        ByType(payment, rules.twoDigitCode),
+        _mm256_or_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi32(relation, Splat(lorvik::detail::kCode65)), ByType(payment, rules.code65)),
+            _mm256_and_si256(_mm256_cmpeq_epi32(relation, Splat(lorvik::detail::kLemvoCode)),
+                             ByType(payment, rules.lemvoCode))));
+    const __m256i district = HighHalf(Pairs(w.digits[11]));
+    const __m256i districtDigits = _mm256_i32gather_epi32(
+        kDistrictDigits.data(), _mm256_add_epi32(district, _mm256_and_si256(payment, Splat(100))), 4);
+    const __m256i districtSound = Not(IsZero(_mm256_and_si256(_mm256_srlv_epi32(districtDigits, agendaDigit), Splat(1))));
+
+    const __m256i badSymbol =
+        _mm256_or_si256(Holds(w, "0000000000", kSpecificSymbol), Not(Divisible(symbolSum, kDivideBy10, 10)));
+    const __m256i accountFault = _mm256_or_si256(
+        _mm256_or_si256(AnyOf(agendaBit, ByType(payment, rules.faultAgendas)),
+                        _mm256_and_si256(AnyOf(agendaBit, Splat(rules.symbolAgendas)), badSymbol)),
+        _mm256_or_si256(
+            _mm256_or_si256(_mm256_andnot_si256(groupSound, AnyOf(agendaBit, ByType(payment, rules.groupAgendas))),
+                            _mm256_andnot_si256(districtSound,
+                                                AnyOf(agendaBit, ByType(payment, rules.districtAgendas)))),
+            _mm256_or_si256(_mm256_andnot_si256(Holds(w, "000", kSpecificSymbol),
+                                                _mm256_cmpeq_epi32(agendaBit, Splat(1 << 2))),  // lemvo symbol
+                            _mm256_andnot_si256(Holds(w, "000000", kPrefix),
+                                                AnyOf(agendaBit, Splat(static_cast<std::int32_t>(
+                                                                     kZeroPrefixAgendas)))))));  // deposits, lemvo
+
+    const __m256i sound = _mm256_andnot_si256(accountFault, _mm256_and_si256(fieldsSound, dateValid));
+    judged.nSound = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(sound)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.agenda), agenda);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.homeBank), homeBank);
+}
+
+// The same as a call, for code outside this region (the tests); only once
+// the processor is known to have AVX2.
+inline void JudgeEightTransactionsAt(const char* base, const std::int32_t (&at)[8], const LaneRules& rules,
+                                     EightJudged& judged) {
+    JudgeEightTransactions(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), rules, judged);
+}
+
+}  // namespace lanes::avx2
+LORVIK_AVX2_END
+#endif
+
+}  // namespace lorvik
