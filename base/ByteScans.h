@@ -81,6 +81,11 @@ struct LineBytes {
     std::uint64_t lf;
     std::uint64_t nonDigit;  // not one of the digits 0-9
     std::uint64_t nonText;   // refused by the character table in a text
+    // Bit k (k <= 61): the bytes k to k + 2 are "BZ:", the tag of a
+    // transaction record, the line that usually follows a record's lines;
+    // and the same for the tags of the symbol lines "VK:", "VS:", "SS:".
+    std::uint64_t recordTags;
+    std::uint64_t symbolTags[3];
     bool operator==(const LineBytes&) const = default;
 };
 
@@ -156,6 +161,13 @@ inline LineBytes ClassifyLines(const char* p) {
         bytes.lf |= static_cast<std::uint64_t>(b == '\n') << i;
         bytes.nonDigit |= static_cast<std::uint64_t>(!IsDigitByte(b)) << i;
         bytes.nonText |= static_cast<std::uint64_t>(!IsTextByte(b)) << i;
+        const auto tag = [p, i](const char* t) {
+            return static_cast<std::uint64_t>(i <= 61 && p[i] == t[0] && p[i + 1] == t[1] && p[i + 2] == t[2]) << i;
+        };
+        bytes.recordTags |= tag("BZ:");
+        bytes.symbolTags[0] |= tag("VK:");
+        bytes.symbolTags[1] |= tag("VS:");
+        bytes.symbolTags[2] |= tag("SS:");
     }
     return bytes;
 }
@@ -233,7 +245,8 @@ inline LineBytes ClassifyLines(const char* p) {
     const __m128i nine = _mm_set1_epi8(9);
     const __m128i below = _mm_set1_epi8(0x1F);
     const __m128i above = _mm_set1_epi8(0x7F);
-    std::uint64_t crs = 0, lfs = 0, digits = 0, plain = 0;
+    std::uint64_t crs = 0, lfs = 0, digits = 0, plain = 0, tagB = 0, tagZ = 0, tagColon = 0, tagV = 0, tagK = 0,
+                  tagS = 0;
     for (int i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         const __m128i value = _mm_sub_epi8(v, zero);
@@ -244,8 +257,20 @@ inline LineBytes ClassifyLines(const char* p) {
         lfs |= bits(_mm_cmpeq_epi8(v, lf));
         digits |= bits(_mm_cmpeq_epi8(_mm_min_epu8(value, nine), value));
         plain |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
+        tagB |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('B')));
+        tagZ |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('Z')));
+        tagColon |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
+        tagV |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('V')));
+        tagK |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('K')));
+        tagS |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('S')));
     }
-    return {crs, lfs, ~digits, detail::RefusedAmong(p, ~plain)};
+    const std::uint64_t colons = tagColon >> 2;
+    return {crs,
+            lfs,
+            ~digits,
+            detail::RefusedAmong(p, ~plain),
+            tagB & (tagZ >> 1) & colons,
+            {tagV & (tagK >> 1) & colons, tagV & (tagS >> 1) & colons, tagS & (tagS >> 1) & colons}};
 }
 
 }  // namespace sse2
@@ -283,6 +308,12 @@ inline __m256i IsNotText(__m256i v) {
     const __m256i allowed = _mm256_and_si256(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(lowTable), low),
                                              _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(highTable), high));
     return _mm256_andnot_si256(IsPlain(v), _mm256_cmpeq_epi8(allowed, _mm256_setzero_si256()));
+}
+
+// The bits of 64 bytes, as two vectors, that equal c.
+inline std::uint64_t EqualBits(__m256i low, __m256i high, char c) {
+    const __m256i wanted = _mm256_set1_epi8(c);
+    return Bits32(_mm256_cmpeq_epi8(low, wanted)) | Bits32(_mm256_cmpeq_epi8(high, wanted)) << 32;
 }
 
 inline __m256i LoadHalf(const char* p) {
@@ -337,6 +368,13 @@ inline LineBytes ClassifyLines(const char* p) {
     bytes.lf = detail::Bits32(_mm256_cmpeq_epi8(low, lf)) | detail::Bits32(_mm256_cmpeq_epi8(high, lf)) << 32;
     bytes.nonDigit = ~(detail::Bits32(detail::IsDigit(low)) | detail::Bits32(detail::IsDigit(high)) << 32);
     bytes.nonText = detail::Bits32(detail::IsNotText(low)) | detail::Bits32(detail::IsNotText(high)) << 32;
+    const std::uint64_t colons = detail::EqualBits(low, high, ':') >> 2;
+    const std::uint64_t v = detail::EqualBits(low, high, 'V');
+    const std::uint64_t s = detail::EqualBits(low, high, 'S');
+    bytes.recordTags = detail::EqualBits(low, high, 'B') & (detail::EqualBits(low, high, 'Z') >> 1) & colons;
+    bytes.symbolTags[0] = v & (detail::EqualBits(low, high, 'K') >> 1) & colons;
+    bytes.symbolTags[1] = v & (s >> 1) & colons;
+    bytes.symbolTags[2] = s & (s >> 1) & colons;
     return bytes;
 }
 

@@ -9,30 +9,27 @@
 //
 // No include guard: each inclusion is another level's copy.
 
-// A transaction record of the usual form at line, with room for it and the
-// byte after it (kWholeLineSpan), and its text and symbol lines, sound:
-// where the line after its last line begins, with its number of lines, or
-// nullptr. The record's fields are judged apart.
-[[gnu::always_inline]] inline const char* UsualRecordLinesAt(const char* line, const char* end, std::uint32_t& nLines) {
-    // The usual form has the tag and digits up to the CR in column 64, so
-    // no CR before it: the record is read whole with its limit.
-    const bool bForm = ((kernels::NonDigitBits(line, 4) & record::kFieldColumns) == 0) &
-                       (line[record::kRecordLength - 1] == '\r') & SameBytes<3>(line, "BZ:");
-    if (!bForm) return nullptr;
-    const char* const next = line + record::kRecordLength + (line[record::kRecordLength] == '\n');
-    if (end - next < kWholeLineSpan) return nullptr;
-    if constexpr (kLinesClassified) {
-        return SoundLinesIn(next, end, kernels::ClassifyLines(next), nLines);
-    } else {
-        return SoundLinesAt(next, end, nLines);
-    }
+// The usual form of a transaction record: the tag and digits up to the CR
+// in column 64, so no CR before it (the record is read whole with its
+// limit). Room for the record and the byte after it (kWholeLineSpan).
+[[gnu::always_inline]] inline bool HasUsualFormAt(const char* line) {
+    return ((kernels::NonDigitBits(line, 4) & record::kFieldColumns) == 0) & (line[record::kRecordLength - 1] == '\r') &
+           SameBytes<3>(line, "BZ:");
+}
+
+// The line after a transaction record's line.
+[[gnu::always_inline]] inline const char* TextLineOf(const char* line) {
+    return line + record::kRecordLength + (line[record::kRecordLength] == '\n');
 }
 
 #if LORVIK_TRANSACTIONS_IN_LANES
 
-// Records taken eight at a time: their lines walked one record after the
-// other, their transaction records judged side by side. The stretch ends
-// at the first record whose lines or fields are not sound.
+// Records taken eight at a time, their transaction records judged side by
+// side. Where each record begins is found ahead, as the next "BZ:" line in
+// the 64 classified bytes after the one before, so that finding the next
+// record does not wait for the judgement of this one's lines; a record
+// counts only where the lines of the one before end. The stretch ends at
+// the first record whose lines or fields are not sound.
 std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
                          std::uint32_t nMaxRecords, SoundStretch& stretch) {
     constexpr std::uint32_t kLanes = 8;
@@ -44,20 +41,51 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
     const lanes::LaneRules laneRules(rules);
     RowSums sums;
     while (stretch.nRecords < nMaxRecords) {
-        // Up to eight records whose lines are sound, each from where the one
-        // before ended; their places from the first, which keeps them small.
+        // Where up to eight records begin, and their lines classified.
         const std::uint32_t nRoom = std::min(kLanes, nMaxRecords - stretch.nRecords);
+        const char* starts[kLanes];
+        const char* texts[kLanes];
+        lanes::EightRecordLines recordLines;
+        std::uint32_t nPlaced = 0;
+        for (const char* start = line; nPlaced < nRoom && start != nullptr && end - start >= kWholeLineSpan;) {
+            const char* const text = TextLineOf(start);
+            if (end - text < kWholeLineSpan) break;
+            const scan::LineBytes bytes = kernels::ClassifyLines(text);
+            recordLines.Set(static_cast<int>(nPlaced), bytes, SameBytes<3>(text, "TE:"));
+            starts[nPlaced] = start;
+            texts[nPlaced] = text;
+            ++nPlaced;
+            // A "BZ:" right after a CR or LF; not at the text line's place.
+            const std::uint64_t tags = bytes.recordTags & ((bytes.cr | bytes.lf) << 1) & ~1ull;
+            start = tags != 0 ? text + __builtin_ctzll(tags) : nullptr;
+        }
+        if (nPlaced == 0) break;
+        lanes::EightLinesJudged linesJudged;
+        lanes::avx2::JudgeEightRecordLines(recordLines, linesJudged);
+
+        // Of these, the records of the usual form with sound lines, each
+        // where the one before ends; their places from the first, which
+        // keeps them small.
         alignas(32) std::int32_t at[kLanes] = {};
         std::uint32_t lines[kLanes];
         std::uint32_t nFound = 0;
         const char* next = line;
-        while (nFound < nRoom && end - next >= kWholeLineSpan) {
-            const char* const after = UsualRecordLinesAt(next, end, lines[nFound]);
+        for (; nFound < nPlaced && starts[nFound] == next && HasUsualFormAt(next); ++nFound) {
+            const int i = static_cast<int>(nFound);
+            const int nEnd = linesJudged.EndColumn(i);
+            const char* after = nullptr;
+            if (nEnd == lanes::EightLinesJudged::kNotHere) {
+                after = SoundLinesAtOutOfLine(texts[nFound], end, lines[nFound]);
+            } else if (linesJudged.fault[nFound] == 0 && end - (texts[nFound] + nEnd) >= kWholeLineSpan) {
+                after = texts[nFound] + nEnd;
+                lines[nFound] = 2 + static_cast<std::uint32_t>(linesJudged.symbols[nFound]);
+            }
             if (after == nullptr) break;
-            at[nFound++] = static_cast<std::int32_t>(next - line);
+            at[nFound] = static_cast<std::int32_t>(next - line);
             next = after;
         }
         if (nFound == 0) break;
+
         lanes::EightJudged judged;
         lanes::avx2::JudgeEightTransactions(line, _mm256_load_si256(reinterpret_cast<const __m256i*>(at)), laneRules,
                                             judged);
@@ -76,9 +104,9 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
             line += at[nSound];
             break;
         }
+        // On from where the last record's lines end: the next record, or a
+        // line the next round finds is none.
         line = next;
-        // Fewer than asked for: the next record is not sound, or not wholly here.
-        if (nFound < nRoom) break;
     }
     sums.FoldInto(stretch.rows);
     for (const RecapTotals& row : stretch.rows) stretch.all += row;
@@ -94,9 +122,14 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
 [[gnu::always_inline]] inline const char* SoundRecordAt(const char* line, const char* end,
                                                         const SoundRecordRules& rules, SoundRecord& sound,
                                                         std::uint32_t& nLines) {
-    const char* const next = UsualRecordLinesAt(line, end, nLines);
-    if (next == nullptr || !JudgeSoundTransaction(line, rules, sound)) return nullptr;
-    return next;
+    if (!HasUsualFormAt(line) || !JudgeSoundTransaction(line, rules, sound)) return nullptr;
+    const char* const next = TextLineOf(line);
+    if (end - next < kWholeLineSpan) return nullptr;
+    if constexpr (kLinesClassified) {
+        return SoundLinesIn(next, end, kernels::ClassifyLines(next), nLines);
+    } else {
+        return SoundLinesAt(next, end, nLines);
+    }
 }
 
 std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,

@@ -7,6 +7,7 @@
 #include "base/ByteScans.h"
 #include "base/KernelLevel.h"
 #include "rules/fast/SoundLines.h"
+#include "rules/fast/SoundLinesLanes.h"
 #include "rules/fast/SoundTransactionLanes.h"
 
 namespace lorvik {

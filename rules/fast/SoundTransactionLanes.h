@@ -82,7 +82,8 @@ inline constexpr std::array<std::int32_t, 200> kDistrictDigits = [] {
 // The days of each month, by month 0 to 15 (0 and 13 to 15 have none).
 inline constexpr std::array<std::int8_t, 16> kDaysPerMonth = [] {
     std::array<std::int8_t, 16> days{};
-    for (std::size_t m = 0; m < detail::kDaysPerMonth.size(); ++m) days[m] = static_cast<std::int8_t>(detail::kDaysPerMonth[m]);
+    for (std::size_t m = 0; m < detail::kDaysPerMonth.size(); ++m)
+        days[m] = static_cast<std::int8_t>(detail::kDaysPerMonth[m]);
     return days;
 }();
 
@@ -101,16 +102,16 @@ static_assert(QuotientsExactUpTo(9 * 10 * 10));
 // What the header's values decide, for the lanes: by the record's type,
 // index 1 for a payment and 0 for a collection, as in SoundRecordRules.
 struct LaneRules {
-    std::int32_t typeSound[2];      // all ones or zero
+    std::int32_t typeSound[2];  // all ones or zero
     std::int32_t faultAgendas[2];
     std::int32_t groupAgendas[2];
     std::int32_t districtAgendas[2];
-    std::int32_t twoDigitCode[2];   // the turnover code has two digits: all ones or zero
-    std::int32_t code65[2];         // it is 65
-    std::int32_t lemvoCode[2];      // it is a renumbered lemvo code
+    std::int32_t twoDigitCode[2];  // the turnover code has two digits: all ones or zero
+    std::int32_t code65[2];        // it is 65
+    std::int32_t lemvoCode[2];     // it is a renumbered lemvo code
     std::int32_t symbolAgendas;
-    std::int32_t period;            // the four bytes RRMM, or 0 with noPeriod
-    std::int32_t noPeriod;          // all ones when the header has no valid period
+    std::int32_t period;    // the four bytes RRMM, or 0 with noPeriod
+    std::int32_t noPeriod;  // all ones when the header has no valid period
 
     explicit LaneRules(const SoundRecordRules& rules) {
         const auto all = [](bool b) { return b ? -1 : 0; };
@@ -122,8 +123,8 @@ struct LaneRules {
             districtAgendas[b] = static_cast<std::int32_t>(rules.districtAgendas[b]);
             twoDigitCode[b] = all(detail::IsTwoDigitCode(nCode));
             code65[b] = all(nCode == 65);
-            lemvoCode[b] = all(detail::IsTwoDigitCode(nCode) &&
-                               detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nCode)]);
+            lemvoCode[b] =
+                all(detail::IsTwoDigitCode(nCode) && detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nCode)]);
         }
         symbolAgendas = static_cast<std::int32_t>(rules.symbolAgendas);
         period = 0;
@@ -189,8 +190,8 @@ inline __m256i Holds(const Windows& w, std::string_view text, int nAt) {
     __m256i same = _mm256_set1_epi32(-1);
     for (int k = nAt / kWindow; k * kWindow < nAt + static_cast<int>(text.size()); ++k) {
         const WindowBytes bytes = BytesInWindow(text, nAt, k * kWindow);
-        same = _mm256_and_si256(same, _mm256_cmpeq_epi32(_mm256_and_si256(w.raw[k], Splat(bytes.mask)),
-                                                          Splat(bytes.word)));
+        same = _mm256_and_si256(same,
+                                _mm256_cmpeq_epi32(_mm256_and_si256(w.raw[k], Splat(bytes.mask)), Splat(bytes.word)));
     }
     return same;
 }
@@ -200,8 +201,8 @@ template <std::size_t N>
 inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, int nField) {
     __m256i pairs = _mm256_setzero_si256();
     for (int k = nField / kWindow; k * kWindow < nField + static_cast<int>(N); ++k) {
-        pairs = _mm256_add_epi16(
-            pairs, _mm256_maddubs_epi16(w.digits[k], Splat(WindowWeights(weights, nField, k * kWindow))));
+        pairs = _mm256_add_epi16(pairs,
+                                 _mm256_maddubs_epi16(w.digits[k], Splat(WindowWeights(weights, nField, k * kWindow))));
     }
     return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
 }
@@ -211,8 +212,8 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
 // The eight records whose first columns are at base + at[i] (each with its
 // 64 columns readable and of the usual form: tag, digits in every field, CR;
 // at[i] below 2 GiB, as gathers take it signed).
-[[gnu::always_inline]] inline void JudgeEightTransactions(const char* base, __m256i at,
-                                                          const LaneRules& rules, EightJudged& judged) {
+[[gnu::always_inline]] inline void JudgeEightTransactions(const char* base, __m256i at, const LaneRules& rules,
+                                                          EightJudged& judged) {
     using namespace ops;
     using namespace record;
     Windows w;
@@ -237,14 +238,12 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
     const __m256i leapDay =
         _mm256_and_si256(_mm256_cmpeq_epi32(month, Splat(2)), IsZero(_mm256_and_si256(LowHalf(yearMonth), Splat(3))));
     const __m256i monthDays = _mm256_shuffle_epi8(
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kDaysPerMonth.data()))),
-        month);
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kDaysPerMonth.data()))), month);
     const __m256i daysInMonth = _mm256_sub_epi32(monthDays, leapDay);
-    const __m256i dateValid =
-        _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(month, _mm256_setzero_si256()),
-                                          _mm256_cmpgt_epi32(Splat(13), month)),
-                         _mm256_and_si256(_mm256_cmpgt_epi32(day, _mm256_setzero_si256()),
-                                          _mm256_cmpgt_epi32(_mm256_add_epi32(daysInMonth, Splat(1)), day)));
+    const __m256i dateValid = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(month, _mm256_setzero_si256()), _mm256_cmpgt_epi32(Splat(13), month)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(day, _mm256_setzero_si256()),
+                         _mm256_cmpgt_epi32(_mm256_add_epi32(daysInMonth, Splat(1)), day)));
 
     // The client account: its bank, its check digits, its constant symbol.
     const __m256i homeBank = Holds(w, kHomeBankCode, kBankCode);
@@ -269,9 +268,9 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
 
     const __m256i fieldsSound = _mm256_andnot_si256(
         _mm256_or_si256(symbolBanned, Holds(w, "0000000000", kAccount)),
-        _mm256_and_si256(_mm256_and_si256(typeSound, inPeriod),
-                         _mm256_and_si256(Divisible(prefixSum, kDivideBy11, 11),
-                                          Divisible(accountSum, kDivideBy11, 11))));
+        _mm256_and_si256(
+            _mm256_and_si256(typeSound, inPeriod),
+            _mm256_and_si256(Divisible(prefixSum, kDivideBy11, 11), Divisible(accountSum, kDivideBy11, 11))));
 
     // The agenda of a home-bank account, from the account's last, 6th and
     // 8th digits, or of the symbols accounts by their prefix; 0 and no bit
@@ -281,7 +280,8 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
     const __m256i digit8 = Byte(w.digits[11], 2);       // column kAccount + 7
     const __m256i lastDigit = Byte(w.digits[12], 0);    // column kAccount + 9
     const __m256i agendaIndex = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(lastDigit, Splat(100)), _mm256_mullo_epi16(agendaDigit, Splat(10))), digit8);
+        _mm256_add_epi32(_mm256_mullo_epi16(lastDigit, Splat(100)), _mm256_mullo_epi16(agendaDigit, Splat(10))),
+        digit8);
     const __m256i agendaOfDigits = _mm256_i32gather_epi32(kAgendaOfDigits.data(), agendaIndex, 4);
     const __m256i agenda =
         _mm256_and_si256(_mm256_blendv_epi8(agendaOfDigits, Splat(11), Holds(w, "994404", kPrefix)), homeBank);
@@ -295,14 +295,15 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
         kGroupRelation.data(), _mm256_add_epi32(_mm256_mullo_epi16(agendaDigit, Splat(100)), group), 4);
     const __m256i groupSound = _mm256_and_si256(
         ByType(payment, rules.twoDigitCode),
-        _mm256_or_si256(
-            _mm256_and_si256(_mm256_cmpeq_epi32(relation, Splat(lorvik::detail::kCode65)), ByType(payment, rules.code65)),
-            _mm256_and_si256(_mm256_cmpeq_epi32(relation, Splat(lorvik::detail::kLemvoCode)),
-                             ByType(payment, rules.lemvoCode))));
+        _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi32(relation, Splat(lorvik::detail::kCode65)),
+                                         ByType(payment, rules.code65)),
+                        _mm256_and_si256(_mm256_cmpeq_epi32(relation, Splat(lorvik::detail::kLemvoCode)),
+                                         ByType(payment, rules.lemvoCode))));
     const __m256i district = HighHalf(Pairs(w.digits[11]));
     const __m256i districtDigits = _mm256_i32gather_epi32(
         kDistrictDigits.data(), _mm256_add_epi32(district, _mm256_and_si256(payment, Splat(100))), 4);
-    const __m256i districtSound = Not(IsZero(_mm256_and_si256(_mm256_srlv_epi32(districtDigits, agendaDigit), Splat(1))));
+    const __m256i districtSound =
+        Not(IsZero(_mm256_and_si256(_mm256_srlv_epi32(districtDigits, agendaDigit), Splat(1))));
 
     const __m256i badSymbol =
         _mm256_or_si256(Holds(w, "0000000000", kSpecificSymbol), Not(Divisible(symbolSum, kDivideBy10, 10)));
@@ -310,9 +311,9 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
         _mm256_or_si256(AnyOf(agendaBit, ByType(payment, rules.faultAgendas)),
                         _mm256_and_si256(AnyOf(agendaBit, Splat(rules.symbolAgendas)), badSymbol)),
         _mm256_or_si256(
-            _mm256_or_si256(_mm256_andnot_si256(groupSound, AnyOf(agendaBit, ByType(payment, rules.groupAgendas))),
-                            _mm256_andnot_si256(districtSound,
-                                                AnyOf(agendaBit, ByType(payment, rules.districtAgendas)))),
+            _mm256_or_si256(
+                _mm256_andnot_si256(groupSound, AnyOf(agendaBit, ByType(payment, rules.groupAgendas))),
+                _mm256_andnot_si256(districtSound, AnyOf(agendaBit, ByType(payment, rules.districtAgendas)))),
             _mm256_or_si256(_mm256_andnot_si256(Holds(w, "000", kSpecificSymbol),
                                                 _mm256_cmpeq_epi32(agendaBit, Splat(1 << 2))),  // lemvo symbol
                             _mm256_andnot_si256(Holds(w, "000000", kPrefix),

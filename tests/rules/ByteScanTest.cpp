@@ -120,7 +120,7 @@ TEST(ByteScan, ScalarAndVectorFormsAgree) {
     // Every byte value at every place among bytes that are mostly digits,
     // CRs, LFs or plain text, and random blocks, for every width.
     std::mt19937 random(64);
-    const std::string pool = std::string("0123456789\r\n :/AZ~") + "\x7F\x80\xFF\x1F\xA0\xFD\x87";
+    const std::string pool = std::string("0123456789\r\n :/ABKSVZ~") + "\x7F\x80\xFF\x1F\xA0\xFD\x87";
     for (int round = 0; round < 20000; ++round) {
         std::string block(64, '0');
         for (char& c : block) c = round % 2 ? pool[random() % pool.size()] : static_cast<char>(random());
@@ -138,7 +138,7 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
     for (const auto& [name, form] : forms) {
         for (int col = 0; col < 64; ++col) {
             for (int b = 0; b < 256; ++b) {
-                std::string block = "TE:Z\xA0" "A 1\r\nVK:123\r\nBZ:110000000";
+                std::string block = "TE:Z\xA0" "A 1\r\nVK:123\r\nBZ:110000000\r\nVS:1\r\nSS:2\r";
                 block.resize(64, 'x');
                 block[static_cast<std::size_t>(col)] = static_cast<char>(b);
                 const scan::LineBytes lines = form(block.data()).lines;
@@ -149,6 +149,13 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
                     ASSERT_EQ(bit(lines.lf), c == '\n') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.nonDigit), !IsDigitByte(c)) << name << ": byte " << b << " at " << col;
                     ASSERT_EQ(bit(lines.nonText), !IsTextByte(c)) << name << ": byte " << b << " at " << col;
+                    const auto tagAt = [&block, i](const char* tag) {
+                        return i <= 61 && block.compare(static_cast<std::size_t>(i), 3, tag) == 0;
+                    };
+                    ASSERT_EQ(bit(lines.recordTags), tagAt("BZ:")) << name << ": byte " << b << " at " << col << ", column " << i;
+                    ASSERT_EQ(bit(lines.symbolTags[0]), tagAt("VK:")) << name << ": byte " << b << " at " << col;
+                    ASSERT_EQ(bit(lines.symbolTags[1]), tagAt("VS:")) << name << ": byte " << b << " at " << col;
+                    ASSERT_EQ(bit(lines.symbolTags[2]), tagAt("SS:")) << name << ": byte " << b << " at " << col;
                 }
             }
         }
