@@ -1,7 +1,7 @@
 // The text and symbol lines of eight records judged side by side: each
 // record's lines from its text line on, classified in 64 bytes
 // (scan::LineBytes), are judged in a 64-bit lane of AVX2 vectors by the
-// tests of SoundLinesIn (rules/fast/SoundStretches.cpp) done on bits: the
+// tests of SoundLinesAt (rules/fast/SoundStretches.cpp) done on bits: the
 // text line's tag, CR and characters, then up to three symbol lines with
 // their tags in order, their digits and their CRs. A record whose lines, with
 // the start of the line after them, do not fit in the 64 bytes is left to
@@ -124,9 +124,8 @@ inline void JudgeFourRecordLines(const EightRecordLines& in, int nFirst, EightLi
         symbolLine = _mm256_and_si256(symbolLine, _mm256_cmpgt_epi64(cls, lastClass));
         const __m256i crPlaces = _mm256_sub_epi64(_mm256_slli_epi64(lineStart, 14), _mm256_slli_epi64(lineStart, 4));
         const __m256i digitPlaces = _mm256_andnot_si256(MinusOne(_mm256_slli_epi64(lineStart, 3)), MinusOne(lineCr));
-        const __m256i sound =
-            _mm256_andnot_si256(NonZero(_mm256_and_si256(nonDigit, digitPlaces)),
-                                NonZero(_mm256_and_si256(lineCr, crPlaces)));
+        const __m256i sound = _mm256_andnot_si256(NonZero(_mm256_and_si256(nonDigit, digitPlaces)),
+                                                  NonZero(_mm256_and_si256(lineCr, crPlaces)));
         fault = _mm256_or_si256(fault, _mm256_andnot_si256(sound, symbolLine));
         lastClass = _mm256_blendv_epi8(lastClass, cls, symbolLine);
         symbols = _mm256_sub_epi64(symbols, symbolLine);

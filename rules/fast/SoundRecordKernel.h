@@ -1,11 +1,11 @@
 // The stretch judge's loop over records, written once and compiled once for
 // each kernel level: rules/fast/SoundStretches.cpp includes it inside each
 // level's namespace (and, for AVX2, inside its target region), where
-// `kernels` names that level's byte scans, kLinesClassified says whether
-// a record's lines are judged from 64 classified bytes or line by line, and
-// LORVIK_TRANSACTIONS_IN_LANES (a macro, as only AVX2 has the lanes) whether
-// transaction records are judged eight side by side or one by one. It includes nothing itself, and
-// everything it calls that is not a byte scan is the same for every level.
+// `kernels` names that level's byte scans and LORVIK_TRANSACTIONS_IN_LANES
+// (a macro, as only AVX2 has the lanes) says whether records are judged
+// eight side by side or one by one. It includes nothing itself, and
+// everything it calls that is not a byte scan or a judge in lanes is the
+// same for every level.
 //
 // No include guard: each inclusion is another level's copy.
 
@@ -125,11 +125,7 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
     if (!HasUsualFormAt(line) || !JudgeSoundTransaction(line, rules, sound)) return nullptr;
     const char* const next = TextLineOf(line);
     if (end - next < kWholeLineSpan) return nullptr;
-    if constexpr (kLinesClassified) {
-        return SoundLinesIn(next, end, kernels::ClassifyLines(next), nLines);
-    } else {
-        return SoundLinesAt(next, end, nLines);
-    }
+    return SoundLinesAt(next, end, nLines);
 }
 
 std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,

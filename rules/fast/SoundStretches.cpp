@@ -36,8 +36,9 @@ const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
 
 // The lines after a sound transaction record, one by one: its text line at
 // next, and its symbol lines. Where the line after them begins, with the
-// record's number of lines, or nullptr. For records whose lines do not fit
-// the classified bytes of SoundLinesIn, and the levels that do not classify.
+// record's number of lines, or nullptr. For the scalar and SSE2 levels, and
+// on the AVX2 level for records whose lines do not fit the 64 classified
+// bytes it judges them from (rules/fast/SoundLinesLanes.h).
 const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLines) {
     const char* cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
     if (cr == nullptr || !IsSoundTextLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1))))
@@ -62,71 +63,9 @@ const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLine
     }
 }
 
-[[gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end, std::uint32_t& nLines) {
+[[maybe_unused, gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end,
+                                                                  std::uint32_t& nLines) {
     return SoundLinesAt(next, end, nLines);
-}
-
-// The same for the usual record, from its 64 bytes at next classified at
-// once, without a branch on how many symbol lines it has or how long its
-// lines are: the text line ends at the first CR, the k-th symbol line at
-// the next, and the symbol lines are those whose tags follow in order.
-// A record whose lines, with the tag of the line after them, run past the
-// classified bytes is judged line by line. (Unused where only the scalar
-// level is built.)
-[[maybe_unused, gnu::always_inline]] inline const char* SoundLinesIn(const char* next, const char* end,
-                                                                     const scan::LineBytes& bytes,
-                                                                     std::uint32_t& nLines) {
-    // A line starts after a CR, or after the LF right after it. Starts are
-    // taken no further than kBeyond, where the line and its tag would not be
-    // wholly classified; a place of kBeyond means none or too far.
-    constexpr int kBeyond = 60;
-    constexpr std::uint64_t kLast = 1ull << 63;
-    std::uint64_t crs = bytes.cr;
-    std::uint64_t starts = ((bytes.cr << 1) & ~bytes.lf) | ((bytes.cr << 2) & (bytes.lf << 1));
-    // The CR of the text line and of the next three lines, and where the
-    // line after each begins.
-    int cr[4];
-    int after[4];
-    for (int j = 0; j < 4; ++j) {
-        cr[j] = __builtin_ctzll(crs | kLast);
-        after[j] = std::min(__builtin_ctzll(starts | kLast), kBeyond);
-        crs &= crs - 1;
-        starts &= starts - 1;
-    }
-
-    // The text line: its tag, 1 to 17 characters the table allows, its CR.
-    bool bFault = (static_cast<unsigned>(cr[0] - 4) > 16u) | !SameBytes<3>(next, "TE:") |
-                  ((bytes.nonText & scan::Columns(3, cr[0])) != 0);
-
-    // The symbol lines: each with a tag after the last one's, 1 to 10
-    // digits and its CR within 14 bytes.
-    int nSymbols = 0;
-    int nLast = -1;
-    for (int j = 1; j <= kSymbolCount; ++j) {
-        const int nAt = after[j - 1];
-        // The tag as SymbolOfTag tells it, by three compares instead of a
-        // lookup, which the compiler would follow with a branch.
-        std::uint32_t word = 0;
-        std::memcpy(&word, next + nAt, sizeof word);
-        word &= 0xFFFFFFu;
-        const int nSymbol = kSymbolCount - 3 * static_cast<int>(word == detail::kSymbolTagWords[0]) -
-                            2 * static_cast<int>(word == detail::kSymbolTagWords[1]) -
-                            static_cast<int>(word == detail::kSymbolTagWords[2]);
-        const bool bSymbolLine = (nSymbols == j - 1) & (nSymbol > nLast) & (nSymbol < kSymbolCount);
-        const bool bSound =
-            (static_cast<unsigned>(cr[j] - nAt - 4) <= 9u) & ((bytes.nonDigit & scan::Columns(nAt + 3, cr[j])) == 0);
-        bFault |= bSymbolLine & !bSound;
-        nSymbols += bSymbolLine;
-        nLast = bSymbolLine ? nSymbol : nLast;
-    }
-
-    const int nEnd = after[nSymbols];
-    if (nEnd >= kBeyond) [[unlikely]]
-        return SoundLinesAtOutOfLine(next, end, nLines);
-    // The line after the record must be seen whole, as when read line by line.
-    if (bFault || end - (next + nEnd) < kWholeLineSpan) return nullptr;
-    nLines = 2 + static_cast<std::uint32_t>(nSymbols);
-    return next + nEnd;
 }
 
 // The counts and sums of the rows of the recapitulation, by row and type,
@@ -162,19 +101,18 @@ private:
     std::uint32_t m_nRecords = 0;
 };
 
-// The loop of each kernel level. Classifying 64 bytes of lines at once
-// pays with AVX2 only: with SSE2 it takes twice the instructions, and the
-// scalar and SSE2 loops measured faster judging the lines one by one.
+// The loop of each kernel level. Judging records side by side pays with
+// AVX2 only: with SSE2 the vectors hold half as many lanes and the gathers
+// and 64-bit compares are missing, and the scalar and SSE2 loops measured
+// faster judging the records one by one.
 namespace scalar {
 namespace kernels = scan::scalar;
-constexpr bool kLinesClassified = false;
 #include "rules/fast/SoundRecordKernel.h"
 }  // namespace scalar
 
 #if LORVIK_SSE2
 namespace sse2 {
 namespace kernels = scan::sse2;
-constexpr bool kLinesClassified = false;
 #include "rules/fast/SoundRecordKernel.h"
 }  // namespace sse2
 #endif
@@ -183,7 +121,6 @@ constexpr bool kLinesClassified = false;
 LORVIK_AVX2_BEGIN
 namespace avx2 {
 namespace kernels = scan::avx2;
-constexpr bool kLinesClassified = true;
 #define LORVIK_TRANSACTIONS_IN_LANES 1
 #include "rules/fast/SoundRecordKernel.h"
 #undef LORVIK_TRANSACTIONS_IN_LANES
