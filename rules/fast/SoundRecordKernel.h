@@ -63,14 +63,14 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
         lanes::EightLinesJudged linesJudged;
         lanes::avx2::JudgeEightRecordLines(recordLines, linesJudged);
 
-        // Of these, the records of the usual form with sound lines, each
-        // where the one before ends; their places from the first, which
-        // keeps them small.
+        // Of these, the records with sound lines, each where the one before
+        // ends; their places from the first, which keeps them small. Their
+        // transaction records are judged next, the usual form among the rest.
         alignas(32) std::int32_t at[kLanes] = {};
         std::uint32_t lines[kLanes];
         std::uint32_t nFound = 0;
         const char* next = line;
-        for (; nFound < nPlaced && starts[nFound] == next && HasUsualFormAt(next); ++nFound) {
+        for (; nFound < nPlaced && starts[nFound] == next; ++nFound) {
             const int i = static_cast<int>(nFound);
             const int nEnd = linesJudged.EndColumn(i);
             const char* after = nullptr;
@@ -93,7 +93,7 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
         const std::uint32_t nSound = std::min(nFound, static_cast<std::uint32_t>(__builtin_ctz(~judged.nSound)));
         for (std::uint32_t i = 0; i < nSound; ++i) {
             const char* const record = line + at[i];
-            sums.Add({record[record::kType] == '1' ? 11 : 32, WideDigitsValue(record + record::kAmount, 15),
+            sums.Add({record[record::kType] == '1' ? 11 : 32, judged.Amount(static_cast<int>(i)),
                       RecapRowOf(judged.homeBank[i] != 0, judged.agenda[i])});
             if (sums.IsFull()) sums.FoldInto(stretch.rows);
             stretch.nLines += lines[i];

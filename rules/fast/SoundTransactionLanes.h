@@ -134,12 +134,20 @@ struct LaneRules {
 };
 
 // The eight records' judgement: bit i of nSound set for a sound record in
-// lane i, with that record's agenda (0 for another bank) and whether it is
-// held at the home bank.
+// lane i, with that record's agenda (0 for another bank), whether it is
+// held at the home bank, and its amount.
 struct EightJudged {
     unsigned nSound;
     alignas(32) std::int32_t agenda[8];
     alignas(32) std::int32_t homeBank[8];
+    // The amount, columns 5-19: its first seven digits and its last eight.
+    alignas(32) std::int32_t amountHigh[8];
+    alignas(32) std::int32_t amountLow[8];
+
+    std::int64_t Amount(int i) const {
+        const auto n = static_cast<std::size_t>(i);
+        return std::int64_t{amountHigh[n]} * 100'000'000 + amountLow[n];
+    }
 };
 
 }  // namespace lanes
@@ -209,21 +217,39 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
 
 }  // namespace ops
 
-// The eight records whose first columns are at base + at[i] (each with its
-// 64 columns readable and of the usual form: tag, digits in every field, CR;
-// at[i] below 2 GiB, as gathers take it signed).
+// The eight records whose first columns are at base + at[i], each with its
+// 64 columns readable (at[i] below 2 GiB, as gathers take it signed). A
+// record is sound only in the usual form: its tag, digits in every field and
+// its CR in column 64.
 [[gnu::always_inline]] inline void JudgeEightTransactions(const char* base, __m256i at, const LaneRules& rules,
                                                           EightJudged& judged) {
     using namespace ops;
     using namespace record;
     Windows w;
-    for (int k = kDate / kWindow; k < kRecordLength / kWindow; ++k) {
+    for (int k = 0; k < kRecordLength / kWindow; ++k) {
         w.raw[k] = Gather(base, at, k * kWindow);
         w.digits[k] = Digits(w.raw[k]);
     }
 
-    // The type, 11 or 32, and what the header allows of it.
-    const __m256i type = LowHalf(Pairs(Digits(Gather(base, at, kType))));
+    // The usual form: the tag, digits in every field (columns 3 to 62), the
+    // CR in column 63. A digit less '0' is 0 to 9 as an unsigned byte; the
+    // tag's bytes and the CR's count as digits for this.
+    static_assert(kType == 3 && kRecordLength == 16 * kWindow);
+    __m256i digitBytes = _mm256_set1_epi32(-1);
+    for (int k = 0; k < kRecordLength / kWindow; ++k) {
+        __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(w.digits[k], _mm256_set1_epi8(9)), w.digits[k]);
+        if (k == 0) isDigit = _mm256_or_si256(isDigit, Splat(0x00FFFFFF));
+        if (k == kRecordLength / kWindow - 1)
+            isDigit = _mm256_or_si256(isDigit, Splat(static_cast<std::int32_t>(0xFF000000u)));
+        digitBytes = _mm256_and_si256(digitBytes, isDigit);
+    }
+    const __m256i usualForm = _mm256_and_si256(_mm256_and_si256(Holds(w, "BZ:", 0), Holds(w, "\r", kRecordLength - 1)),
+                                               _mm256_cmpeq_epi32(digitBytes, _mm256_set1_epi32(-1)));
+
+    // The type, 11 or 32 (columns 3 and 4, the last byte of one window and
+    // the first of the next), and what the header allows of it.
+    const __m256i typeDigits = _mm256_or_si256(_mm256_srli_epi32(w.digits[0], 24), _mm256_slli_epi32(w.digits[1], 8));
+    const __m256i type = LowHalf(Pairs(typeDigits));
     const __m256i payment = _mm256_cmpeq_epi32(type, Splat(11));
     const __m256i typeSound = _mm256_and_si256(_mm256_or_si256(payment, _mm256_cmpeq_epi32(type, Splat(32))),
                                                ByType(payment, rules.typeSound));
@@ -320,7 +346,20 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
                                                 AnyOf(agendaBit, Splat(static_cast<std::int32_t>(
                                                                      kZeroPrefixAgendas)))))));  // deposits, lemvo
 
-    const __m256i sound = _mm256_andnot_si256(accountFault, _mm256_and_si256(fieldsSound, dateValid));
+    // The amount: columns 5-7 (the window's first byte is the type's), 8-11,
+    // then 12-15 and 16-19, as numbers of four digits or fewer.
+    const __m256i hundredsAndOnes = _mm256_set1_epi32(0x00010064);
+    const __m256i amount5to7 = _mm256_madd_epi16(_mm256_maddubs_epi16(w.digits[1], Splat(0x010A0100)), hundredsAndOnes);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.amountHigh),
+                       _mm256_add_epi32(_mm256_mullo_epi32(amount5to7, Splat(10000)),
+                                        _mm256_madd_epi16(Pairs(w.digits[2]), hundredsAndOnes)));
+    _mm256_store_si256(
+        reinterpret_cast<__m256i*>(judged.amountLow),
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_madd_epi16(Pairs(w.digits[3]), hundredsAndOnes), Splat(10000)),
+                         _mm256_madd_epi16(Pairs(w.digits[4]), hundredsAndOnes)));
+
+    const __m256i sound =
+        _mm256_andnot_si256(accountFault, _mm256_and_si256(_mm256_and_si256(usualForm, fieldsSound), dateValid));
     judged.nSound = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(sound)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(judged.agenda), agenda);
     _mm256_store_si256(reinterpret_cast<__m256i*>(judged.homeBank), homeBank);

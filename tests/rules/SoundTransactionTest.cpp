@@ -244,8 +244,8 @@ TEST(SoundTransaction, OnePassAndRuleByRuleAgreeOnEveryRecord) {
 
 #if LORVIK_AVX2
 // Eight records judged side by side, in the lanes of AVX2 vectors, must
-// come to what each judged alone comes to: sound or not, and the row of a
-// sound one. The records lie at uneven places, as in a file; one in three
+// come to what each judged alone comes to: sound or not (the usual form
+// included), and the row and amount of a sound one. The records lie at uneven places, as in a file; one in three
 // has a date of any day and month, leap days and impossible ones included.
 TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
     if (BestKernelLevel() < KernelLevel::Avx2) GTEST_SKIP() << "this processor has no AVX2";
@@ -264,9 +264,9 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
         std::string bytes;
         std::int32_t at[8];
         for (std::int32_t& nAt : at) {
-            std::string record;
-            do record = maker.Record();
-            while (!HasUsualTransactionForm(record.data(), record.size()));
+            std::string record = maker.Record();
+            // The lanes read a record's 64 bytes whatever it holds.
+            record.resize(64, '0');
             if (maker.OneIn(3)) {
                 const int nMonth = maker.OneIn(4) ? maker.Below(100) : maker.Below(14);
                 const std::string date = maker.Digits(2) + std::to_string(100 + nMonth).substr(1) +
@@ -285,10 +285,11 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
                          std::to_string(state.nPayment) + "/" + std::to_string(state.nCollection) +
                          (state.bExemption ? ", exemption" : ""));
             SoundRecord sound;
-            const bool bSound = JudgeSoundTransaction(record, header, sound);
+            const bool bSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, header, sound);
             ASSERT_EQ((judged.nSound >> i) & 1u, static_cast<unsigned>(bSound)) << "lane " << i;
             if (bSound) {
                 ASSERT_EQ(RecapRowOf(judged.homeBank[i] != 0, judged.agenda[i]), sound.row) << "lane " << i;
+                ASSERT_EQ(judged.Amount(i), sound.llAmount) << "lane " << i;
             }
             nSound += bSound;
         }
