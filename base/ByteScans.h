@@ -80,7 +80,9 @@ struct LineBytes {
     std::uint64_t cr;
     std::uint64_t lf;
     std::uint64_t nonDigit;  // not one of the digits 0-9
-    std::uint64_t nonText;   // refused by the character table in a text
+    // Refused by the character table in a text; of the first 32 bytes only
+    // (bits 32 to 63 are 0): a text line ends within 21 bytes.
+    std::uint64_t nonText;
     // Bit k (k <= 61): the bytes k to k + 2 are "BZ:", the tag of a
     // transaction record, the line that usually follows a record's lines;
     // and the same for the tags of the symbol lines "VK:", "VS:", "SS:".
@@ -160,7 +162,7 @@ inline LineBytes ClassifyLines(const char* p) {
         bytes.cr |= static_cast<std::uint64_t>(b == '\r') << i;
         bytes.lf |= static_cast<std::uint64_t>(b == '\n') << i;
         bytes.nonDigit |= static_cast<std::uint64_t>(!IsDigitByte(b)) << i;
-        bytes.nonText |= static_cast<std::uint64_t>(!IsTextByte(b)) << i;
+        bytes.nonText |= static_cast<std::uint64_t>(i < 32 && !IsTextByte(b)) << i;
         const auto tag = [p, i](const char* t) {
             return static_cast<std::uint64_t>(i <= 61 && p[i] == t[0] && p[i + 1] == t[1] && p[i + 2] == t[2]) << i;
         };
@@ -256,7 +258,7 @@ inline LineBytes ClassifyLines(const char* p) {
         crs |= bits(_mm_cmpeq_epi8(v, cr));
         lfs |= bits(_mm_cmpeq_epi8(v, lf));
         digits |= bits(_mm_cmpeq_epi8(_mm_min_epu8(value, nine), value));
-        plain |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
+        if (i < 2) plain |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
         tagB |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('B')));
         tagZ |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('Z')));
         tagColon |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
@@ -268,7 +270,7 @@ inline LineBytes ClassifyLines(const char* p) {
     return {crs,
             lfs,
             ~digits,
-            detail::RefusedAmong(p, ~plain),
+            detail::RefusedAmong(p, ~plain & 0xFFFFFFFFull),
             tagB & (tagZ >> 1) & colons,
             {tagV & (tagK >> 1) & colons, tagV & (tagS >> 1) & colons, tagS & (tagS >> 1) & colons}};
 }
@@ -367,7 +369,7 @@ inline LineBytes ClassifyLines(const char* p) {
     bytes.cr = detail::Bits32(_mm256_cmpeq_epi8(low, cr)) | detail::Bits32(_mm256_cmpeq_epi8(high, cr)) << 32;
     bytes.lf = detail::Bits32(_mm256_cmpeq_epi8(low, lf)) | detail::Bits32(_mm256_cmpeq_epi8(high, lf)) << 32;
     bytes.nonDigit = ~(detail::Bits32(detail::IsDigit(low)) | detail::Bits32(detail::IsDigit(high)) << 32);
-    bytes.nonText = detail::Bits32(detail::IsNotText(low)) | detail::Bits32(detail::IsNotText(high)) << 32;
+    bytes.nonText = detail::Bits32(detail::IsNotText(low));
     const std::uint64_t colons = detail::EqualBits(low, high, ':') >> 2;
     const std::uint64_t v = detail::EqualBits(low, high, 'V');
     const std::uint64_t s = detail::EqualBits(low, high, 'S');

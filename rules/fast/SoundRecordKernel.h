@@ -94,7 +94,7 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
         for (std::uint32_t i = 0; i < nSound; ++i) {
             const char* const record = line + at[i];
             sums.Add({record[record::kType] == '1' ? 11 : 32, judged.Amount(static_cast<int>(i)),
-                      RecapRowOf(judged.homeBank[i] != 0, judged.agenda[i])});
+                      static_cast<RecapRow>(judged.row[i])});
             if (sums.IsFull()) sums.FoldInto(stretch.rows);
             stretch.nLines += lines[i];
         }

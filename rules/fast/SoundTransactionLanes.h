@@ -79,6 +79,15 @@ inline constexpr std::array<std::int32_t, 200> kDistrictDigits = [] {
     }
     return table;
 }();
+// The row of the recapitulation by the agenda + 1 of a home-bank account,
+// and 0 for another bank's.
+inline constexpr std::array<std::int8_t, 16> kRowByAgenda = [] {
+    static_assert(static_cast<int>(RecapRow::OtherBanks) == 0 && detail::kRowOfAgenda.size() < 16);
+    std::array<std::int8_t, 16> rows{};
+    for (std::size_t a = 0; a < detail::kRowOfAgenda.size(); ++a)
+        rows[a + 1] = static_cast<std::int8_t>(detail::kRowOfAgenda[a]);
+    return rows;
+}();
 // The days of each month, by month 0 to 15 (0 and 13 to 15 have none).
 inline constexpr std::array<std::int8_t, 16> kDaysPerMonth = [] {
     std::array<std::int8_t, 16> days{};
@@ -134,12 +143,10 @@ struct LaneRules {
 };
 
 // The eight records' judgement: bit i of nSound set for a sound record in
-// lane i, with that record's agenda (0 for another bank), whether it is
-// held at the home bank, and its amount.
+// lane i, with that record's row of the recapitulation and its amount.
 struct EightJudged {
     unsigned nSound;
-    alignas(32) std::int32_t agenda[8];
-    alignas(32) std::int32_t homeBank[8];
+    alignas(32) std::int32_t row[8];  // a RecapRow
     // The amount, columns 5-19: its first seven digits and its last eight.
     alignas(32) std::int32_t amountHigh[8];
     alignas(32) std::int32_t amountLow[8];
@@ -361,8 +368,13 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
     const __m256i sound =
         _mm256_andnot_si256(accountFault, _mm256_and_si256(_mm256_and_si256(usualForm, fieldsSound), dateValid));
     judged.nSound = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(sound)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.agenda), agenda);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.homeBank), homeBank);
+    // The row, by a lookup of the agenda + 1 (0 for another bank) in each
+    // lane's low byte; the other bytes look up row 0.
+    const __m256i rowIndex = _mm256_and_si256(_mm256_add_epi32(agenda, Splat(1)), homeBank);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.row),
+                       _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRowByAgenda.data()))),
+                                           rowIndex));
 }
 
 // The same as a call, for code outside this region (the tests); only once

@@ -148,7 +148,7 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
                     ASSERT_EQ(bit(lines.cr), c == '\r') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.lf), c == '\n') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.nonDigit), !IsDigitByte(c)) << name << ": byte " << b << " at " << col;
-                    ASSERT_EQ(bit(lines.nonText), !IsTextByte(c)) << name << ": byte " << b << " at " << col;
+                    ASSERT_EQ(bit(lines.nonText), i < 32 && !IsTextByte(c)) << name << ": byte " << b << " at " << col;
                     const auto tagAt = [&block, i](const char* tag) {
                         return i <= 61 && block.compare(static_cast<std::size_t>(i), 3, tag) == 0;
                     };

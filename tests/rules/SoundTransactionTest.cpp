@@ -288,7 +288,7 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
             const bool bSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, header, sound);
             ASSERT_EQ((judged.nSound >> i) & 1u, static_cast<unsigned>(bSound)) << "lane " << i;
             if (bSound) {
-                ASSERT_EQ(RecapRowOf(judged.homeBank[i] != 0, judged.agenda[i]), sound.row) << "lane " << i;
+                ASSERT_EQ(static_cast<RecapRow>(judged.row[i]), sound.row) << "lane " << i;
                 ASSERT_EQ(judged.Amount(i), sound.llAmount) << "lane " << i;
             }
             nSound += bSound;
