@@ -87,8 +87,7 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
         if (nFound == 0) break;
 
         lanes::EightJudged judged;
-        lanes::avx2::JudgeEightTransactions(line, _mm256_load_si256(reinterpret_cast<const __m256i*>(at)), laneRules,
-                                            judged);
+        lanes::avx2::JudgeEightTransactions(line, at, laneRules, judged);
         // Lanes not filled judged the first record again and count for nothing.
         const std::uint32_t nSound = std::min(nFound, static_cast<std::uint32_t>(__builtin_ctz(~judged.nSound)));
         for (std::uint32_t i = 0; i < nSound; ++i) {

@@ -1,10 +1,11 @@
 // Eight transaction records judged side by side: each rule of the one-pass
 // judgement (rules/fast/SoundTransaction.h) computed once for eight records,
 // one record in each 32-bit lane of AVX2 vectors, instead of eight times.
-// The records' columns are gathered four at a time into the lanes; digits
-// become numbers by multiply-adds, the tables are looked up by gathers, and
-// every test is a lane mask. Only a record with nothing to report is sound;
-// any other is judged again on its own, rule by rule, which names its faults.
+// The records' 64 bytes are loaded and turned so that each vector holds the
+// same four columns of all eight records; digits become numbers by
+// multiply-adds, the tables are looked up by gathers, and every test is a
+// lane mask. Only a record with nothing to report is sound; any other is
+// judged again on its own, rule by rule, which names its faults.
 //
 // Held to JudgeSoundTransaction by tests/rules/SoundTransactionTest.cpp and,
 // through the stretch judge, by the tests and fuzzers over whole files.
@@ -187,12 +188,6 @@ inline __m256i Divisible(__m256i x, int nMultiplier, int nDivisor) {
     return IsZero(_mm256_sub_epi32(x, _mm256_mullo_epi16(quotient, _mm256_set1_epi32(nDivisor))));
 }
 
-// Four columns from nColumn of each record. (No lambdas in this region:
-// their bodies would be compiled without its target.)
-inline __m256i Gather(const char* base, __m256i at, int nColumn) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base + nColumn), at, 1);
-}
-
 // The record's windows of four columns from column 20 on, by column / 4, and
 // their digits.
 struct Windows {
@@ -222,20 +217,49 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
     return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
 }
 
+// Eight rows of eight 32-bit values turned into eight columns: row i's
+// value k goes to lane i of vector k.
+inline void Transpose(__m256i (&v)[8]) {
+    __m256i pairs[8];
+    for (int i = 0; i < 8; i += 2) {
+        pairs[i] = _mm256_unpacklo_epi32(v[i], v[i + 1]);
+        pairs[i + 1] = _mm256_unpackhi_epi32(v[i], v[i + 1]);
+    }
+    __m256i quads[8];
+    for (int i = 0; i < 8; i += 4) {
+        quads[i] = _mm256_unpacklo_epi64(pairs[i], pairs[i + 2]);
+        quads[i + 1] = _mm256_unpackhi_epi64(pairs[i], pairs[i + 2]);
+        quads[i + 2] = _mm256_unpacklo_epi64(pairs[i + 1], pairs[i + 3]);
+        quads[i + 3] = _mm256_unpackhi_epi64(pairs[i + 1], pairs[i + 3]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        v[k] = _mm256_permute2x128_si256(quads[k], quads[k + 4], 0x20);
+        v[k + 4] = _mm256_permute2x128_si256(quads[k], quads[k + 4], 0x31);
+    }
+}
+
 }  // namespace ops
 
 // The eight records whose first columns are at base + at[i], each with its
-// 64 columns readable (at[i] below 2 GiB, as gathers take it signed). A
-// record is sound only in the usual form: its tag, digits in every field and
-// its CR in column 64.
-[[gnu::always_inline]] inline void JudgeEightTransactions(const char* base, __m256i at, const LaneRules& rules,
-                                                          EightJudged& judged) {
+// 64 columns readable. A record is sound only in the usual form: its tag,
+// digits in every field and its CR in column 64.
+[[gnu::always_inline]] inline void JudgeEightTransactions(const char* base, const std::int32_t (&at)[8],
+                                                          const LaneRules& rules, EightJudged& judged) {
     using namespace ops;
     using namespace record;
+    // Each record's two halves loaded, and turned so that each window of
+    // four columns holds that window of all eight records.
     Windows w;
-    for (int k = 0; k < kRecordLength / kWindow; ++k) {
-        w.raw[k] = Gather(base, at, k * kWindow);
-        w.digits[k] = Digits(w.raw[k]);
+    for (int nHalf = 0; nHalf < 2; ++nHalf) {
+        __m256i rows[8];
+        for (int i = 0; i < 8; ++i) {
+            rows[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + at[i] + 32 * nHalf));
+        }
+        Transpose(rows);
+        for (int k = 0; k < 8; ++k) {
+            w.raw[8 * nHalf + k] = rows[k];
+            w.digits[8 * nHalf + k] = Digits(rows[k]);
+        }
     }
 
     // The usual form: the tag, digits in every field (columns 3 to 62), the
@@ -381,7 +405,7 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
 // the processor is known to have AVX2.
 inline void JudgeEightTransactionsAt(const char* base, const std::int32_t (&at)[8], const LaneRules& rules,
                                      EightJudged& judged) {
-    JudgeEightTransactions(base, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), rules, judged);
+    JudgeEightTransactions(base, at, rules, judged);
 }
 
 }  // namespace lanes::avx2
