@@ -188,8 +188,8 @@ inline __m256i Divisible(__m256i x, int nMultiplier, int nDivisor) {
     return IsZero(_mm256_sub_epi32(x, _mm256_mullo_epi16(quotient, _mm256_set1_epi32(nDivisor))));
 }
 
-// The record's windows of four columns from column 20 on, by column / 4, and
-// their digits.
+// The records' sixteen windows of four columns, by column / 4, and their
+// digits (each byte less '0').
 struct Windows {
     __m256i raw[16];
     __m256i digits[16];
