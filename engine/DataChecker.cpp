@@ -200,13 +200,8 @@ void CDataChecker::CheckTransaction() {
 
 // The header's values for the one-pass judgement, as they stand.
 SoundRecordContext CDataChecker::SoundContext() const {
-    SoundRecordContext header;
-    header.nPaymentTurnoverCode = m_header.nPaymentTurnoverCode;
-    header.nCollectionTurnoverCode = m_header.nCollectionTurnoverCode;
-    header.bPeriod = m_header.strPeriod.size() == 4;
-    if (header.bPeriod) std::memcpy(header.period, m_header.strPeriod.data(), 4);
-    header.bSymbolExemption = m_header.bSymbolExemption;
-    return header;
+    return SoundRecordContext::Of(m_header.nPaymentTurnoverCode, m_header.nCollectionTurnoverCode, m_header.strPeriod,
+                                  m_header.bSymbolExemption);
 }
 
 bool CDataChecker::TakeSoundTransaction() {

@@ -9,14 +9,6 @@
 //
 // No include guard: each inclusion is another level's copy.
 
-// The usual form of a transaction record: the tag and digits up to the CR
-// in column 64, so no CR before it (the record is read whole with its
-// limit). Room for the record and the byte after it (kWholeLineSpan).
-[[gnu::always_inline]] inline bool HasUsualFormAt(const char* line) {
-    return ((kernels::NonDigitBits(line, 4) & record::kFieldColumns) == 0) & (line[record::kRecordLength - 1] == '\r') &
-           SameBytes<3>(line, "BZ:");
-}
-
 // The line after a transaction record's line.
 [[gnu::always_inline]] inline const char* TextLineOf(const char* line) {
     return line + record::kRecordLength + (line[record::kRecordLength] == '\n');
@@ -35,14 +27,11 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
     constexpr std::uint32_t kLanes = 8;
     const char* const end = p + n;
     const char* line = p + nAt;
-    stretch = {};
-    stretch.nAt = static_cast<std::uint32_t>(nAt);
-    const SoundRecordRules rules(header);
-    const lanes::LaneRules laneRules(rules);
-    RowSums sums;
-    while (stretch.nRecords < nMaxRecords) {
+    OpenStretch open(stretch, nAt);
+    const lanes::LaneRules laneRules{SoundRecordRules(header)};
+    while (open.Records() < nMaxRecords) {
         // Where up to eight records begin, and their lines classified.
-        const std::uint32_t nRoom = std::min(kLanes, nMaxRecords - stretch.nRecords);
+        const std::uint32_t nRoom = std::min(kLanes, nMaxRecords - open.Records());
         const char* starts[kLanes];
         const char* texts[kLanes];
         lanes::EightRecordLines recordLines;
@@ -92,13 +81,10 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
         const std::uint32_t nSound = std::min(nFound, static_cast<std::uint32_t>(__builtin_ctz(~judged.nSound)));
         for (std::uint32_t i = 0; i < nSound; ++i) {
             const char* const record = line + at[i];
-            sums.Add({record[record::kType] == '1' ? 11 : 32, judged.Amount(static_cast<int>(i)),
-                      static_cast<RecapRow>(judged.row[i])});
-            if (sums.IsFull()) sums.FoldInto(stretch.rows);
-            stretch.nLines += lines[i];
+            open.Take({record[record::kType] == '1' ? 11 : 32, judged.Amount(static_cast<int>(i)),
+                       static_cast<RecapRow>(judged.row[i])},
+                      static_cast<std::size_t>(record - p), lines[i]);
         }
-        if (nSound > 0) stretch.nLastAt = static_cast<std::uint32_t>(line + at[nSound - 1] - p);
-        stretch.nRecords += nSound;
         if (nSound < nFound) {
             line += at[nSound];
             break;
@@ -107,13 +93,18 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
         // line the next round finds is none.
         line = next;
     }
-    sums.FoldInto(stretch.rows);
-    for (const RecapTotals& row : stretch.rows) stretch.all += row;
-    stretch.nEnd = static_cast<std::uint32_t>(line - p);
-    return stretch.nEnd;
+    return open.End(static_cast<std::size_t>(line - p));
 }
 
 #else
+
+// The usual form of a transaction record: the tag and digits up to the CR
+// in column 64, so no CR before it (the record is read whole with its
+// limit). Room for the record and the byte after it (kWholeLineSpan).
+[[gnu::always_inline]] inline bool HasUsualFormAt(const char* line) {
+    return ((kernels::NonDigitBits(line, 4) & record::kFieldColumns) == 0) & (line[record::kRecordLength - 1] == '\r') &
+           SameBytes<3>(line, "BZ:");
+}
 
 // One sound record at line, with room for its transaction record and the
 // byte after it (kWholeLineSpan): where the line after its last line
@@ -131,28 +122,17 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
                          std::uint32_t nMaxRecords, SoundStretch& stretch) {
     const char* const end = p + n;
     const char* line = p + nAt;
-    stretch = {};
-    stretch.nAt = static_cast<std::uint32_t>(nAt);
+    OpenStretch open(stretch, nAt);
     const SoundRecordRules rules(header);
     SoundRecord sound;
     std::uint32_t nLines = 0;
-    RowSums sums;
-    while (stretch.nRecords < nMaxRecords && end - line >= kWholeLineSpan) {
+    while (open.Records() < nMaxRecords && end - line >= kWholeLineSpan) {
         const char* const next = SoundRecordAt(line, end, rules, sound, nLines);
         if (next == nullptr) break;
-        stretch.nLastAt = static_cast<std::uint32_t>(line - p);
-        stretch.nLines += nLines;
-        ++stretch.nRecords;
-        sums.Add(sound);
-        if (sums.IsFull()) sums.FoldInto(stretch.rows);
+        open.Take(sound, static_cast<std::size_t>(line - p), nLines);
         line = next;
     }
-    sums.FoldInto(stretch.rows);
-    // The amounts are never negative, so the saturating sum of the rows is
-    // the saturating sum of the records.
-    for (const RecapTotals& row : stretch.rows) stretch.all += row;
-    stretch.nEnd = static_cast<std::uint32_t>(line - p);
-    return stretch.nEnd;
+    return open.End(static_cast<std::size_t>(line - p));
 }
 
 #endif

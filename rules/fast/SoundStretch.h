@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "rules/Totals.h"
 
@@ -17,6 +19,19 @@ struct SoundRecordContext {
     bool bPeriod = false;  // the period RRMM, when the header has a valid one
     char period[4] = {};
     bool bSymbolExemption = false;
+
+    // From the header's values as the checker keeps them: the turnover codes
+    // (-1 absent), the period (none unless its four digits were valid) and
+    // the symbol exemption.
+    static SoundRecordContext Of(int nPaymentCode, int nCollectionCode, std::string_view strPeriod, bool bExemption) {
+        SoundRecordContext context;
+        context.nPaymentTurnoverCode = nPaymentCode;
+        context.nCollectionTurnoverCode = nCollectionCode;
+        context.bPeriod = strPeriod.size() == 4;
+        if (context.bPeriod) std::memcpy(context.period, strPeriod.data(), 4);
+        context.bSymbolExemption = bExemption;
+        return context;
+    }
 };
 
 // A stretch of whole sound records: a transaction record, its text line and its

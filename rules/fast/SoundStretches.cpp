@@ -68,37 +68,71 @@ const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLine
     return SoundLinesAt(next, end, nLines);
 }
 
-// The counts and sums of the rows of the recapitulation, by row and type,
-// for up to kMostRecords records: an amount has at most 15 digits, so
-// 8192 of them stay far inside the 64-bit range and are added without the
-// saturating test of RecapTotals, which takes them over at the end.
-class RowSums {
+// A stretch being judged: begun at a transaction record, its records taken
+// one after the other, ended where the line after the last begins. The rows
+// of the recapitulation are counted and summed by row and type for up to
+// kMostRecords records at a time: an amount has at most 15 digits, so 8192
+// of them stay far inside the 64-bit range and are added without the
+// saturating test of RecapTotals, which takes them over.
+class OpenStretch {
 public:
     static constexpr std::uint32_t kMostRecords = 8192;
     static_assert(kMostRecords * 999'999'999'999'999.0 < 9.2e18);
 
-    void Add(const SoundRecord& sound) {
-        const std::size_t nAt = static_cast<std::size_t>(sound.row) * 2 + (sound.nType == 11);
-        m_sums[nAt] += sound.llAmount;
-        ++m_counts[nAt];
-        ++m_nRecords;
+    OpenStretch(SoundStretch& stretch, std::size_t nAt) : m_stretch(stretch) {
+        stretch = {};
+        stretch.nAt = static_cast<std::uint32_t>(nAt);
     }
-    bool IsFull() const { return m_nRecords == kMostRecords; }
-    void FoldInto(std::array<RecapTotals, kRecapRowCount>& rows) {
+
+    // The sound record at nAt, with its number of lines.
+    void Take(const SoundRecord& sound, std::size_t nAt, std::uint32_t nLines) {
+        m_nLastAt = static_cast<std::uint32_t>(nAt);
+        m_nLines += nLines;
+        ++m_nRecords;
+        const std::size_t nRow = static_cast<std::size_t>(sound.row) * 2 + (sound.nType == 11);
+        m_sums[nRow] += sound.llAmount;
+        ++m_counts[nRow];
+        if (++m_nUnfolded == kMostRecords) Fold();
+    }
+
+    std::uint32_t Records() const { return m_nRecords; }
+
+    // Where the line after the stretch begins, nEnd; returns it.
+    std::size_t End(std::size_t nEnd) {
+        m_stretch.nLastAt = m_nLastAt;
+        m_stretch.nLines = m_nLines;
+        m_stretch.nRecords = m_nRecords;
+        Fold();
+        // The amounts are never negative, so the saturating sum of the rows
+        // is the saturating sum of the records.
+        for (const RecapTotals& row : m_stretch.rows) m_stretch.all += row;
+        m_stretch.nEnd = static_cast<std::uint32_t>(nEnd);
+        return nEnd;
+    }
+
+private:
+    void Fold() {
         for (std::size_t i = 0; i < kRecapRowCount; ++i) {
-            RecapTotals& row = rows[i];
+            RecapTotals& row = m_stretch.rows[i];
             row.llSum32 = RecapTotals::SaturatingAdd(row.llSum32, m_sums[2 * i]);
             row.llSum11 = RecapTotals::SaturatingAdd(row.llSum11, m_sums[2 * i + 1]);
             row.nCount32 += m_counts[2 * i];
             row.nCount11 += m_counts[2 * i + 1];
         }
-        *this = {};
+        m_sums = {};
+        m_counts = {};
+        m_nUnfolded = 0;
     }
 
-private:
+    // Kept here while records are taken, where the compiler can hold them
+    // in registers, and written to the stretch at its end.
+    SoundStretch& m_stretch;
+    std::uint32_t m_nLastAt = 0;
+    std::uint32_t m_nLines = 0;
+    std::uint32_t m_nRecords = 0;
     std::array<std::int64_t, 2 * kRecapRowCount> m_sums{};
     std::array<std::int64_t, 2 * kRecapRowCount> m_counts{};
-    std::uint32_t m_nRecords = 0;
+    std::uint32_t m_nUnfolded = 0;
 };
 
 // The loop of each kernel level. Judging records side by side pays with

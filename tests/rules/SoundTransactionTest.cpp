@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -254,12 +253,8 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
     constexpr int kRounds = 6000;
     for (int round = 0; round < kRounds; ++round) {
         const HeaderState state = maker.Header();
-        SoundRecordContext header;
-        header.nPaymentTurnoverCode = state.nPayment;
-        header.nCollectionTurnoverCode = state.nCollection;
-        header.bPeriod = state.period.size() == 4;
-        if (header.bPeriod) std::memcpy(header.period, state.period.data(), 4);
-        header.bSymbolExemption = state.bExemption;
+        const SoundRecordContext header =
+            SoundRecordContext::Of(state.nPayment, state.nCollection, state.period, state.bExemption);
 
         std::string bytes;
         std::int32_t at[8];
