@@ -19,7 +19,19 @@ bool ProcessorHasAvx2() {
 #endif
 }
 
+// AVX2's, and the AVX-512 parts its forms use, with the registers' state
+// saved by the system (which __builtin_cpu_supports asks too).
+bool ProcessorHasAvx512() {
+#if LORVIK_AVX512
+    return ProcessorHasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+#else
+    return false;
+#endif
+}
+
 KernelLevel FindBestLevel() {
+    if (ProcessorHasAvx512()) return KernelLevel::Avx512;
     if (ProcessorHasAvx2()) return KernelLevel::Avx2;
     return LORVIK_SSE2 ? KernelLevel::Sse2 : KernelLevel::Scalar;
 }
@@ -47,6 +59,7 @@ std::string_view KernelLevelName(KernelLevel level) {
     case KernelLevel::Scalar: return "scalar";
     case KernelLevel::Sse2: return "sse2";
     case KernelLevel::Avx2: return "avx2";
+    case KernelLevel::Avx512: return "avx512";
     }
     return "scalar";
 }
@@ -60,6 +73,7 @@ std::vector<KernelLevel> AvailableKernelLevels() {
     std::vector<KernelLevel> levels{KernelLevel::Scalar};
     if (BestKernelLevel() >= KernelLevel::Sse2) levels.push_back(KernelLevel::Sse2);
     if (BestKernelLevel() >= KernelLevel::Avx2) levels.push_back(KernelLevel::Avx2);
+    if (BestKernelLevel() >= KernelLevel::Avx512) levels.push_back(KernelLevel::Avx512);
     return levels;
 }
 

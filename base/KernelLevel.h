@@ -1,6 +1,6 @@
 // The kernels the stretch judge runs with, picked once when the program
 // starts: the widest vectors this build and this processor both have. The
-// variable LORVIK_KERNELS (scalar, sse2 or avx2) asks for a narrower level,
+// variable LORVIK_KERNELS (scalar, sse2, avx2 or avx512) asks for a narrower level,
 // and the tests set one with UseKernelLevel to hold each to the same
 // results; neither can pick a level the build or the processor lacks.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace lorvik {
 
-enum class KernelLevel { Scalar, Sse2, Avx2 };
+enum class KernelLevel { Scalar, Sse2, Avx2, Avx512 };
 
 std::string_view KernelLevelName(KernelLevel level);
 

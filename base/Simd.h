@@ -48,3 +48,23 @@
 #else
 #define LORVIK_AVX2 0
 #endif
+
+// The AVX-512 forms: AVX2's, plus the 512-bit vectors with byte and word
+// elements (AVX-512BW), the 256-bit forms of the new instructions (VL) and
+// DQ, in a region of their own in the same way, picked when the processor
+// has every one of them. They compare 64 bytes at once into a bit mask, and
+// give the AVX2 loops twice the vector registers.
+#if LORVIK_AVX2
+#define LORVIK_AVX512 1
+// clang-format off
+#if defined(__clang__)
+#define LORVIK_AVX512_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq\"))), apply_to = function)")
+#define LORVIK_AVX512_END _Pragma("clang attribute pop")
+#else
+#define LORVIK_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq\")")
+#define LORVIK_AVX512_END _Pragma("GCC pop_options")
+#endif
+// clang-format on
+#else
+#define LORVIK_AVX512 0
+#endif

@@ -136,7 +136,7 @@ private:
 };
 
 // The loop of each kernel level. Judging records side by side pays with
-// AVX2 only: with SSE2 the vectors hold half as many lanes and the gathers
+// AVX2 (and AVX-512) only: with SSE2 the vectors hold half as many lanes and the gathers
 // and 64-bit compares are missing, and the scalar and SSE2 loops measured
 // faster judging the records one by one.
 namespace scalar {
@@ -162,11 +162,30 @@ namespace kernels = scan::avx2;
 LORVIK_AVX2_END
 #endif
 
+// The AVX2 loop again, compiled for AVX-512: the same vectors of 32 bytes,
+// but the whole loop, the lanes inlined into it, has twice the vector
+// registers (the lanes of transactions keep more of their windows in them
+// instead of on the stack) and compares into bit masks. Classifying the 64
+// bytes of lines as one 64-byte vector measured slower than as two of 32.
+#if LORVIK_AVX512
+LORVIK_AVX512_BEGIN
+namespace avx512 {
+namespace kernels = scan::avx2;
+#define LORVIK_TRANSACTIONS_IN_LANES 1
+#include "rules/fast/SoundRecordKernel.h"
+#undef LORVIK_TRANSACTIONS_IN_LANES
+}  // namespace avx512
+LORVIK_AVX512_END
+#endif
+
 }  // namespace
 
 std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
                                 std::uint32_t nMaxRecords, SoundStretch& stretch) {
     switch (KernelLevelInUse()) {
+#if LORVIK_AVX512
+    case KernelLevel::Avx512: return avx512::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
+#endif
 #if LORVIK_AVX2
     case KernelLevel::Avx2: return avx2::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
 #endif
