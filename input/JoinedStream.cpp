@@ -79,7 +79,8 @@ void CJoinedStream::Written(char* pBlock, std::size_t nBytes) {
         std::vector<SoundStretch>* pStretches = nullptr;
         {
             const std::lock_guard lock(m_mutex);
-            bJudge = m_bHeader && m_nHanded >= kJudgeWhenBehind;
+            // A check waiting for a few blocks at once is not behind.
+            bJudge = m_bHeader && m_nHanded >= kJudgeWhenBehind && !m_bCheckWaits;
             header = m_header;
             pStretches = &StretchesOf(pBlock);
         }
@@ -94,8 +95,19 @@ void CJoinedStream::Written(char* pBlock, std::size_t nBytes) {
             ++m_nHanded;
         }
         m_nWritten += static_cast<std::int64_t>(nBytes);
+        // Only the checking side can be waiting now; it is woken for a few
+        // blocks at once, so that the two sides do not wake each other for
+        // every block when the check is the faster one.
+        if (!m_bCheckWaits || !EnoughToTake()) return;
     }
     m_changed.notify_one();
+}
+
+bool CJoinedStream::EnoughToTake() const {
+    // Over the volume itself the joining side only reads, and the check is
+    // the slower side: it is woken for every block, which measured faster.
+    const std::size_t nBlocks = m_kind == DataFile::Copy ? kWakeCheckWhenBlocks : 1;
+    return m_nWritten - m_nReadPos >= static_cast<std::int64_t>(nBlocks * m_nBlockSize);
 }
 
 void CJoinedStream::Finish() {
@@ -170,7 +182,9 @@ std::string_view CJoinedStream::NextChunk() {
         }
         if (m_nReadPos < m_nWritten) return ReadFromFile(lock, m_nWritten);
         if (m_state == State::Joined) return {};
-        m_changed.wait(lock);
+        m_bCheckWaits = true;
+        m_changed.wait(lock, [this] { return m_state != State::Joining || EnoughToTake(); });
+        m_bCheckWaits = false;
     }
 }
 

@@ -12,7 +12,11 @@
 // side reads no more for now (it waits for the data to be whole, or its
 // check is over). The checking side takes the reported blocks in order, and
 // reads from the data file whatever it was not handed. Either way it sees
-// exactly the bytes of the file.
+// exactly the bytes of the file. Each side that waits for the other is woken
+// for several blocks at once where that is the slower side's pace: the
+// joining side over the volume for a quarter of the blocks free, the
+// checking side over a temporary file (where writing the copy makes the
+// joining the slower side) for an eighth of them to take.
 #pragma once
 
 #include <array>
@@ -99,10 +103,15 @@ private:
 
     std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
     std::vector<SoundStretch>& StretchesOf(const char* pBlock);
+    // Enough bytes for the waiting checking side (guarded).
+    bool EnoughToTake() const;
 
     // Blocks free or still to be made.
     int FreeBlocks() const;
     static constexpr int kWakeWhenFree = kBlocks / 4;
+    // And the checking side, when it has taken everything, once this many
+    // blocks' bytes are there to take, or the joining is over.
+    static constexpr int kWakeCheckWhenBlocks = kBlocks / 8;
 
     const std::size_t m_nBlockSize;
     const DataFile m_kind;
@@ -110,6 +119,7 @@ private:
     std::condition_variable m_changed;
     State m_state = State::Joining;
     bool m_bJoiningWaits = false;      // for a free block, over the volume itself
+    bool m_bCheckWaits = false;        // for bytes to take
     bool m_bCheckReadsNoMore = false;  // for now: it awaits the data whole, or its check is over
     std::int64_t m_nWritten = 0;
     std::vector<char*> m_freeBlocks;
