@@ -11,6 +11,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/KernelLevel.h"
+#include "base/Simd.h"
+
 namespace lorvik {
 
 namespace detail {
@@ -62,9 +65,19 @@ inline std::uint64_t ByteSumVectors(const char* pData, std::size_t nSize) {
 }
 #endif
 
+#if LORVIK_AVX2
+// Thirty-two bytes at a time, the same way (base/ByteSum.cpp); only where
+// the processor has AVX2.
+std::uint64_t ByteSumAvx2(const char* pData, std::size_t nSize);
+#endif
+
 }  // namespace detail
 
 inline std::uint16_t ByteSum(const char* pData, std::size_t nSize) {
+#if LORVIK_AVX2
+    // Picked by the kernel level, as the stretch judge is.
+    if (KernelLevelInUse() >= KernelLevel::Avx2) return static_cast<std::uint16_t>(detail::ByteSumAvx2(pData, nSize));
+#endif
 #if defined(__SSE2__)
     return static_cast<std::uint16_t>(detail::ByteSumVectors(pData, nSize));
 #else

@@ -9,6 +9,7 @@
 
 #include "base/ByteSum.h"
 #include "support/ByteSum.h"
+#include "support/KernelLevels.h"
 
 namespace lorvik {
 namespace {
@@ -20,6 +21,11 @@ void ExpectAllAgree(const char* p, std::size_t n) {
     EXPECT_EQ(static_cast<std::uint16_t>(detail::ByteSumWords(p, n)), expected) << "length " << n;
 #if defined(__SSE2__)
     EXPECT_EQ(static_cast<std::uint16_t>(detail::ByteSumVectors(p, n)), expected) << "length " << n;
+#endif
+#if LORVIK_AVX2
+    if (BestKernelLevel() >= KernelLevel::Avx2) {
+        EXPECT_EQ(static_cast<std::uint16_t>(detail::ByteSumAvx2(p, n)), expected) << "length " << n;
+    }
 #endif
 }
 
@@ -45,6 +51,23 @@ TEST(ByteSumTest, LongRunsOfHighBytesWrapWithoutLosingCarries) {
 #if defined(__SSE2__)
     EXPECT_EQ(detail::ByteSumVectors(ones.data(), ones.size()), exact);
 #endif
+#if LORVIK_AVX2
+    if (BestKernelLevel() >= KernelLevel::Avx2) {
+        EXPECT_EQ(detail::ByteSumAvx2(ones.data(), ones.size()), exact);
+    }
+#endif
+}
+
+// The sum in use follows the kernel level in use.
+TEST(ByteSumTest, EveryKernelLevelGivesTheSameSum) {
+    std::mt19937 random(11);
+    std::string bytes(70'000, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    const std::uint16_t expected = test::ByteSum(bytes);
+    for (const KernelLevel level : AvailableKernelLevels()) {
+        const test::CScopedKernelLevel use(level);
+        EXPECT_EQ(ByteSum(bytes.data(), bytes.size()), expected) << KernelLevelName(level);
+    }
 }
 
 }  // namespace
