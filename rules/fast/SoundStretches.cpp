@@ -136,9 +136,9 @@ private:
 };
 
 // The loop of each kernel level. Judging records side by side pays with
-// AVX2 (and AVX-512) only: with SSE2 the vectors hold half as many lanes and the gathers
-// and 64-bit compares are missing, and the scalar and SSE2 loops measured
-// faster judging the records one by one.
+// AVX2 (and AVX-512) only: with SSE2 the vectors hold half as many lanes
+// and the gathers and 64-bit compares are missing, and the scalar and SSE2
+// loops measured faster judging the records one by one.
 namespace scalar {
 namespace kernels = scan::scalar;
 #include "rules/fast/SoundRecordKernel.h"
