@@ -1,8 +1,9 @@
-// The kernels the stretch judge runs with, picked once when the program
-// starts: the widest vectors this build and this processor both have. The
-// variable LORVIK_KERNELS (scalar, sse2, avx2 or avx512) asks for a narrower level,
-// and the tests set one with UseKernelLevel to hold each to the same
-// results; neither can pick a level the build or the processor lacks.
+// The kernels the stretch judge (and the byte sum) runs with, picked once
+// when the program starts: the widest vectors this build and this processor
+// both have. The variable LORVIK_KERNELS (scalar, sse2, avx2 or avx512) asks
+// for a narrower level, and the tests set one with UseKernelLevel to hold
+// each to the same results; neither can pick a level the build or the
+// processor lacks.
 #pragma once
 
 #include <string_view>

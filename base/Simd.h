@@ -52,8 +52,8 @@
 // The AVX-512 forms: AVX2's, plus the 512-bit vectors with byte and word
 // elements (AVX-512BW), the 256-bit forms of the new instructions (VL) and
 // DQ, in a region of their own in the same way, picked when the processor
-// has every one of them. They compare 64 bytes at once into a bit mask, and
-// give the AVX2 loops twice the vector registers.
+// has every one of them. Code compiled there has twice the vector registers
+// (ymm16 to ymm31) for AVX2's vectors of 32 bytes.
 #if LORVIK_AVX2
 #define LORVIK_AVX512 1
 // clang-format off

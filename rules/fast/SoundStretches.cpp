@@ -164,9 +164,9 @@ LORVIK_AVX2_END
 
 // The AVX2 loop again, compiled for AVX-512: the same vectors of 32 bytes,
 // but the whole loop, the lanes inlined into it, has twice the vector
-// registers (the lanes of transactions keep more of their windows in them
-// instead of on the stack) and compares into bit masks. Classifying the 64
-// bytes of lines as one 64-byte vector measured slower than as two of 32.
+// registers, so the lanes of transactions keep more of their windows in
+// them instead of on the stack. Classifying the 64 bytes of lines as one
+// 64-byte vector measured slower than as two of 32.
 #if LORVIK_AVX512
 LORVIK_AVX512_BEGIN
 namespace avx512 {
