@@ -37,14 +37,19 @@
 #if LORVIK_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define LORVIK_AVX2 1
 #include <immintrin.h>
+// A region whose functions are compiled for the named processor features
+// (a string literal, as the compiler's target attribute takes it).
+#define LORVIK_PRAGMA(text) _Pragma(#text)
 #if defined(__clang__)
-#define LORVIK_AVX2_BEGIN \
-    _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt\"))), apply_to = function)")
-#define LORVIK_AVX2_END _Pragma("clang attribute pop")
+#define LORVIK_TARGET_BEGIN(features) \
+    LORVIK_PRAGMA(clang attribute push(__attribute__((target(features))), apply_to = function))
+#define LORVIK_TARGET_END LORVIK_PRAGMA(clang attribute pop)
 #else
-#define LORVIK_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt\")")
-#define LORVIK_AVX2_END _Pragma("GCC pop_options")
+#define LORVIK_TARGET_BEGIN(features) LORVIK_PRAGMA(GCC push_options) LORVIK_PRAGMA(GCC target(features))
+#define LORVIK_TARGET_END LORVIK_PRAGMA(GCC pop_options)
 #endif
+#define LORVIK_AVX2_BEGIN LORVIK_TARGET_BEGIN("avx2,bmi,bmi2,popcnt")
+#define LORVIK_AVX2_END LORVIK_TARGET_END
 #else
 #define LORVIK_AVX2 0
 #endif
@@ -56,15 +61,8 @@
 // (ymm16 to ymm31) for AVX2's vectors of 32 bytes.
 #if LORVIK_AVX2
 #define LORVIK_AVX512 1
-// clang-format off
-#if defined(__clang__)
-#define LORVIK_AVX512_BEGIN _Pragma("clang attribute push(__attribute__((target(\"avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq\"))), apply_to = function)")
-#define LORVIK_AVX512_END _Pragma("clang attribute pop")
-#else
-#define LORVIK_AVX512_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq\")")
-#define LORVIK_AVX512_END _Pragma("GCC pop_options")
-#endif
-// clang-format on
+#define LORVIK_AVX512_BEGIN LORVIK_TARGET_BEGIN("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512vl,avx512dq")
+#define LORVIK_AVX512_END LORVIK_TARGET_END
 #else
 #define LORVIK_AVX512 0
 #endif
