@@ -66,3 +66,53 @@
 #else
 #define LORVIK_AVX512 0
 #endif
+
+// Whether every gather checks each lane's index against its table and stops
+// the program with a report when one lies outside (LORVIK_CHECKED_GATHERS,
+// the CMake option of the same name; on in debug, sanitizer and fuzz builds).
+// A kernel bounds its indices itself, so the check finds a kernel whose
+// bound is wrong; every other build keeps each index inside its table by
+// clamping it, silently, so that no bytes of the data can make a gather read
+// outside its table.
+#ifndef LORVIK_CHECKED_GATHERS
+#define LORVIK_CHECKED_GATHERS 0
+#endif
+
+#if LORVIK_AVX2
+#include <cstdint>
+
+namespace lorvik::simd {
+
+// A table of 32-bit entries that lanes look up by gathers: its entries, how
+// many there are, and its name for the report of a stray index.
+struct GatherTable {
+    const std::int32_t* entries;
+    std::int32_t size;
+    const char* name;
+};
+
+// Reports the eight indices of which one was outside the table, and stops
+// the program (base/Simd.cpp).
+[[noreturn, gnu::cold]] void StopAtStrayIndex(const GatherTable& table, const std::int32_t (&indices)[8]);
+
+LORVIK_AVX2_BEGIN
+
+// The only gather of the kernels: the entries of table at the eight lanes'
+// indices. An index outside the table (a negative one too, as an unsigned
+// number it is large) is clamped to the last entry, or stops a checked build.
+[[gnu::always_inline]] inline __m256i Gather(const GatherTable& table, __m256i indices) {
+    const __m256i bounded = _mm256_min_epu32(indices, _mm256_set1_epi32(table.size - 1));
+#if LORVIK_CHECKED_GATHERS
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(bounded, indices)) != -1) {
+        alignas(32) std::int32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), indices);
+        StopAtStrayIndex(table, lanes);
+    }
+#endif
+    return _mm256_i32gather_epi32(table.entries, bounded, 4);
+}
+
+LORVIK_AVX2_END
+
+}  // namespace lorvik::simd
+#endif

@@ -197,10 +197,14 @@ inline constexpr std::array<std::uint8_t, 1000> kAgendaOfDigits = [] {
 
 // The same for an account known to be held at the home bank: the prefix of
 // symbols accounts, or the digits of the number.
+// Digits only mean an agenda: other bytes give 0, undetermined, and never
+// reach outside the table.
 inline int DeriveHomeAgenda(std::string_view prefix, std::string_view account) {
     const bool bSymbols = prefix == "994404";
-    const int index = (account[9] - '0') * 100 + (account[5] - '0') * 10 + (account[7] - '0');
-    const int agenda = detail::kAgendaOfDigits[static_cast<std::size_t>(index)];
+    const auto digit = [&account](std::size_t i) { return static_cast<unsigned>(account[i] - '0'); };
+    const unsigned index = digit(9) * 100 + digit(5) * 10 + digit(7);
+    const bool bDigits = (digit(9) <= 9) & (digit(5) <= 9) & (digit(7) <= 9);
+    const int agenda = bDigits ? detail::kAgendaOfDigits[index] : 0;
     // Without a branch: the kind of account changes from record to record.
     return agenda ^ ((agenda ^ 11) & -static_cast<int>(bSymbols));
 }
@@ -219,12 +223,12 @@ inline bool CheckAgendaGroupCode(int nAgendaDigit, int nGroup, int nTurnoverCode
 }
 
 // The relation transaction type - district (digits 8-9) - agenda digit (6)
-// of a client account number of ten digits.
+// of a client account number of ten digits; any other byte there breaks it.
 inline bool CheckTypeDistrictAgenda(bool bPayment, std::string_view account) {
-    const auto district = static_cast<std::size_t>((account[7] - '0') * 10 + (account[8] - '0'));
-    const int agendaDigit = account[5] - '0';
-    const std::uint16_t mask = detail::kDistricts[bPayment][district];
-    return (mask & (1u << agendaDigit)) != 0;
+    const auto digit = [&account](std::size_t i) { return static_cast<unsigned>(account[i] - '0'); };
+    if ((digit(7) > 9) | (digit(8) > 9) | (digit(5) > 9)) return false;
+    const std::uint16_t mask = detail::kDistricts[bPayment][digit(7) * 10 + digit(8)];
+    return (mask & (1u << digit(5))) != 0;
 }
 
 // bankCode is absent when that field held a non-digit: only the general list

@@ -3,9 +3,10 @@
 // one record in each 32-bit lane of AVX2 vectors, instead of eight times.
 // The records' 64 bytes are loaded and turned so that each vector holds the
 // same four columns of all eight records; digits become numbers by
-// multiply-adds, the tables are looked up by gathers, and every test is a
-// lane mask. Only a record with nothing to report is sound; any other is
-// judged again on its own, rule by rule, which names its faults.
+// multiply-adds, the tables are looked up by gathers (simd::Gather, which
+// keeps every index inside its table), and every test is a lane mask. Only
+// a record with nothing to report is sound; any other is judged again on
+// its own, rule by rule, which names its faults.
 //
 // Held to JudgeSoundTransaction by tests/rules/SoundTransactionTest.cpp and,
 // through the stretch judge, by the tests and fuzzers over whole files.
@@ -80,6 +81,19 @@ inline constexpr std::array<std::int32_t, 200> kDistrictDigits = [] {
     }
     return table;
 }();
+#if LORVIK_AVX2
+// The tables the lanes gather from. The judgement takes them as values, so
+// that a test can put copies of them against an inaccessible page.
+struct GatherTables {
+    simd::GatherTable agendaOfDigits{kAgendaOfDigits.data(), static_cast<std::int32_t>(kAgendaOfDigits.size()),
+                                     "agenda of digits"};
+    simd::GatherTable groupRelation{kGroupRelation.data(), static_cast<std::int32_t>(kGroupRelation.size()),
+                                    "group relation"};
+    simd::GatherTable districtDigits{kDistrictDigits.data(), static_cast<std::int32_t>(kDistrictDigits.size()),
+                                     "district digits"};
+};
+#endif
+
 // The row of the recapitulation by the agenda + 1 of a home-bank account,
 // and 0 for another bank's.
 inline constexpr std::array<std::int8_t, 16> kRowByAgenda = [] {
@@ -122,6 +136,9 @@ struct LaneRules {
     std::int32_t symbolAgendas;
     std::int32_t period;    // the four bytes RRMM, or 0 with noPeriod
     std::int32_t noPeriod;  // all ones when the header has no valid period
+#if LORVIK_AVX2
+    GatherTables tables;
+#endif
 
     explicit LaneRules(const SoundRecordRules& rules) {
         const auto all = [](bool b) { return b ? -1 : 0; };
@@ -336,10 +353,14 @@ inline void Transpose(__m256i (&v)[8]) {
     const __m256i agendaDigit = Byte(w.digits[11], 0);  // column kAccount + 5
     const __m256i digit8 = Byte(w.digits[11], 2);       // column kAccount + 7
     const __m256i lastDigit = Byte(w.digits[12], 0);    // column kAccount + 9
-    const __m256i agendaIndex = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi16(lastDigit, Splat(100)), _mm256_mullo_epi16(agendaDigit, Splat(10))),
-        digit8);
-    const __m256i agendaOfDigits = _mm256_i32gather_epi32(kAgendaOfDigits.data(), agendaIndex, 4);
+    // The tables are looked up by numbers made of the record's bytes, which
+    // are digits only in the usual form; a record of any other form is not
+    // sound whatever its lookups give, and looks up entry 0.
+    const __m256i agendaIndex =
+        _mm256_and_si256(usualForm, _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi16(lastDigit, Splat(100)),
+                                                                      _mm256_mullo_epi16(agendaDigit, Splat(10))),
+                                                     digit8));
+    const __m256i agendaOfDigits = simd::Gather(rules.tables.agendaOfDigits, agendaIndex);
     const __m256i agenda =
         _mm256_and_si256(_mm256_blendv_epi8(agendaOfDigits, Splat(11), Holds(w, "994404", kPrefix)), homeBank);
     const __m256i agendaBit = _mm256_and_si256(_mm256_sllv_epi32(Splat(1), agenda), homeBank);
@@ -348,8 +369,9 @@ inline void Transpose(__m256i (&v)[8]) {
     // district and agenda digit.
     static_assert(kAccount + 3 == 10 * kWindow + 2 && kAccount + 7 == 11 * kWindow + 2);
     const __m256i group = HighHalf(Pairs(w.digits[10]));
-    const __m256i relation = _mm256_i32gather_epi32(
-        kGroupRelation.data(), _mm256_add_epi32(_mm256_mullo_epi16(agendaDigit, Splat(100)), group), 4);
+    const __m256i relation =
+        simd::Gather(rules.tables.groupRelation,
+                     _mm256_and_si256(usualForm, _mm256_add_epi32(_mm256_mullo_epi16(agendaDigit, Splat(100)), group)));
     const __m256i groupSound = _mm256_and_si256(
         ByType(payment, rules.twoDigitCode),
         _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi32(relation, Splat(lorvik::detail::kCode65)),
@@ -357,8 +379,9 @@ inline void Transpose(__m256i (&v)[8]) {
                         _mm256_and_si256(_mm256_cmpeq_epi32(relation, Splat(lorvik::detail::kLemvoCode)),
                                          ByType(payment, rules.lemvoCode))));
     const __m256i district = HighHalf(Pairs(w.digits[11]));
-    const __m256i districtDigits = _mm256_i32gather_epi32(
-        kDistrictDigits.data(), _mm256_add_epi32(district, _mm256_and_si256(payment, Splat(100))), 4);
+    const __m256i districtDigits =
+        simd::Gather(rules.tables.districtDigits,
+                     _mm256_and_si256(usualForm, _mm256_add_epi32(district, _mm256_and_si256(payment, Splat(100)))));
     const __m256i districtSound =
         Not(IsZero(_mm256_and_si256(_mm256_srlv_epi32(districtDigits, agendaDigit), Splat(1))));
 
