@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/KernelLevel.h"
 #include "base/Simd.h"
 
@@ -38,7 +34,7 @@ inline std::uint64_t ByteSumWords(const char* pData, std::size_t nSize) {
     return total;
 }
 
-#if defined(__SSE2__)
+#if LORVIK_SSE2
 // Sixteen bytes at a time: the sum of absolute differences against zero adds
 // each half of a vector into a 64-bit lane, which cannot overflow here.
 inline std::uint64_t ByteSumVectors(const char* pData, std::size_t nSize) {
@@ -73,16 +69,18 @@ std::uint64_t ByteSumAvx2(const char* pData, std::size_t nSize);
 
 }  // namespace detail
 
+// The form of the kernel level in use, as the stretch judge's: the scalar
+// level uses no vectors.
 inline std::uint16_t ByteSum(const char* pData, std::size_t nSize) {
+    const KernelLevel level = KernelLevelInUse();
 #if LORVIK_AVX2
-    // Picked by the kernel level, as the stretch judge is.
-    if (KernelLevelInUse() >= KernelLevel::Avx2) return static_cast<std::uint16_t>(detail::ByteSumAvx2(pData, nSize));
+    if (level >= KernelLevel::Avx2) return static_cast<std::uint16_t>(detail::ByteSumAvx2(pData, nSize));
 #endif
-#if defined(__SSE2__)
-    return static_cast<std::uint16_t>(detail::ByteSumVectors(pData, nSize));
-#else
+#if LORVIK_SSE2
+    if (level >= KernelLevel::Sse2) return static_cast<std::uint16_t>(detail::ByteSumVectors(pData, nSize));
+#endif
+    (void)level;
     return static_cast<std::uint16_t>(detail::ByteSumWords(pData, nSize));
-#endif
 }
 
 }  // namespace lorvik

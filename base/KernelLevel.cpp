@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 
 #include "base/Simd.h"
 
@@ -36,15 +37,24 @@ KernelLevel FindBestLevel() {
     return LORVIK_SSE2 ? KernelLevel::Sse2 : KernelLevel::Scalar;
 }
 
-// The level asked for by LORVIK_KERNELS, when it is available; else the best.
-KernelLevel FirstLevel() {
-    const KernelLevel best = BestKernelLevel();
-    if (const char* pAsked = std::getenv("LORVIK_KERNELS")) {
-        for (KernelLevel level : AvailableKernelLevels()) {
-            if (KernelLevelName(level) == pAsked) return level;
-        }
+const char* RequestedLevelName() {
+    const char* pAsked = std::getenv("LORVIK_KERNELS");
+    return pAsked != nullptr && *pAsked != '\0' ? pAsked : nullptr;
+}
+
+// The available level that name names.
+std::optional<KernelLevel> AvailableLevelNamed(std::string_view name) {
+    for (KernelLevel level : AvailableKernelLevels()) {
+        if (KernelLevelName(level) == name) return level;
     }
-    return best;
+    return std::nullopt;
+}
+
+// The level asked for by LORVIK_KERNELS, when it is available; else the best
+// (the programs refuse to start with any other value).
+KernelLevel FirstLevel() {
+    const char* pAsked = RequestedLevelName();
+    return pAsked ? AvailableLevelNamed(pAsked).value_or(BestKernelLevel()) : BestKernelLevel();
 }
 
 std::atomic<KernelLevel>& LevelInUse() {
@@ -75,6 +85,16 @@ std::vector<KernelLevel> AvailableKernelLevels() {
     if (BestKernelLevel() >= KernelLevel::Avx2) levels.push_back(KernelLevel::Avx2);
     if (BestKernelLevel() >= KernelLevel::Avx512) levels.push_back(KernelLevel::Avx512);
     return levels;
+}
+
+std::string KernelLevelRequestProblem() {
+    const char* pAsked = RequestedLevelName();
+    if (pAsked == nullptr || AvailableLevelNamed(pAsked)) return {};
+    std::string problem = "LORVIK_KERNELS=";
+    for (const char* p = pAsked; *p != '\0' && p - pAsked < 40; ++p) problem += *p >= 0x20 && *p < 0x7F ? *p : '?';
+    problem += " names no kernel level of this program and processor; they are:";
+    for (KernelLevel level : AvailableKernelLevels()) (problem += ' ') += KernelLevelName(level);
+    return problem;
 }
 
 KernelLevel KernelLevelInUse() { return LevelInUse().load(std::memory_order_relaxed); }

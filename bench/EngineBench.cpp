@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/Clock.h"
+#include "base/KernelLevel.h"
 #include "engine/DataChecker.h"
 #include "engine/UiServices.h"
 #include "tools/generator/DataGenerator.h"
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
     argc = nKept;
     if (g_nRecords < 1) {
         std::cerr << "lorvik-bench-engine: --records needs a number of 1 or more\n";
+        return 64;
+    }
+    if (const std::string problem = lorvik::KernelLevelRequestProblem(); !problem.empty()) {
+        std::cerr << "lorvik-bench-engine: " << problem << '\n';
         return 64;
     }
     benchmark::Initialize(&argc, argv);

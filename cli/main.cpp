@@ -20,6 +20,7 @@
 #include "cli/FileCheck.h"
 #include "cli/Report.h"
 #include "base/Clock.h"
+#include "base/KernelLevel.h"
 #include "base/ProgramVersion.h"
 #include "base/TempFileGuard.h"
 
@@ -132,6 +133,11 @@ int main(int argc, char** argv) {
         return app.exit(e);  // --help, --version
     } catch (const CLI::ParseError& e) {
         std::cerr << "lorvik-check: " << e.what() << "\n\n" << app.help();
+        return kUsage;
+    }
+
+    if (const std::string problem = KernelLevelRequestProblem(); !problem.empty()) {
+        std::cerr << "lorvik-check: " << problem << '\n';
         return kUsage;
     }
 

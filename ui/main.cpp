@@ -6,8 +6,10 @@
 // The dialog is a program of its own (see ui/DialogLauncher.h).
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/UnattendedCheck.h"
+#include "base/KernelLevel.h"
 #include "base/ProgramVersion.h"
 #include "base/SystemError.h"
 #include "ui/DialogLauncher.h"
@@ -47,6 +49,10 @@ int RunOption(const char* pszOption) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::string problem = lorvik::KernelLevelRequestProblem(); !problem.empty()) {
+        std::fprintf(stderr, "lorvik: %s\n", problem.c_str());
+        return lorvik::kErrorInvalidParameter;
+    }
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') return RunOption(argv[1]);
     if (argc == 3) return lorvik::ExitStatusOf(lorvik::RunUnattendedCheckOnConsole(argv[1], argv[2]));
     return lorvik::LaunchDialog(argc, argv);

@@ -60,22 +60,29 @@ inline int SymbolOfTag(PaddedView line) {
 }
 
 // A symbol line its tag picked is sound with 1 to 10 digits after the tag
-// and its CR.
-inline bool IsSoundSymbolLine(PaddedView line) {
+// and its CR. nonDigits: the bits of its first 16 bytes that are not digits,
+// by the byte scan of the level in use (scan::NonDigitBits).
+inline bool IsSoundSymbolLineBy(PaddedView line, std::uint64_t nonDigits) {
     const char* p = line.data();
     const std::size_t n = line.size();
     if (n < 5 || n > static_cast<std::size_t>(kSymbolLineLimit) || p[n - 1] != '\r') return false;
-    return (scan::NonDigitBits(p, 1) & scan::Columns(3, static_cast<int>(n) - 1)) == 0;
+    return (nonDigits & scan::Columns(3, static_cast<int>(n) - 1)) == 0;
 }
 
 // A text line read with its limit of 21 bytes is sound with its tag, 1 to
-// 17 allowed characters and its CR.
-inline bool IsSoundTextLine(PaddedView line) {
+// 17 allowed characters and its CR. nonPlain: the bits of its first 32 bytes
+// that are not printable ASCII (scan::NonPlainTextBits), which the character
+// table then decides.
+inline bool IsSoundTextLineBy(PaddedView line, std::uint64_t nonPlain) {
     const char* p = line.data();
     const std::size_t n = line.size();
     if (n < 5 || n > static_cast<std::size_t>(kTextLineLimit) || p[n - 1] != '\r' || !SameBytes<3>(p, "TE:"))
         return false;
-    return scan::FindDisallowedIn<2>(p, 3, static_cast<int>(n) - 1) == scan::kNoColumn;
+    return scan::detail::RefusedAmong(p, nonPlain & scan::Columns(3, static_cast<int>(n) - 1)) == 0;
 }
+
+// The same with the build's byte scans, for a line at a time.
+inline bool IsSoundSymbolLine(PaddedView line) { return IsSoundSymbolLineBy(line, scan::NonDigitBits(line.data(), 1)); }
+inline bool IsSoundTextLine(PaddedView line) { return IsSoundTextLineBy(line, scan::NonPlainTextBits(line.data(), 2)); }
 
 }  // namespace lorvik

@@ -1,13 +1,58 @@
 // The stretch judge's loop over records, written once and compiled once for
 // each kernel level: rules/fast/SoundStretches.cpp includes it inside each
-// level's namespace (and, for AVX2, inside its target region), where
-// `kernels` names that level's byte scans and LORVIK_TRANSACTIONS_IN_LANES
-// (a macro, as only AVX2 has the lanes) says whether records are judged
-// eight side by side or one by one. It includes nothing itself, and
-// everything it calls that is not a byte scan or a judge in lanes is the
-// same for every level.
+// level's namespace (and, for AVX2, inside its target region). It includes
+// nothing itself; what it takes from the file that includes it:
+//   kernels    the level's byte scans (a namespace of base/ByteScans.h);
+//   sums       the level's weighted sums of a record (of SoundTransaction.h);
+//   LORVIK_TRANSACTIONS_IN_LANES   1 where records are judged eight side by
+//              side (only AVX2 has the lanes), else records one by one;
+//   OpenStretch, After, kWholeLineSpan, kRecordLimit   the stretch being
+//              judged, the start of the line after a CR, and the room a line
+//              needs to be judged here, the same for every level.
+// Everything else it calls is the same for every level and takes the
+// level's scans as arguments, so that the scalar level uses no vectors.
 //
 // No include guard: each inclusion is another level's copy.
+
+// The CR that ends a line read with the limit, or nullptr when the limit
+// cuts the line first.
+[[gnu::always_inline]] inline const char* LineEnd(const char* line, std::size_t limit) {
+    const std::uint64_t inLimit = ~0ull >> (64 - limit);
+    const std::uint64_t bits = kernels::CrBits(line, static_cast<int>((limit + 15) / 16)) & inLimit;
+    return bits == 0 ? nullptr : line + __builtin_ctzll(bits);
+}
+
+// The lines after a sound transaction record, one by one: its text line at
+// next, and its symbol lines. Where the line after them begins, with the
+// record's number of lines, or nullptr. Room for a line and the byte after
+// it (kWholeLineSpan) at next. On the AVX2 level, for the records whose
+// lines do not fit the 64 classified bytes it judges them from
+// (rules/fast/SoundLinesLanes.h).
+inline const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLines) {
+    const char* cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
+    if (cr == nullptr || !IsSoundTextLineBy(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1)),
+                                            kernels::NonPlainTextBits(next, 2)))
+        return nullptr;
+    next = After(cr);
+    nLines = 2;
+    for (int nNext = 0;;) {
+        // What follows must be seen whole to tell whether it is a symbol line.
+        if (end - next < kWholeLineSpan) return nullptr;
+        // A symbol tag has no CR, so the line is longer than the tag and the
+        // tag alone tells a symbol line; any other line ends the record.
+        const int nSymbol = SymbolOfTag(PaddedView::Assume(next, kRecordLimit));
+        if (nSymbol < nNext || nSymbol >= kSymbolCount) return next;
+        // A sound symbol line ends within 14 bytes; the line read with its
+        // limit is that long.
+        cr = LineEnd(next, static_cast<std::size_t>(kSymbolLineLimit));
+        if (cr == nullptr || !IsSoundSymbolLineBy(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1)),
+                                                  kernels::NonDigitBits(next, 1)))
+            return nullptr;
+        nNext = nSymbol + 1;
+        next = After(cr);
+        ++nLines;
+    }
+}
 
 // The line after a transaction record's line.
 [[gnu::always_inline]] inline const char* TextLineOf(const char* line) {
@@ -15,6 +60,11 @@
 }
 
 #if LORVIK_TRANSACTIONS_IN_LANES
+
+// Out of the loop: few records' lines need it.
+[[gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end, std::uint32_t& nLines) {
+    return SoundLinesAt(next, end, nLines);
+}
 
 // Records taken eight at a time, their transaction records judged side by
 // side. Where each record begins is found ahead, as the next "BZ:" line in
@@ -112,7 +162,9 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
 [[gnu::always_inline]] inline const char* SoundRecordAt(const char* line, const char* end,
                                                         const SoundRecordRules& rules, SoundRecord& sound,
                                                         std::uint32_t& nLines) {
-    if (!HasUsualFormAt(line) || !JudgeSoundTransaction(line, rules, sound)) return nullptr;
+    if (!HasUsualFormAt(line) || !JudgeSoundTransactionBy(line, rules, sums::ClientAccountSums(line + record::kPrefix),
+                                                          sums::SpecificSymbolSum(line), sound))
+        return nullptr;
     const char* const next = TextLineOf(line);
     if (end - next < kWholeLineSpan) return nullptr;
     return SoundLinesAt(next, end, nLines);

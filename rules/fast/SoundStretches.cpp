@@ -23,50 +23,8 @@ constexpr std::size_t kRecordLimit = record::kRecordLength;
 constexpr std::ptrdiff_t kWholeLineSpan = static_cast<std::ptrdiff_t>(kRecordLimit) + 1;
 static_assert(kWholeLineSpan >= static_cast<std::ptrdiff_t>(PaddedView::kReadable));
 
-// The CR that ends a line read with the limit, or nullptr when the limit
-// cuts the line first.
-const char* LineEnd(const char* line, std::size_t limit) {
-    const std::uint64_t inLimit = ~0ull >> (64 - limit);
-    const std::uint64_t bits = scan::CrBits(line, static_cast<int>((limit + 15) / 16)) & inLimit;
-    return bits == 0 ? nullptr : line + __builtin_ctzll(bits);
-}
-
 // The start of the line after the one ending in the CR at cr.
 const char* After(const char* cr) { return cr[1] == '\n' ? cr + 2 : cr + 1; }
-
-// The lines after a sound transaction record, one by one: its text line at
-// next, and its symbol lines. Where the line after them begins, with the
-// record's number of lines, or nullptr. For the scalar and SSE2 levels, and
-// on the AVX2 level for records whose lines do not fit the 64 classified
-// bytes it judges them from (rules/fast/SoundLinesLanes.h).
-const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLines) {
-    const char* cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
-    if (cr == nullptr || !IsSoundTextLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1))))
-        return nullptr;
-    next = After(cr);
-    nLines = 2;
-    for (int nNext = 0;;) {
-        // What follows must be seen whole to tell whether it is a symbol line.
-        if (end - next < kWholeLineSpan) return nullptr;
-        // A symbol tag has no CR, so the line is longer than the tag and the
-        // tag alone tells a symbol line; any other line ends the record.
-        const int nSymbol = SymbolOfTag(PaddedView::Assume(next, kRecordLimit));
-        if (nSymbol < nNext || nSymbol >= kSymbolCount) return next;
-        // A sound symbol line ends within 14 bytes; the line read with its
-        // limit is that long.
-        cr = LineEnd(next, static_cast<std::size_t>(kSymbolLineLimit));
-        if (cr == nullptr || !IsSoundSymbolLine(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1))))
-            return nullptr;
-        nNext = nSymbol + 1;
-        next = After(cr);
-        ++nLines;
-    }
-}
-
-[[maybe_unused, gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end,
-                                                                  std::uint32_t& nLines) {
-    return SoundLinesAt(next, end, nLines);
-}
 
 // A stretch being judged: begun at a transaction record, its records taken
 // one after the other, ended where the line after the last begins. The rows
@@ -141,20 +99,25 @@ private:
 // loops measured faster judging the records one by one.
 namespace scalar {
 namespace kernels = scan::scalar;
+namespace sums = record::scalar;
 #include "rules/fast/SoundRecordKernel.h"
 }  // namespace scalar
 
 #if LORVIK_SSE2
 namespace sse2 {
 namespace kernels = scan::sse2;
+namespace sums = record::sse2;
 #include "rules/fast/SoundRecordKernel.h"
 }  // namespace sse2
 #endif
 
+// The sums of a record stay SSE2's on the levels above: the lanes compute
+// their own, and SSE2's serve a record judged alone.
 #if LORVIK_AVX2
 LORVIK_AVX2_BEGIN
 namespace avx2 {
 namespace kernels = scan::avx2;
+namespace sums = record::sse2;
 #define LORVIK_TRANSACTIONS_IN_LANES 1
 #include "rules/fast/SoundRecordKernel.h"
 #undef LORVIK_TRANSACTIONS_IN_LANES
@@ -171,6 +134,7 @@ LORVIK_AVX2_END
 LORVIK_AVX512_BEGIN
 namespace avx512 {
 namespace kernels = scan::avx2;
+namespace sums = record::sse2;
 #define LORVIK_TRANSACTIONS_IN_LANES 1
 #include "rules/fast/SoundRecordKernel.h"
 #undef LORVIK_TRANSACTIONS_IN_LANES

@@ -139,9 +139,12 @@ struct SoundRecordRules {
 
 // For a record of the usual form: true, with what it adds, when no rule has
 // anything to say about it. Inlined into the stretch judge's loop, where the
-// call itself would cost a tenth of the judgement.
-[[gnu::always_inline]] inline bool JudgeSoundTransaction(const char* p, const SoundRecordRules& rules,
-                                                         SoundRecord& sound) {
+// call itself would cost a tenth of the judgement. sums and nSymbolSum: the
+// record's weighted sums (record::ClientAccountSums, SpecificSymbolSum) by
+// the kernel level in use.
+[[gnu::always_inline]] inline bool JudgeSoundTransactionBy(const char* p, const SoundRecordRules& rules,
+                                                           record::AccountSums sums, int nSymbolSum,
+                                                           SoundRecord& sound) {
     using namespace record;
     const int nType = (p[kType] - '0') * 10 + (p[kType + 1] - '0');
     const bool bPayment = nType == 11;
@@ -151,7 +154,6 @@ struct SoundRecordRules {
     const std::string_view date(p + kDate, 6);
     const bool bPeriod = !header.bPeriod || SameBytes<4>(header.period, p + kDate);
 
-    const AccountSums sums = ClientAccountSums(p + kPrefix);
     const char* prefix = p + kPrefix;
     const std::string_view account(p + kAccount, 10);
     const char* specificSymbol = p + kSpecificSymbol;
@@ -167,7 +169,7 @@ struct SoundRecordRules {
     // Agenda 0 and no agenda bit for another bank, without a branch.
     const int nAgenda = DeriveHomeAgenda(std::string_view(prefix, 6), account) & -static_cast<int>(bHomeBank);
     const std::uint32_t agenda = (1u << nAgenda) & -static_cast<std::uint32_t>(bHomeBank);
-    const bool bBadSymbol = SameBytes<10>(specificSymbol, "0000000000") | (SpecificSymbolSum(p) % 10 != 0);
+    const bool bBadSymbol = SameBytes<10>(specificSymbol, "0000000000") | (nSymbolSum % 10 != 0);
     const int nAgendaDigit = account[5] - '0';
     const int nGroup = (account[3] - '0') * 10 + (account[4] - '0');
 
@@ -181,6 +183,13 @@ struct SoundRecordRules {
     if (!bFieldsSound || bAccountFault || !IsValidDate(date, DateKind::YYMMDD)) return false;
     sound = {nType, WideDigitsValue(p + kAmount, 15), RecapRowOf(bHomeBank, nAgenda)};
     return true;
+}
+
+// The same with the build's sums, for a record at a time.
+[[gnu::always_inline]] inline bool JudgeSoundTransaction(const char* p, const SoundRecordRules& rules,
+                                                         SoundRecord& sound) {
+    return JudgeSoundTransactionBy(p, rules, record::ClientAccountSums(p + record::kPrefix),
+                                   record::SpecificSymbolSum(p), sound);
 }
 
 inline bool JudgeSoundTransaction(const char* p, const SoundRecordContext& header, SoundRecord& sound) {

@@ -19,7 +19,7 @@ void ExpectAllAgree(const char* p, std::size_t n) {
     const std::uint16_t expected = test::ByteSum(std::string_view(p, n));
     EXPECT_EQ(ByteSum(p, n), expected) << "length " << n;
     EXPECT_EQ(static_cast<std::uint16_t>(detail::ByteSumWords(p, n)), expected) << "length " << n;
-#if defined(__SSE2__)
+#if LORVIK_SSE2
     EXPECT_EQ(static_cast<std::uint16_t>(detail::ByteSumVectors(p, n)), expected) << "length " << n;
 #endif
 #if LORVIK_AVX2
@@ -48,7 +48,7 @@ TEST(ByteSumTest, LongRunsOfHighBytesWrapWithoutLosingCarries) {
     const std::uint64_t exact = static_cast<std::uint64_t>(ones.size()) * 255;
     EXPECT_EQ(ByteSum(ones.data(), ones.size()), static_cast<std::uint16_t>(exact % 65536));
     EXPECT_EQ(detail::ByteSumWords(ones.data(), ones.size()), exact);
-#if defined(__SSE2__)
+#if LORVIK_SSE2
     EXPECT_EQ(detail::ByteSumVectors(ones.data(), ones.size()), exact);
 #endif
 #if LORVIK_AVX2
