@@ -4,11 +4,13 @@
 // they are joined for a check that goes along with the joining.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "base/ByteRoom.h"
 #include "rules/fast/SoundStretch.h"
 
 namespace lorvik {
@@ -34,18 +36,21 @@ public:
     virtual std::span<const SoundStretch> SoundStretches() { return {}; }
 };
 
-// Bytes held in memory, handed out in one chunk.
+// Bytes held in memory, handed out in one chunk, in a room of their own
+// size (against a guard page when they are on).
 class CMemorySource : public CDataSource {
 public:
-    explicit CMemorySource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit CMemorySource(std::string_view bytes) : m_bytes(bytes.size()) {
+        if (!bytes.empty()) std::memcpy(m_bytes.data(), bytes.data(), bytes.size());
+    }
     std::string_view NextChunk() override {
         if (m_bDone) return {};
         m_bDone = true;
-        return m_bytes;
+        return {m_bytes.data(), m_bytes.size()};
     }
 
 private:
-    std::string m_bytes;
+    ByteRoom m_bytes;
     bool m_bDone = false;
 };
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
+#include "base/ByteRoom.h"
 #include "base/PaddedView.h"
 
 namespace lorvik {
@@ -43,29 +43,29 @@ public:
     void reserve(std::size_t n) {
         n = std::max(n, kReadable);
         if (n <= m_nCapacity) return;
-        auto pRoom = std::make_unique<char[]>(n);
-        if (m_nSize > 0) std::memcpy(pRoom.get(), m_pData, m_nSize);
-        m_pRoom = std::move(pRoom);
-        m_pData = m_pRoom.get();
+        ByteRoom room = ByteRoom::Cleared(n);
+        if (m_nSize > 0) std::memcpy(room.data(), m_pData, m_nSize);
+        m_room = std::move(room);
+        m_pData = m_room.data();
         m_nCapacity = n;
     }
 
     void clear() {
-        m_pData = m_pRoom.get();
+        m_pData = m_room.data();
         m_nSize = 0;
     }
 
     void assign(const char* p, std::size_t n) {
         reserve(n);
-        if (n > 0) std::memmove(m_pRoom.get(), p, n);
-        m_pData = m_pRoom.get();
+        if (n > 0) std::memmove(m_room.data(), p, n);
+        m_pData = m_room.data();
         m_nSize = n;
     }
 
     void append(const char* p, std::size_t n) {
-        if (m_pData != m_pRoom.get()) assign(m_pData, m_nSize);  // a viewed line becomes the room's own
+        if (m_pData != m_room.data()) assign(m_pData, m_nSize);  // a viewed line becomes the room's own
         if (m_nSize + n > m_nCapacity) reserve(std::max(m_nSize + n, 2 * m_nCapacity));
-        if (n > 0) std::memcpy(m_pRoom.get() + m_nSize, p, n);
+        if (n > 0) std::memcpy(m_room.data() + m_nSize, p, n);
         m_nSize += n;
     }
 
@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    std::unique_ptr<char[]> m_pRoom;
+    ByteRoom m_room;
     const char* m_pData = nullptr;  // the room, or bytes viewed in place
     std::size_t m_nCapacity = 0;
     std::size_t m_nSize = 0;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "base/ByteRoom.h"
 #include "base/FileDescriptor.h"
 #include "engine/DataSource.h"
 #include "input/TempFile.h"
@@ -29,7 +29,7 @@ private:
     std::unique_ptr<TempFile> m_pTemp;  // removed after the descriptor is closed
     FileDescriptor m_file;
     std::int64_t m_nLeft;
-    std::vector<char> m_window;
+    ByteRoom m_window;
 };
 
 // A single volume that is the whole data, read where it is by the check

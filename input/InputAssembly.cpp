@@ -201,13 +201,13 @@ bool InputAssembly::ReadInPlace(const std::string& strPath, FileDescriptor&& vol
 // short ends early), and takes the byte sum of every byte on the way.
 void InputAssembly::HandOverInPlace(std::int64_t nSize) {
     const FileDescriptor& volume = m_pStream->Data();
-    std::unique_ptr<char[]> ownBlock;  // for the bytes read while the check reads no more
+    ByteRoom ownBlock;  // for the bytes read while the check reads no more
     char* pHanded = nullptr;
     const GiveBackUnused giveBack{m_pStream, pHanded};
     for (std::int64_t nOffset = 0; nOffset < nSize;) {
         pHanded = m_pStream->TakeFreeBlock();
-        if (pHanded == nullptr && !ownBlock) ownBlock = std::make_unique_for_overwrite<char[]>(m_pStream->BlockSize());
-        char* const pBlock = pHanded ? pHanded : ownBlock.get();
+        if (pHanded == nullptr && ownBlock.data() == nullptr) ownBlock = ByteRoom(m_pStream->BlockSize());
+        char* const pBlock = pHanded ? pHanded : ownBlock.data();
         const auto nWanted = static_cast<std::size_t>(
             std::min<std::int64_t>(nSize - nOffset, static_cast<std::int64_t>(m_pStream->BlockSize())));
         const std::size_t nRead = volume.ReadAt(pBlock, nWanted, nOffset);
@@ -258,13 +258,13 @@ bool InputAssembly::AppendVolume(const std::string& strPath) {
     // along, a block of its stream is read into when one is free, and handed
     // over once written; the blocks are then the stream's size.
     const std::size_t nBlockSize = m_pStream ? m_pStream->BlockSize() : kBlockSize;
-    const auto ownBlock = std::make_unique_for_overwrite<char[]>(nBlockSize);
+    const ByteRoom ownBlock(nBlockSize);
     std::int64_t nBlocks = 0;
     char* pHanded = nullptr;
     const GiveBackUnused giveBack{m_pStream, pHanded};
     for (;;) {
         if (pHanded == nullptr && m_pStream) pHanded = m_pStream->TakeFreeBlock();
-        char* const pBlock = pHanded ? pHanded : ownBlock.get();
+        char* const pBlock = pHanded ? pHanded : ownBlock.data();
         const std::size_t nRead = volume.ReadSome(pBlock, nBlockSize);
         if (nRead == 0) break;
         temp.WriteAll(pBlock, nRead);

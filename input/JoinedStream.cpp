@@ -25,7 +25,7 @@ CJoinedStream::CJoinedStream(FileDescriptor data, DataFile kind, std::size_t nBl
 
 std::vector<SoundStretch>& CJoinedStream::StretchesOf(const char* pBlock) {
     for (BlockRoom& room : m_blocks) {
-        if (room.bytes.get() == pBlock) return room.stretches;
+        if (room.bytes.data() == pBlock) return room.stretches;
     }
     throw std::logic_error("CJoinedStream: a block of another stream");
 }
@@ -58,8 +58,8 @@ char* CJoinedStream::TakeFreeBlock() {
         m_bJoiningWaits = false;
     }
     if (m_freeBlocks.empty() && m_blocks.size() < static_cast<std::size_t>(kBlocks)) {
-        m_blocks.push_back({std::make_unique_for_overwrite<char[]>(m_nBlockSize), {}});
-        return m_blocks.back().bytes.get();
+        m_blocks.push_back({ByteRoom(m_nBlockSize), {}});
+        return m_blocks.back().bytes.data();
     }
     if (m_freeBlocks.empty()) return nullptr;
     char* p = m_freeBlocks.back();
@@ -192,15 +192,15 @@ std::string_view CJoinedStream::NextChunk() {
 // are in the data file already.
 std::string_view CJoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd) {
     const auto nWanted = static_cast<std::size_t>(std::min<std::int64_t>(nEnd - m_nReadPos, kWindowSize));
-    if (!m_window) m_window = std::make_unique_for_overwrite<char[]>(kWindowSize);
+    if (m_window.data() == nullptr) m_window = ByteRoom(kWindowSize);
     const std::int64_t nFrom = m_nReadPos;
     lock.unlock();
     // Fewer bytes when the file was cut short meanwhile: the data ends there.
-    const std::size_t nHave = m_data.ReadAt(m_window.get(), nWanted, nFrom);
+    const std::size_t nHave = m_data.ReadAt(m_window.data(), nWanted, nFrom);
     lock.lock();
     m_nReadPos = nFrom + static_cast<std::int64_t>(nHave);
     m_bCutShort = nHave < nWanted;
-    return {m_window.get(), nHave};
+    return {m_window.data(), nHave};
 }
 
 }  // namespace lorvik

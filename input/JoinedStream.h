@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ByteRoom.h"
 #include "base/FileDescriptor.h"
 #include "engine/DataSource.h"
 #include "input/TempFile.h"
@@ -134,7 +135,7 @@ private:
     // and the stretches found in each: filled by the joining side before the
     // block is handed over, read by the checking side while it holds it.
     struct BlockRoom {
-        std::unique_ptr<char[]> bytes;
+        ByteRoom bytes;
         std::vector<SoundStretch> stretches;
     };
     std::vector<BlockRoom> m_blocks;  // guarded while it grows
@@ -142,8 +143,8 @@ private:
     // The checking side's own.
     char* m_pCurrentBlock = nullptr;
     std::int64_t m_nReadPos = 0;
-    bool m_bCutShort = false;          // the file ended before the bytes reported
-    std::unique_ptr<char[]> m_window;  // made on the first read from the file
+    bool m_bCutShort = false;  // the file ended before the bytes reported
+    ByteRoom m_window;         // made on the first read from the file
     FileDescriptor m_data;
     std::unique_ptr<TempFile> m_pTemp;
 };

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/ByteRoom.h"
 #include "base/KernelLevel.h"
 #include "rules/AccountTables.h"
 #include "rules/fast/SoundTransactionLanes.h"
@@ -291,6 +293,72 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
     }
     EXPECT_GT(nSound, kRounds * 8 / 10);
     EXPECT_LT(nSound, kRounds * 8 * 9 / 10);
+}
+
+// The lanes look their tables up by numbers made of the records' bytes,
+// whatever those hold. With copies of the tables against an inaccessible
+// page, at their end and then at their start, and the records' bytes ending
+// where another one begins, records damaged anywhere (bytes of any value in
+// the account's digits above all) must be judged as with the tables in
+// place, and as each record judged alone, without a read outside.
+TEST(SoundTransaction, EightSideBySideReadOnlyTheirRecordsAndTables) {
+    if (BestKernelLevel() < KernelLevel::Avx2) GTEST_SKIP() << "this processor has no AVX2";
+    if (!GuardPagesAvailable()) GTEST_SKIP() << "no guard pages on this system";
+    const auto guardedCopy = [](const simd::GatherTable& table, ByteRoom::GuardAt edge) {
+        const std::size_t nBytes = static_cast<std::size_t>(table.size) * sizeof(std::int32_t);
+        ByteRoom room = ByteRoom::AgainstGuardPage(nBytes, edge);
+        std::memcpy(room.data(), table.entries, nBytes);
+        return room;
+    };
+    CRecordMaker maker(4096);
+    for (const ByteRoom::GuardAt edge : {ByteRoom::GuardAt::End, ByteRoom::GuardAt::Start}) {
+        const lanes::GatherTables inPlace;
+        const ByteRoom agenda = guardedCopy(inPlace.agendaOfDigits, edge);
+        const ByteRoom relation = guardedCopy(inPlace.groupRelation, edge);
+        const ByteRoom districts = guardedCopy(inPlace.districtDigits, edge);
+        int nDamaged = 0;
+        for (int round = 0; round < 3000; ++round) {
+            const HeaderState state = maker.Header();
+            const SoundRecordRules rules(
+                SoundRecordContext::Of(state.nPayment, state.nCollection, state.period, state.bExemption));
+            std::string bytes;
+            std::int32_t at[8];
+            for (std::int32_t& nAt : at) {
+                std::string record = maker.Record();
+                record.resize(64, '0');
+                for (int nDamage = maker.Below(4); nDamage > 0; --nDamage) {
+                    const int nColumn = maker.OneIn(2) ? record::kAccount + maker.Below(10) : 3 + maker.Below(61);
+                    record[static_cast<std::size_t>(nColumn)] = static_cast<char>(maker.Below(256));
+                    ++nDamaged;
+                }
+                if (!bytes.empty()) bytes += "\r\n";
+                nAt = static_cast<std::int32_t>(bytes.size());
+                bytes += record;
+            }
+            const ByteRoom records = ByteRoom::AgainstGuardPage(bytes.size());
+            std::memcpy(records.data(), bytes.data(), bytes.size());
+
+            lanes::LaneRules guarded(rules);
+            guarded.tables.agendaOfDigits.entries = reinterpret_cast<const std::int32_t*>(agenda.data());
+            guarded.tables.groupRelation.entries = reinterpret_cast<const std::int32_t*>(relation.data());
+            guarded.tables.districtDigits.entries = reinterpret_cast<const std::int32_t*>(districts.data());
+            lanes::EightJudged judged;
+            lanes::avx2::JudgeEightTransactionsAt(records.data(), at, guarded, judged);
+            lanes::EightJudged expected;
+            lanes::avx2::JudgeEightTransactionsAt(bytes.data(), at, lanes::LaneRules(rules), expected);
+            ASSERT_EQ(judged.nSound, expected.nSound);
+            for (int i = 0; i < 8; ++i) {
+                const char* const record = bytes.data() + at[i];
+                SoundRecord sound;
+                const bool bSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, rules, sound);
+                ASSERT_EQ((judged.nSound >> i) & 1u, static_cast<unsigned>(bSound)) << std::string(record, 64);
+                if (bSound) {
+                    ASSERT_EQ(static_cast<RecapRow>(judged.row[i]), sound.row);
+                }
+            }
+        }
+        EXPECT_GT(nDamaged, 3000 * 8);
+    }
 }
 #endif
 
