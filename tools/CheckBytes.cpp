@@ -1,14 +1,35 @@
-// Prints the protocol of a data file checked as it stands (one volume, no
-// questions), converted to UTF-8: a quick look at what the engine says.
+// Prints the protocol of a data file checked as it stands (no questions): a
+// quick look at what the engine says, converted to UTF-8.
+//
+// It is also the reference that tests hold `lorvik INPUT OUTPUT` to: with
+// --rule-by-rule every line is judged by its plain rules alone, with no
+// shortcut and no vector kernel, and with --raw the protocol comes out as
+// lorvik writes it into OUTPUT (Windows-1250, CR LF), byte for byte. Several
+// files are the volumes of one data file in their order, joined one after the
+// other as lorvik joins them; the protocol names the first, and the byte sum
+// covers every byte of them all.
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
-#include "engine/DataChecker.h"
 #include "base/TextCodec.h"
+#include "engine/DataChecker.h"
+#include "input/VolumeNames.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: lorvik-check-bytes [--rule-by-rule] [--raw] FILE...\n"
+    "Checks the data file made of the volumes FILE... (joined in their order)\n"
+    "and prints its protocol in UTF-8.\n"
+    "\n"
+    "  --rule-by-rule  judge every line by its rules alone (the reference check)\n"
+    "  --raw           print the protocol's bytes as lorvik writes them\n"
+    "                  (Windows-1250, CR LF) instead of UTF-8\n";
 
 class CQuietServices : public lorvik::CNoDialogServices {
 public:
@@ -18,27 +39,82 @@ public:
     }
 };
 
+struct Options {
+    bool bRuleByRule = false;
+    bool bRaw = false;
+    std::vector<std::string> files;
+};
+
+// The options and files of the command line; false for a command line that
+// is not one (the message is printed).
+bool ParseArguments(int argc, char** argv, Options& options) {
+    bool bFilesOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (bFilesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.files.push_back(arg);
+        } else if (arg == "--") {
+            bFilesOnly = true;
+        } else if (arg == "--rule-by-rule") {
+            options.bRuleByRule = true;
+        } else if (arg == "--raw") {
+            options.bRaw = true;
+        } else {
+            std::cerr << "lorvik-check-bytes: unknown option '" << arg << "'\n" << kUsage;
+            return false;
+        }
+    }
+    if (options.files.empty()) {
+        std::cerr << kUsage;
+        return false;
+    }
+    return true;
+}
+
+// Appends the file's bytes to data; false when it cannot be read.
+bool AppendFile(const std::string& strPath, std::string& data) {
+    std::ifstream in(strPath, std::ios::binary);
+    if (!in) return false;
+    data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: lorvik-check-bytes FILE\n";
-        return 64;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage;
+        return 0;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << "cannot open " << argv[1] << '\n';
-        return 2;
+    Options options;
+    if (!ParseArguments(argc, argv, options)) return 64;
+
+    std::string bytes;
+    for (const std::string& file : options.files) {
+        if (!AppendFile(file, bytes)) {
+            std::cerr << "cannot open " << file << '\n';
+            return 2;
+        }
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Counted here byte by byte rather than by the kernels the check uses, so
+    // that the reference does not lean on what it holds the program to.
     std::uint16_t checksum = 0;
     for (unsigned char b : bytes) checksum = static_cast<std::uint16_t>(checksum + b);
-    const std::string path(argv[1]);
-    const std::string name = path.substr(path.find_last_of('/') + 1);
+    // The protocol shows the first volume's name as lorvik does: the last
+    // part of the path, in Windows-1250.
+    const std::string name = lorvik::Utf8ToCp1250(lorvik::BaseName(options.files.front()));
 
     CQuietServices ui;
     lorvik::CDataChecker checker;
-    checker.RunOnData(bytes, lorvik::Utf8ToCp1250(name), checksum, ui);
-    std::cout << lorvik::Cp1250ToUtf8(checker.GetProtocol());
-    return 0;
+    if (options.bRuleByRule) checker.SetCheckPath(lorvik::CheckPath::RuleByRule);
+    checker.RunOnData(bytes, name, checksum, ui);
+    const std::string protocol = checker.GetProtocol();
+    if (options.bRaw) {
+        // Standard output is a byte stream here: nothing is converted.
+        if (std::fwrite(protocol.data(), 1, protocol.size(), stdout) != protocol.size() || std::fflush(stdout) != 0)
+            return 1;
+        return 0;
+    }
+    std::cout << lorvik::Cp1250ToUtf8(protocol);
+    return std::cout.flush() ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build dependencies, builds Lorvik and runs every test: the
-# layer and format checks; a normal build; the web build against it (Node
+# layer and format checks; a normal build; the built lorvik at every kernel
+# level against the reference check; the web build against it (Node
 # entry and page in headless Chromium); a short fuzz run; the fast-path
 # tests with the scalar kernels; the joining's tests with ThreadSanitizer;
 # everything but the dialog with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -18,6 +19,12 @@ bash tools/check-format.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLORVIK_WERROR=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The program as users run it, lorvik INPUT OUTPUT, over some 600 generated,
+# damaged and saved files at every kernel level this processor has, with
+# address randomisation on and every other file behind guard pages: each run
+# must end normally with the rule-by-rule check's protocol.
+/usr/bin/python3 tests/release/release_levels.py build --jobs "$jobs"
 
 # The Debian package from CPack, checked with lintian and appstreamcli.
 bash tools/check-package.sh build

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ByteRoom.h"
 #include "base/KernelLevel.h"
 #include "engine/DataChecker.h"
 #include "input/VolumeNames.h"
@@ -105,8 +106,12 @@ inline std::string ProblemOfProtocol(const CDataChecker& checker, const std::str
 // reach its end with a protocol and report only ranges inside their lines;
 // every path of the check, with and without a dialog, and the stretches with
 // each kernel level this processor has, must give the same protocol and the
-// same faults as the plain rule-by-rule reference.
+// same faults as the plain rule-by-rule reference. The bytes lie against an
+// inaccessible page, as every window, block and line room of the run does,
+// so that a read past them stops the run where a sanitizer would not see it
+// (a gather, or a load that lands in other mapped memory).
 inline std::string CheckBytes(std::string_view bytes) {
+    const ScopedGuardPages guard;
     struct Pass {
         std::string name;
         CheckPath path;
@@ -135,7 +140,7 @@ inline std::string CheckBytes(std::string_view bytes) {
             CDataChecker checker(FuzzClock());
             checker.SetCheckPath(pass.path);
             checker.SetFaultObserver(&observer);
-            const int result = checker.RunOnData(std::string(bytes), "12345678.01A", ByteSum(bytes), ui);
+            const int result = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);
             if (result != 0) return pass.name + ": run ended with " + std::to_string(result);
             if (!observer.Problem().empty()) return observer.Problem();
             const std::string protocol = checker.GetProtocol();
@@ -218,6 +223,7 @@ inline bool WriteWhole(const std::string& path, std::string_view bytes) {
 // with the checker.
 inline std::string CheckVolumes(const VolumeInput& input, const std::string& folder, const std::string& tempFolder) {
     if (input.volumes.empty()) return {};
+    const ScopedGuardPages guard;
     std::string problem;
     std::string path = folder + "/12345678.01A";
     std::vector<std::string> paths;
