@@ -217,10 +217,11 @@ inline bool WriteWhole(const std::string& path, std::string_view bytes) {
 // The volumes written as 12345678.01A, .01B, ... into folder and checked
 // through the real input assembly with nobody to ask, so a next volume is
 // read exactly when the joined data is not yet complete and the volume
-// exists. The result must equal the check of those bytes from memory, line
-// by line (the joining hands stretches of sound records to the check), and
-// the temporary file (made in tempFolder, which must be TMPDIR) must be gone
-// with the checker.
+// exists. With each kernel level, the result must equal the check of those
+// bytes from memory, line by line (the joining hands stretches of sound
+// records to the check), and the temporary file (made in tempFolder, which
+// must be TMPDIR) must be gone with the checker. Every room of the data lies
+// against a guard page.
 inline std::string CheckVolumes(const VolumeInput& input, const std::string& folder, const std::string& tempFolder) {
     if (input.volumes.empty()) return {};
     const ScopedGuardPages guard;
@@ -246,21 +247,29 @@ inline std::string CheckVolumes(const VolumeInput& input, const std::string& fol
 
     try {
         CSilentServices ui(false, false);
-        std::string fromFiles;
-        {
-            CDataChecker checker(FuzzClock());
-            const int result = checker.Run(paths.front(), ui);
-            if (result != 0) problem = "run over the volumes ended with " + std::to_string(result);
-            fromFiles = checker.GetProtocol();
-        }
-        std::error_code ec;
-        if (problem.empty() && !std::filesystem::is_empty(tempFolder, ec)) problem = "temporary file left behind";
-
         // The reference reads and judges every line alone.
         CDataChecker fromMemory(FuzzClock());
         fromMemory.SetCheckPath(CheckPath::RuleByRule);
         fromMemory.RunOnData(joined, joined.empty() ? "" : "12345678.01A", ByteSum(joined), ui);
-        if (problem.empty() && fromFiles != fromMemory.GetProtocol()) problem = "volumes and memory give other protocols";
+        const std::string expected = fromMemory.GetProtocol();
+
+        // The volumes joined and checked with each kernel level.
+        for (const KernelLevel level : AvailableKernelLevels()) {
+            const test::CScopedKernelLevel scoped(level);
+            const std::string where = std::string(" (") + std::string(KernelLevelName(level)) + ")";
+            std::string fromFiles;
+            {
+                CDataChecker checker(FuzzClock());
+                const int result = checker.Run(paths.front(), ui);
+                if (result != 0) problem = "run over the volumes ended with " + std::to_string(result) + where;
+                fromFiles = checker.GetProtocol();
+            }
+            std::error_code ec;
+            if (problem.empty() && !std::filesystem::is_empty(tempFolder, ec))
+                problem = "temporary file left behind" + where;
+            if (problem.empty() && fromFiles != expected) problem = "volumes and memory give other protocols" + where;
+            if (!problem.empty()) break;
+        }
     } catch (const std::exception& e) {
         problem = std::string("exception: ") + e.what();
     }
