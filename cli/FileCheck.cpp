@@ -7,6 +7,7 @@
 #include "engine/DataChecker.h"
 #include "cli/UnattendedCheck.h"
 #include "engine/UiServices.h"
+#include "input/CheckRun.h"
 #include "input/VolumeNames.h"
 
 namespace lorvik::cli {
@@ -88,7 +89,7 @@ FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) 
     try {
         CDataChecker checker(settings.pClock ? *settings.pClock : CDataChecker::DefaultClock());
         checker.SetFaultObserver(&collector);
-        report.nResult = checker.Run(strPath, ui);
+        report.nResult = Run(checker, strPath, ui);
         if (report.nResult == 0) {
             report.values = ValuesOf(checker);
             report.outcome = collector.Count() == 0 ? Outcome::Clean : Outcome::DataErrors;

@@ -14,6 +14,7 @@
 #include "base/SystemCalls.h"
 #include "base/SystemError.h"
 #include "base/TempFileGuard.h"
+#include "input/CheckRun.h"
 
 namespace lorvik {
 
@@ -62,7 +63,7 @@ int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput
         int nResult = 0;
         {
             CDataChecker checker(clock);
-            nResult = checker.Run(strInput, ui);
+            nResult = Run(checker, strInput, ui);
             text = (nResult == 0) ? checker.GetProtocol() : UnattendedFailureText(nResult);
         }  // the temporary file goes with the checker
         const int nWrite = WriteNewFile(strOutput, text);

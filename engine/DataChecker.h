@@ -5,8 +5,9 @@
 // into the protocol text.
 //
 // The input (opening the file, joining its volumes, the check on a second
-// thread while they are joined) is the input layer's: Run is defined there
-// and hands the checker its data with AttachSource and SetInput. While a
+// thread while they are joined) is the input layer's: its Run
+// (input/CheckRun.h) makes a whole check run of a file with a checker and
+// hands it its data with AttachSource and SetInput. While a
 // check runs on a second thread, that thread owns the whole checker; the
 // thread that joins touches none of it until the check's future is ready.
 #pragma once
@@ -54,13 +55,7 @@ public:
     CDataChecker(const CDataChecker&) = delete;
     CDataChecker& operator=(const CDataChecker&) = delete;
 
-    // The whole check of the data file at strPath: assemble the input, then
-    // judge it. Returns 0 when the run reached its end (whatever the data
-    // holds), 1223 when the user cancelled, or the error number of a failed
-    // input. Defined by the input layer.
-    int Run(const std::string& strPath, CUiServices& ui);
-
-    // The same check over bytes already assembled (tests, tools, fuzzing):
+    // The check over bytes already assembled (tests, tools, fuzzing):
     // strFileName is the name the protocol shows, wChecksum the byte sum.
     int RunOnData(std::string_view bytes, const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui);
     int RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName, std::uint16_t wChecksum,

@@ -94,7 +94,7 @@ private:
 
 }  // namespace
 
-int RunCheck(CDataChecker& checker, const std::string& strPath, CUiServices& ui) {
+int Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui) {
     checker.BeginRun(ui);
     InputAssembly input(ui);
     if (ui.HasDialog()) {
@@ -138,7 +138,5 @@ int RunCheck(CDataChecker& checker, const std::string& strPath, CUiServices& ui)
         return nResult;
     }
 }
-
-int CDataChecker::Run(const std::string& strPath, CUiServices& ui) { return RunCheck(*this, strPath, ui); }
 
 }  // namespace lorvik

@@ -29,6 +29,7 @@
 #include "engine/DataChecker.h"
 #include "base/InputFailure.h"
 #include "base/SystemError.h"
+#include "input/CheckRun.h"
 #include "ui/AboutDlg.h"
 #include "ui/FileNames.h"
 #include "ui/PrintJob.h"
@@ -256,7 +257,7 @@ void CLorvikDlg::RunCheck() {
     const std::string strPath(path.constData(), static_cast<std::size_t>(path.size()));
     SetResultText("Kontroluji data, čekejte prosím..."_w1250);
     CDataChecker checker;
-    checker.Run(strPath, *this);
+    Run(checker, strPath, *this);
     SetResultText(checker.GetProtocol());
 }
 

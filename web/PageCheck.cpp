@@ -10,6 +10,7 @@
 #include "cli/UnattendedCheck.h"
 #include "engine/DataChecker.h"
 #include "engine/Protocol.h"
+#include "input/CheckRun.h"
 #include "input/VolumeNames.h"
 #include "web/PageServices.h"
 #include "web/RecordFields.h"
@@ -116,7 +117,7 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     try {
         CDataChecker checker(clock);
         checker.SetFaultObserver(&faults);
-        nResult = checker.Run(request.strFirstVolume, ui);
+        nResult = Run(checker, request.strFirstVolume, ui);
         // The output of lorvik INPUT OUTPUT: the protocol, or the failure text.
         outcome.protocol = (nResult == 0) ? checker.GetProtocol() : UnattendedFailureText(nResult);
         if (nResult == 0 && faults.Count() == 0) {

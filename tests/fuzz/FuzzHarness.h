@@ -19,6 +19,7 @@
 #include "base/ByteRoom.h"
 #include "base/KernelLevel.h"
 #include "engine/DataChecker.h"
+#include "input/CheckRun.h"
 #include "input/VolumeNames.h"
 #include "support/ByteSum.h"
 #include "support/CheckerAccess.h"
@@ -260,7 +261,7 @@ inline std::string CheckVolumes(const VolumeInput& input, const std::string& fol
             std::string fromFiles;
             {
                 CDataChecker checker(FuzzClock());
-                const int result = checker.Run(paths.front(), ui);
+                const int result = lorvik::Run(checker, paths.front(), ui);
                 if (result != 0) problem = "run over the volumes ended with " + std::to_string(result) + where;
                 fromFiles = checker.GetProtocol();
             }

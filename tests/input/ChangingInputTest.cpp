@@ -17,6 +17,7 @@
 
 #include "base/SystemCalls.h"
 #include "engine/DataChecker.h"
+#include "input/CheckRun.h"
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
@@ -154,7 +155,7 @@ TEST_F(ChangingInputTest, FileCutShortOrGrownWhileCheckedEndsWithTheProtocolOfWh
         {
             const ScopedSystemCalls scope(calls);
             CDataChecker checker(m_clock);
-            nResult = checker.Run(volume, ui);
+            nResult = lorvik::Run(checker, volume, ui);
             protocol = checker.GetProtocol();
         }
         EXPECT_TRUE(calls.Changed());

@@ -12,6 +12,7 @@
 
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
+#include "input/CheckRun.h"
 #include "support/FaultRecorder.h"
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"
@@ -40,7 +41,7 @@ protected:
         test::CFaultRecorder recorder;
         CDataChecker checker(m_clock);
         checker.SetFaultObserver(&recorder);
-        const int nResult = checker.Run(path, ui);
+        const int nResult = lorvik::Run(checker, path, ui);
         return {nResult, checker.GetProtocol(), recorder.faults};
     }
 

@@ -8,6 +8,7 @@
 
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
+#include "input/CheckRun.h"
 #include "support/FaultRecorder.h"
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"
@@ -27,7 +28,7 @@ protected:
     // Runs a whole check of path; returns the result and leaves the protocol.
     int Check(const std::string& path, CUiServices& ui) {
         CDataChecker checker(m_clock);
-        const int nResult = checker.Run(path, ui);
+        const int nResult = lorvik::Run(checker, path, ui);
         m_protocol = checker.GetProtocol();
         return nResult;
     }
@@ -217,9 +218,9 @@ TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
     CScriptedServices ui(true);
     {
         CDataChecker checker(m_clock);
-        ASSERT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);
+        ASSERT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), 0);
         EXPECT_EQ(m_tmp.FilesLeft(), 1);
-        ASSERT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);  // the first run's file goes first
+        ASSERT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), 0);  // the first run's file goes first
         EXPECT_EQ(m_tmp.FilesLeft(), 1);
     }
     EXPECT_EQ(m_tmp.FilesLeft(), 0);
@@ -297,7 +298,7 @@ TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialo
             test::CFaultRecorder recorder;
             CDataChecker checker(m_clock);
             checker.SetFaultObserver(&recorder);
-            EXPECT_EQ(checker.Run(m_data / "12345678.01A", ui), 0);
+            EXPECT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), 0);
             protocols.push_back(checker.GetProtocol());
             boxes.emplace_back();
             for (const auto& box : ui.boxes) boxes.back().push_back(box.text);

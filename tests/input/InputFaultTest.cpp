@@ -20,6 +20,7 @@
 #include "base/InputFailure.h"
 #include "cli/UnattendedCheck.h"
 #include "engine/DataChecker.h"
+#include "input/CheckRun.h"
 #include "support/FailingCalls.h"
 #include "support/FaultRecorder.h"
 #include "support/SampleFiles.h"
@@ -86,7 +87,7 @@ protected:
             const ScopedSystemCalls scope(calls);
             CDataChecker checker(m_clock);
             checker.SetFaultObserver(&recorder);
-            nResult = checker.Run(m_volume, ui);
+            nResult = lorvik::Run(checker, m_volume, ui);
             protocol = checker.GetProtocol();
             EXPECT_EQ(TempFilesLeft(), 0) << "while the checker lives";
         }
@@ -235,7 +236,7 @@ TEST_F(InputFaultTest, ReadOfTheJoinedDataFailingDuringTheCheckEndsTheRunWithThe
             const ScopedSystemCalls scope(calls);
             CDataChecker checker(m_clock);
             try {
-                checker.Run(m_volume, ui);
+                lorvik::Run(checker, m_volume, ui);
             } catch (const InputFailure& thrown) {
                 failure = thrown;
             }

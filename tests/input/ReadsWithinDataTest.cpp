@@ -22,6 +22,7 @@
 #include "base/ByteRoom.h"
 #include "engine/DataChecker.h"
 #include "engine/LineReaderFast.h"
+#include "input/CheckRun.h"
 #include "input/VolumeNames.h"
 #include "rules/fast/SoundStretches.h"
 #include "support/ByteSum.h"
@@ -183,7 +184,7 @@ TEST_F(ReadsWithinDataTest, EverySourceOnEveryLevelOverSoundAndDamagedFiles) {
             CScriptedServices ui(c.bDialog);
             ui.SetInteractive(c.bDialog);
             CDataChecker checker(m_clock);
-            EXPECT_EQ(checker.Run(path, ui), 0);
+            EXPECT_EQ(lorvik::Run(checker, path, ui), 0);
             EXPECT_EQ(checker.GetProtocol(), expected);
         }
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "input/CheckRun.h"
 #include "property/PropertySupport.h"
 #include "support/TempDir.h"
 
@@ -25,7 +26,7 @@ const test::CTempDir& TempFolder() {
 std::string ProtocolOfFile(const std::string& path, const LocalDate& today, test::CScriptedServices& ui) {
     const CFixedDateClock clock(today);
     CDataChecker checker(clock);
-    RC_ASSERT(checker.Run(path, ui) == 0);
+    RC_ASSERT(lorvik::Run(checker, path, ui) == 0);
     return checker.GetProtocol();
 }
 

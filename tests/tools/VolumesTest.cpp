@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "input/CheckRun.h"
 #include "input/VolumeNames.h"
 #include "tests/tools/GenCheck.h"
 
@@ -170,7 +171,7 @@ TEST(GeneratorVolumes, TheCheckJoinsThemAndFindsNoError) {
         CFaultRecorder recorder;
         CDataChecker checker(clock);
         checker.SetFaultObserver(&recorder);
-        EXPECT_EQ(checker.Run(paths[0], ui), 0);
+        EXPECT_EQ(lorvik::Run(checker, paths[0], ui), 0);
         EXPECT_TRUE(recorder.faults.empty());
 
         // One question after each volume but the last, naming the next one.
