@@ -30,9 +30,9 @@ using namespace lorvik;
 // valid file checked on the day it was made for.
 class CSilentServices : public CNoDialogServices {
 public:
-    MsgAnswer MessageBox(std::string_view, MsgButtons buttons, MsgIcon) override {
+    MsgAnswer MessageBox(MsgKind kind, std::string_view, MsgIcon) override {
         ++m_nBoxes;
-        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::No;
+        return UnansweredAnswer(kind);
     }
     bool IsInteractive() const override { return false; }
     int Boxes() const { return m_nBoxes; }

@@ -53,16 +53,6 @@ std::string ForTerminal(std::string_view text) {
 // The answer when nobody can give one: the first button of a notice (OK),
 // and "No" or "Cancel" for a question, so that nothing is started that a
 // person did not ask for.
-MsgAnswer UnattendedAnswer(MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::OkCancel: return MsgAnswer::Cancel;
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgAnswer::No;
-    }
-    return MsgAnswer::Cancel;
-}
-
 }  // namespace
 
 CConsoleServices::CConsoleServices(std::FILE* in, std::FILE* err, bool bInteractive)
@@ -72,13 +62,11 @@ CConsoleServices CConsoleServices::ForThisProcess() {
     return CConsoleServices(stdin, stderr, ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO));
 }
 
-MsgAnswer CConsoleServices::MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) {
+MsgAnswer CConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
+    const MsgButtons buttons = ButtonsOf(kind);
     const char* label = IconLabel(EffectiveIcon(buttons, icon));
     std::fprintf(m_err, "lorvik: %s: %s\n", label, ForTerminal(text).c_str());
-    if (!m_bInteractive || buttons == MsgButtons::Ok) {
-        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
-        return UnattendedAnswer(buttons);
-    }
+    if (!m_bInteractive || kind == MsgKind::Notice) return UnansweredAnswer(kind);
 
     const std::vector<Choice> choices = ChoicesOf(buttons);
     for (;;) {
@@ -96,7 +84,7 @@ MsgAnswer CConsoleServices::MessageBox(std::string_view text, MsgButtons buttons
         char line[256];
         if (!std::fgets(line, sizeof line, m_in)) {
             std::fputc('\n', m_err);
-            return UnattendedAnswer(buttons);  // end of input: nobody answers any more
+            return UnansweredAnswer(kind);  // end of input: nobody answers any more
         }
         std::string answer(line);
         while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.pop_back();

@@ -20,7 +20,7 @@ public:
     // terminals.
     static CConsoleServices ForThisProcess();
 
-    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override;
+    MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
     bool IsInteractive() const override { return m_bInteractive; }
 
 private:

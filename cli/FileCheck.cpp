@@ -19,15 +19,9 @@ namespace {
 // the data as it stands; every notice is kept to be reported with the file.
 class CCollectingServices : public CNoDialogServices {
 public:
-    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon) override {
+    MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon) override {
         m_boxes.emplace_back(text);
-        switch (buttons) {
-        case MsgButtons::Ok: return MsgAnswer::Ok;
-        case MsgButtons::OkCancel: return MsgAnswer::Cancel;
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgAnswer::No;  // start nothing nobody asked for
-        }
-        return MsgAnswer::Cancel;
+        return UnansweredAnswer(kind);  // start nothing nobody asked for
     }
     bool IsInteractive() const override { return false; }
 

@@ -140,7 +140,7 @@ void CDataChecker::DeliverKept() {
 
 void CDataChecker::DeliverNow(const KeptReport& report) {
     if (report.bNotice) {
-        m_pUi->MessageBox(report.strNotice, MsgButtons::Ok, MsgIcon::Information);
+        m_pUi->MessageBox(MsgKind::Notice, report.strNotice, MsgIcon::Information);
     } else if (m_pObserver) {
         m_pObserver->OnFault(report.fault);
     }
@@ -163,7 +163,7 @@ void CDataChecker::ReadLine(int nLimit) {
 bool CDataChecker::AskCancel(CUiServices& ui) {
     const int nPresses = ui.PollCancelPresses();
     for (int i = 0; i < nPresses; ++i) {
-        if (ui.MessageBox("Opravdu si přejete ukončit zpracování souboru?"_w1250, MsgButtons::YesNo,
+        if (ui.MessageBox(MsgKind::StopCheck, "Opravdu si přejete ukončit zpracování souboru?"_w1250,
                           MsgIcon::Question) == MsgAnswer::Yes) {
             return true;
         }

@@ -9,9 +9,40 @@
 
 namespace lorvik {
 
+// What a box asks. A front end that shows no boxes (the page, a console,
+// lorvik-check) answers each as what it is; the buttons follow from it.
+enum class MsgKind {
+    Notice,        // tells without asking (OK): a notice of the data, an empty input, a failure
+    InsertMedium,  // the volume is not there: insert the medium (OK) or give up (Cancel)
+    Continuation,  // the data goes on in the next volume: join it (Yes), check as it stands (No), Cancel
+    StopCheck,     // the user pressed Storno: stop the check (Yes) or go on (No)
+};
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgIcon { None, Information, Warning, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+constexpr MsgButtons ButtonsOf(MsgKind kind) {
+    switch (kind) {
+    case MsgKind::Notice: break;
+    case MsgKind::InsertMedium: return MsgButtons::OkCancel;
+    case MsgKind::Continuation: return MsgButtons::YesNoCancel;
+    case MsgKind::StopCheck: return MsgButtons::YesNo;
+    }
+    return MsgButtons::Ok;
+}
+
+// The answer of nobody, where no one can be asked: a notice is taken note
+// of, a missing medium given up, a continuation not joined (the data is
+// checked as it stands), a check not stopped.
+constexpr MsgAnswer UnansweredAnswer(MsgKind kind) {
+    switch (kind) {
+    case MsgKind::Notice: break;
+    case MsgKind::InsertMedium: return MsgAnswer::Cancel;
+    case MsgKind::Continuation:
+    case MsgKind::StopCheck: return MsgAnswer::No;
+    }
+    return MsgAnswer::Ok;
+}
 
 // The icon a box really shows: a box given none shows the warning icon with
 // OK or OK and Cancel, and the question icon with Yes and No (and Cancel).
@@ -24,9 +55,10 @@ class CUiServices {
 public:
     virtual ~CUiServices() = default;
 
-    // A modal box with a Windows-1250 text; waits for and returns the answer.
-    // It needs no dialog, so it is offered in every kind of run.
-    virtual MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) = 0;
+    // A modal box of the kind with a Windows-1250 text, and the buttons of
+    // its kind (ButtonsOf); waits for and returns the answer. It needs no
+    // dialog, so it is offered in every kind of run.
+    virtual MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) = 0;
 
     // True when a dialog with a result box and a cancel button takes part in
     // the run. Without one, status texts, repaints and cancel polls are not

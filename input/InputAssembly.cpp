@@ -130,7 +130,7 @@ void InputAssembly::ShowFailure(std::string_view strMessage, std::uint32_t nErro
         m_strFailure += std::to_string(nError);
     }
     m_ui.EndWaitCursor();
-    m_ui.MessageBox(m_strFailure, MsgButtons::Ok, MsgIcon::Warning);
+    m_ui.MessageBox(MsgKind::Notice, m_strFailure, MsgIcon::Warning);
 }
 
 FileDescriptor InputAssembly::WaitForMedium(const std::string& strPath, std::int64_t* pSize) {
@@ -142,16 +142,16 @@ FileDescriptor InputAssembly::WaitForMedium(const std::string& strPath, std::int
             if (!m_ui.IsInteractive()) throw;
         }
         constexpr std::string_view kInsertMedium = "Vložte médium se souborem "_w1250;
-        if (AskUser(std::string(kInsertMedium) + Utf8ToCp1250(strPath) + "!", MsgButtons::OkCancel,
+        if (AskUser(MsgKind::InsertMedium, std::string(kInsertMedium) + Utf8ToCp1250(strPath) + "!",
                     MsgIcon::Information) == MsgAnswer::Cancel) {
             return {};
         }
     }
 }
 
-MsgAnswer InputAssembly::AskUser(std::string_view strText, MsgButtons buttons, MsgIcon icon) {
+MsgAnswer InputAssembly::AskUser(MsgKind kind, std::string_view strText, MsgIcon icon) {
     m_ui.EndWaitCursor();
-    const MsgAnswer answer = m_ui.MessageBox(strText, buttons, icon);
+    const MsgAnswer answer = m_ui.MessageBox(kind, strText, icon);
     m_ui.BeginWaitCursor();
     return answer;
 }
@@ -239,7 +239,7 @@ void InputAssembly::JoinVolumes(const std::string& strPath) {
         std::string strQuestion(kContinuesIn);
         strQuestion += Utf8ToCp1250(BaseName(strVolume));
         strQuestion += kContinuationNote;
-        switch (AskUser(strQuestion, MsgButtons::YesNoCancel, MsgIcon::Question)) {
+        switch (AskUser(MsgKind::Continuation, strQuestion, MsgIcon::Question)) {
         case MsgAnswer::Yes: continue;
         case MsgAnswer::Cancel: throw InputFailure(kErrorCancelled, strVolume);
         default: return;  // No: check the data as it stands
@@ -297,7 +297,7 @@ bool InputAssembly::AppendVolume(const std::string& strPath) {
 bool InputAssembly::OpenJoined() {
     if (m_pStream) {
         if (m_pStream->WrittenSize() == 0) {
-            m_ui.MessageBox(kEmptyInput, MsgButtons::Ok, MsgIcon::Warning);
+            m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
             return false;
         }
         if (m_pTemp) m_pStream->KeepTempFile(std::move(m_pTemp));
@@ -307,13 +307,13 @@ bool InputAssembly::OpenJoined() {
     }
     if (m_pSource) {  // the volume read where it is
         if (!m_bEmpty) return true;
-        m_ui.MessageBox(kEmptyInput, MsgButtons::Ok, MsgIcon::Warning);
+        m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
         return false;
     }
     FileDescriptor joined = FileDescriptor::Open(m_pTemp->Path(), O_RDONLY | O_CLOEXEC);
     const std::int64_t nSize = joined.Size();
     if (nSize == 0) {
-        m_ui.MessageBox(kEmptyInput, MsgButtons::Ok, MsgIcon::Warning);
+        m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
         return false;
     }
     ::posix_fadvise(joined.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);

@@ -71,7 +71,7 @@ private:
     // The volume opened for reading (with its size in *pSize), or none when
     // the user gave up waiting for it.
     FileDescriptor WaitForMedium(const std::string& strPath, std::int64_t* pSize = nullptr);
-    MsgAnswer AskUser(std::string_view strText, MsgButtons buttons, MsgIcon icon);
+    MsgAnswer AskUser(MsgKind kind, std::string_view strText, MsgIcon icon);
     void ShowFailure(std::string_view strMessage, std::uint32_t nError);
     void Forget();
 

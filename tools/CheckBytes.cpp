@@ -33,9 +33,9 @@ constexpr const char* kUsage =
 
 class CQuietServices : public lorvik::CNoDialogServices {
 public:
-    lorvik::MsgAnswer MessageBox(std::string_view text, lorvik::MsgButtons, lorvik::MsgIcon) override {
+    lorvik::MsgAnswer MessageBox(lorvik::MsgKind kind, std::string_view text, lorvik::MsgIcon) override {
         std::cerr << lorvik::Cp1250ToUtf8(text) << '\n';
-        return lorvik::MsgAnswer::Ok;
+        return lorvik::UnansweredAnswer(kind);
     }
 };
 

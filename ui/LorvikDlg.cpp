@@ -243,7 +243,7 @@ void CLorvikDlg::OnCheck() {
         EndWaitCursor();
         SetResult(QString());
         m_btnPrint->setEnabled(false);
-        MessageBox(FaultMessage(*nFault), MsgButtons::Ok, MsgIcon::None);
+        MessageBox(MsgKind::Notice, FaultMessage(*nFault), MsgIcon::None);
     }
 
     m_btnCheck->setEnabled(true);
@@ -323,7 +323,8 @@ void CLorvikDlg::OnAbout() {
     about.exec();
 }
 
-MsgAnswer CLorvikDlg::MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) {
+MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
+    const MsgButtons buttons = ButtonsOf(kind);
     QMessageBox box(this);
     box.setWindowTitle(ApplicationName());
     box.setTextFormat(Qt::PlainText);
@@ -367,9 +368,10 @@ MsgAnswer CLorvikDlg::MessageBox(std::string_view text, MsgButtons buttons, MsgI
     case QMessageBox::No: return MsgAnswer::No;
     default: break;
     }
-    // Closed without a button: the answer that starts nothing.
-    return (buttons == MsgButtons::YesNo) ? MsgAnswer::No
-                                          : (buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel);
+    // Closed without a button: the answer that starts nothing (Cancel where
+    // there is one).
+    return buttons == MsgButtons::OkCancel || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Cancel
+                                                                                 : UnansweredAnswer(kind);
 }
 
 void CLorvikDlg::SetResultText(std::string_view text) { SetResult(FromCp1250(text)); }

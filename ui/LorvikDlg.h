@@ -48,7 +48,7 @@ public:
     QAction* AboutAction() const { return m_pAboutAction; }
 
     // The user-interface services of a check run.
-    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override;
+    MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
     bool HasDialog() const override { return true; }
     void SetResultText(std::string_view text) override;
     void Repaint() override;

@@ -20,19 +20,12 @@ bool FileExists(const std::string& strPath) {
 CPageServices::CPageServices(std::string strFirstVolume, bool bCheckAsItStands)
     : m_joined{std::move(strFirstVolume)}, m_bCheckAsItStands(bCheckAsItStands) {}
 
-MsgAnswer CPageServices::MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) {
-    // Only the continuation question offers Yes, No and Cancel.
-    if (buttons == MsgButtons::YesNoCancel) return AnswerContinuation(text);
-    m_notices.push_back({EffectiveIcon(buttons, icon), std::string(text)});
-    switch (buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    // Insert a medium: the page has no medium to wait for.
-    case MsgButtons::OkCancel: return MsgAnswer::Cancel;
-    // Stop the check? Asked only of a dialog's cancel presses.
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    case MsgButtons::YesNoCancel: break;
-    }
-    return MsgAnswer::Cancel;
+MsgAnswer CPageServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
+    if (kind == MsgKind::Continuation) return AnswerContinuation(text);
+    m_notices.push_back({EffectiveIcon(ButtonsOf(kind), icon), std::string(text)});
+    // The page has no medium to wait for, and no dialog whose cancel presses
+    // would ask to stop the check.
+    return UnansweredAnswer(kind);
 }
 
 // The joining names the next volume after the last one joined; the question

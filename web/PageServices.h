@@ -30,7 +30,7 @@ public:
     // when the next volume is missing.
     CPageServices(std::string strFirstVolume, bool bCheckAsItStands);
 
-    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override;
+    MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
     // The user answers, though not while the engine runs: see above.
     bool IsInteractive() const override { return true; }
 

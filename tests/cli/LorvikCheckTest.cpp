@@ -183,8 +183,8 @@ void ExpectFaults(const json& errors, const std::vector<ListedFault>& expected) 
 // Nobody answers: the same decisions as the classic program in a batch job.
 class CBatchServices : public CNoDialogServices {
 public:
-    MsgAnswer MessageBox(std::string_view, MsgButtons buttons, MsgIcon) override {
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+    MsgAnswer MessageBox(MsgKind kind, std::string_view, MsgIcon) override {
+        return kind == MsgKind::InsertMedium ? MsgAnswer::No : UnansweredAnswer(kind);
     }
     bool IsInteractive() const override { return false; }
 };

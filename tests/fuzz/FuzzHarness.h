@@ -39,8 +39,8 @@ class CSilentServices : public CNoDialogServices {
 public:
     explicit CSilentServices(bool bDialog, bool bInteractive = true)
         : m_bDialog(bDialog), m_bInteractive(bInteractive) {}
-    MsgAnswer MessageBox(std::string_view, MsgButtons buttons, MsgIcon) override {
-        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? MsgAnswer::Ok : MsgAnswer::No;
+    MsgAnswer MessageBox(MsgKind kind, std::string_view, MsgIcon) override {
+        return kind == MsgKind::InsertMedium ? MsgAnswer::Ok : UnansweredAnswer(kind);
     }
     // A dialog that nobody touches: it shows the progress, and its cancel
     // button is never pressed.

@@ -14,6 +14,7 @@ class CScriptedServices : public CUiServices {
 public:
     struct Box {
         std::string text;  // Windows-1250
+        MsgKind kind;
         MsgButtons buttons;
         MsgIcon icon;
         MsgAnswer answer;
@@ -28,14 +29,15 @@ public:
     void QueueCancelPresses(int presses) { m_cancelPresses.push_back(presses); }
     void SetInteractive(bool bInteractive) { m_bInteractive = bInteractive; }
 
-    MsgAnswer MessageBox(std::string_view text, MsgButtons buttons, MsgIcon icon) override {
+    MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override {
+        const MsgButtons buttons = ButtonsOf(kind);
         MsgAnswer answer = (buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel) ? MsgAnswer::Ok
                                                                                           : MsgAnswer::Yes;
         if (!m_answers.empty()) {
             answer = m_answers.front();
             m_answers.pop_front();
         }
-        boxes.push_back({std::string(text), buttons, icon, answer});
+        boxes.push_back({std::string(text), kind, buttons, icon, answer});
         calls.push_back("box");
         return answer;
     }
