@@ -25,7 +25,7 @@ auto Retry(Call call) {
 }  // namespace
 
 void ThrowSystemFailure(int nErrno, const std::string& strPath) {
-    throw InputFailure(static_cast<std::uint32_t>(ErrorFromErrno(nErrno, strPath)), strPath);
+    throw InputFailure(ErrorFromErrno(nErrno, strPath), strPath);
 }
 
 FileDescriptor::~FileDescriptor() {

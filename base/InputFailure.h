@@ -4,20 +4,21 @@
 // Faults of the data are never failures: the rules report those.
 #pragma once
 
-#include <cstdint>
 #include <stdexcept>
 #include <string>
+
+#include "base/SystemError.h"
 
 namespace lorvik {
 
 class InputFailure : public std::runtime_error {
 public:
-    explicit InputFailure(std::uint32_t nError, std::string strPath = {})
+    explicit InputFailure(ErrorNumber nError, std::string strPath = {})
         : std::runtime_error("input failure " + std::to_string(nError) + (strPath.empty() ? "" : ": " + strPath)),
           osError(nError),
           strPath(std::move(strPath)) {}
 
-    std::uint32_t osError;
+    ErrorNumber osError;
     std::string strPath;
 };
 

@@ -93,16 +93,13 @@ FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) 
             report.strFailure = checker.ResultMessage();
             if (!settings.strProtocolDir.empty()) protocolText = UnattendedFailureText(report.nResult);
         }
-    } catch (const std::exception& e) {
-        report.nResult = kErrorProgramFailure;
-        report.outcome = Outcome::Failed;
-        report.values.reset();
-        report.strFailure = e.what();
     } catch (...) {
-        report.nResult = kErrorProgramFailure;
+        // A failure of the check itself: its number and the text lorvik
+        // INPUT OUTPUT would write, never the exception's own.
+        report.nResult = ErrorNumberOfCurrentException();
         report.outcome = Outcome::Failed;
         report.values.reset();
-        report.strFailure = "unknown failure";
+        report.strFailure = UnattendedFailureText(report.nResult);
     }
 
     report.warnings = ui.TakeBoxes();
@@ -118,8 +115,8 @@ FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) 
         if (protocolText) {
             try {
                 copy.nResult = WriteNewFile(copy.strPath, *protocolText);
-            } catch (const std::exception&) {
-                copy.nResult = kErrorProgramFailure;
+            } catch (...) {
+                copy.nResult = ErrorNumberOfCurrentException();
             }
         }
         report.protocol = std::move(copy);

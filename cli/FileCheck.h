@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/SystemError.h"
 #include "engine/Fault.h"
 #include "rules/Totals.h"
 #include "rules/LineRules.h"
@@ -44,18 +45,18 @@ struct FileValues {
 // Where the classic protocol of the file went, when one was asked for.
 struct ProtocolCopy {
     std::string strPath;
-    int nResult = 0;  // 0 written, otherwise the error number (80: the file exists)
+    ErrorNumber nResult = kErrorSuccess;  // 0 written, otherwise the error number (80: the file exists)
 };
 
 struct FileReport {
     std::string strPath;  // as given on the command line
     Outcome outcome = Outcome::Failed;
-    int nResult = 0;                    // the run's result: 0, the input's error number, 1 for an internal failure
-    std::string strFailure;             // Windows-1250; why the file was not checked
-    std::vector<std::string> warnings;  // Windows-1250 notices of the run
-    std::optional<FileValues> values;   // only for a file that was checked
-    std::int64_t nFaultCount = 0;       // every fault found
-    std::vector<Fault> faults;          // the first of them, as many as asked for
+    ErrorNumber nResult = kErrorSuccess;  // the run's result: 0, the input's or the check's failure
+    std::string strFailure;               // Windows-1250; why the file was not checked
+    std::vector<std::string> warnings;    // Windows-1250 notices of the run
+    std::optional<FileValues> values;     // only for a file that was checked
+    std::int64_t nFaultCount = 0;         // every fault found
+    std::vector<Fault> faults;            // the first of them, as many as asked for
     std::optional<ProtocolCopy> protocol;
 };
 

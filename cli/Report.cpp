@@ -205,7 +205,7 @@ std::string FormatSummary(const FileReport& report, bool bColour) {
     if (report.protocol && report.protocol->nResult != 0) {
         text += "  " + Paint("protocol not written", kBoldRed, bColour) + ": " + report.protocol->strPath + " (error " +
                 std::to_string(report.protocol->nResult);
-        const std::string strReason = OneLine(GetSystemErrorText(static_cast<std::uint32_t>(report.protocol->nResult)));
+        const std::string strReason = OneLine(GetSystemErrorText(report.protocol->nResult));
         if (!strReason.empty()) text += ": " + strReason;
         text += ")\n";
     }

@@ -18,7 +18,7 @@
 
 namespace lorvik {
 
-int WriteNewFile(const std::string& strPath, const std::string& text) {
+ErrorNumber WriteNewFile(const std::string& strPath, const std::string& text) {
     FileDescriptor output;
     int nSlot = -1;
     try {
@@ -43,37 +43,37 @@ int WriteNewFile(const std::string& strPath, const std::string& text) {
             System().Unlink(strPath.c_str());
             ForgetOnSignal(nSlot);
         }
-        return static_cast<int>(failure.osError);
+        return failure.osError;
     }
     ForgetOnSignal(nSlot);
     return 0;
 }
 
-std::string UnattendedFailureText(int nResult) {
+std::string UnattendedFailureText(ErrorNumber nResult) {
     char szNumber[16];
     std::snprintf(szNumber, sizeof szNumber, "%08X", static_cast<unsigned>(nResult));
     return std::string("Při zpracování souboru se vyskytla chyba 0x0"_w1250) + szNumber + "\r\n" +
-           GetSystemErrorText(static_cast<std::uint32_t>(nResult));
+           GetSystemErrorText(nResult);
 }
 
-int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui,
-                       const CClock& clock) {
+ErrorNumber RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui,
+                               const CClock& clock) {
     try {
         std::string text;
-        int nResult = 0;
+        ErrorNumber nResult = kErrorSuccess;
         {
             CDataChecker checker(clock);
             nResult = Run(checker, strInput, ui);
             text = (nResult == 0) ? checker.GetProtocol() : UnattendedFailureText(nResult);
         }  // the temporary file goes with the checker
-        const int nWrite = WriteNewFile(strOutput, text);
-        return nWrite != 0 ? nWrite : nResult;
-    } catch (const std::exception&) {
-        return kErrorProgramFailure;
+        const ErrorNumber nWrite = WriteNewFile(strOutput, text);
+        return nWrite != kErrorSuccess ? nWrite : nResult;
+    } catch (...) {
+        return ErrorNumberOfCurrentException();
     }
 }
 
-int RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput) {
+ErrorNumber RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput) {
     InstallSignalCleanup();
     ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit shows as a failed write, not a killed process
     // Notices go to stderr; when whoever read it has gone, they are lost, but
@@ -81,14 +81,14 @@ int RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& 
     // temporary file.
     ::signal(SIGPIPE, SIG_IGN);
     CConsoleServices ui = CConsoleServices::ForThisProcess();
-    const int nResult = RunUnattendedCheck(strInput, strOutput, ui, CDataChecker::DefaultClock());
+    const ErrorNumber nResult = RunUnattendedCheck(strInput, strOutput, ui, CDataChecker::DefaultClock());
     if (nResult != 0) {
         std::fprintf(stderr, "lorvik: result %d\n", nResult);
     }
     return nResult;
 }
 
-int ExitStatusOf(int nResult) {
+int ExitStatusOf(ErrorNumber nResult) {
     if (nResult == 0) return 0;
     const int nStatus = static_cast<int>(static_cast<unsigned>(nResult) % 256u);
     return nStatus == 0 ? 1 : nStatus;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "base/SystemError.h"
 #include "engine/UiServices.h"
 
 namespace lorvik {
@@ -13,23 +14,24 @@ namespace lorvik {
 // the input's error number, or the error number of the output file (80 when
 // it exists already; an existing file is never touched). A write that fails
 // leaves no output file behind.
-int RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui, const CClock& clock);
+ErrorNumber RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui,
+                               const CClock& clock);
 
 // The failure text written instead of the protocol when the input failed.
-std::string UnattendedFailureText(int nResult);
+std::string UnattendedFailureText(ErrorNumber nResult);
 
 // Writes text to strPath as a new file, never to an existing one; returns 0
 // or the error number (80 when a file of that name exists). A file that
 // could not be written completely is removed again.
-int WriteNewFile(const std::string& strPath, const std::string& text);
+ErrorNumber WriteNewFile(const std::string& strPath, const std::string& text);
 
 // RunUnattendedCheck with the console's services and the system clock, with
 // the temporary and output files removed on SIGINT and SIGTERM.
-int RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput);
+ErrorNumber RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput);
 
 // POSIX keeps 8 bits of an exit status: results up to 255 exit as they are,
 // larger ones modulo 256, and 1 where that would be 0, so that no failure
 // ever exits with 0 (1223 exits as 199).
-int ExitStatusOf(int nResult);
+int ExitStatusOf(ErrorNumber nResult);
 
 }  // namespace lorvik

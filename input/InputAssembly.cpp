@@ -77,7 +77,7 @@ struct GiveBackUnused {
 
 }  // namespace
 
-int InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongside) {
+ErrorNumber InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongside) {
     m_pAlongside = pAlongside;
     try {
         std::int64_t nSize = 0;
@@ -104,7 +104,7 @@ int InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongs
     } catch (const InputFailure& failure) {
         Forget();
         ShowFailure("Nastala chyba při zpracování vstupního souboru!"_w1250, failure.osError);
-        return static_cast<int>(failure.osError);
+        return failure.osError;
     }
 }
 
@@ -121,9 +121,9 @@ void InputAssembly::Forget() {
     m_wChecksum = 0;
 }
 
-void InputAssembly::ShowFailure(std::string_view strMessage, std::uint32_t nError) {
+void InputAssembly::ShowFailure(std::string_view strMessage, ErrorNumber nError) {
     m_strFailure = strMessage;
-    if (nError != 0 && nError != static_cast<std::uint32_t>(-1)) {
+    if (nError != kErrorSuccess) {
         m_strFailure += "\r\n\r\nPopis: ";
         m_strFailure += GetSystemErrorText(nError);
         m_strFailure += "Číslo: "_w1250;
@@ -164,10 +164,10 @@ std::uint16_t InputAssembly::Checksum() {
     return m_wChecksum;
 }
 
-int InputAssembly::FailDuringCheck(const std::uint32_t nError) {
+ErrorNumber InputAssembly::FailDuringCheck(ErrorNumber nError) {
     Forget();
     ShowFailure("Nastala chyba při zpracování vstupního souboru!"_w1250, nError);
-    return static_cast<int>(nError);
+    return nError;
 }
 
 bool InputAssembly::ReadInPlace(const std::string& strPath, FileDescriptor&& volume, std::int64_t nSize) {

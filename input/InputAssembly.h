@@ -12,6 +12,7 @@
 
 #include "engine/DataSource.h"
 #include "base/FileDescriptor.h"
+#include "base/SystemError.h"
 #include "engine/UiServices.h"
 #include "input/FileSource.h"
 #include "input/TempFile.h"
@@ -44,7 +45,7 @@ public:
     // showing it in a warning box (FailureText is that box's text). Empty
     // data is no failure of the program: the user is told, and the data to
     // check is none, without a file name.
-    int Assemble(const std::string& strPath, JoiningObserver* pAlongside);
+    ErrorNumber Assemble(const std::string& strPath, JoiningObserver* pAlongside);
 
     // After a successful Assemble without a check alongside: the joined data.
     std::unique_ptr<CDataSource> TakeSource() { return std::move(m_pSource); }
@@ -55,7 +56,7 @@ public:
     // A read of the volume failed during the check: nothing of the input
     // counts, and the failure is shown as one of the joining. Returns the
     // error number.
-    int FailDuringCheck(const std::uint32_t nError);
+    ErrorNumber FailDuringCheck(ErrorNumber nError);
     const std::string& FailureText() const { return m_strFailure; }
 
 private:
@@ -72,7 +73,7 @@ private:
     // the user gave up waiting for it.
     FileDescriptor WaitForMedium(const std::string& strPath, std::int64_t* pSize = nullptr);
     MsgAnswer AskUser(MsgKind kind, std::string_view strText, MsgIcon icon);
-    void ShowFailure(std::string_view strMessage, std::uint32_t nError);
+    void ShowFailure(std::string_view strMessage, ErrorNumber nError);
     void Forget();
 
     CUiServices& m_ui;

@@ -40,11 +40,6 @@ namespace lorvik {
 
 namespace {
 
-// The code under which the system reports a C++ exception that nobody
-// caught; it stands for every exception of a check that is not one of the
-// framework's own.
-constexpr std::uint32_t kUncaughtExceptionCode = 0xE06D7363;
-
 QString ApplicationName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon) {
@@ -86,23 +81,11 @@ bool IsUserInput(QEvent::Type type) {
 // The error number of a failure of the library during a check. Its own
 // text is English and written for developers; the user is told the number
 // and the program's Czech description of it instead.
-std::uint32_t ErrorNumberOf(const std::exception& e) {
-    if (const auto* pInput = dynamic_cast<const InputFailure*>(&e)) return pInput->osError;
-    if (const auto* pSystem = dynamic_cast<const std::system_error*>(&e)) {
-        const std::error_category& category = pSystem->code().category();
-        if (category == std::generic_category() || category == std::system_category()) {
-            return static_cast<std::uint32_t>(ErrorFromErrno(pSystem->code().value()));
-        }
-    }
-    if (dynamic_cast<const std::bad_alloc*>(&e)) return static_cast<std::uint32_t>(ErrorFromErrno(ENOMEM));
-    return static_cast<std::uint32_t>(kErrorProgramFailure);  // as the unattended check ends
-}
-
 // The notice of a failure that the check could not handle itself, with the
 // description of its number where the program knows one (Windows-1250).
-std::string FaultMessage(std::uint32_t nCode) {
+std::string FaultMessage(ErrorNumber nCode) {
     char szCode[16];
-    std::snprintf(szCode, sizeof szCode, "%08X", nCode);
+    std::snprintf(szCode, sizeof szCode, "%08X", static_cast<unsigned>(nCode));
     std::string text = std::string("\r\nNastala chyba při zpracování vstupního souboru!\n(0x"_w1250) + szCode + ")";
     std::string description = GetSystemErrorText(nCode);
     while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
@@ -228,15 +211,13 @@ void CLorvikDlg::OnCheck() {
     m_btnPrint->setEnabled(false);
     m_btnBrowse->setEnabled(false);
 
-    std::optional<std::uint32_t> nFault;
+    std::optional<ErrorNumber> nFault;
     {
         CRunScope run(*this);
         try {
             RunCheck();
-        } catch (const std::exception& e) {
-            nFault = ErrorNumberOf(e);
         } catch (...) {
-            nFault = kUncaughtExceptionCode;
+            nFault = ErrorNumberOfCurrentException();
         }
     }
     if (nFault) {

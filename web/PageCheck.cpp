@@ -124,11 +124,12 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
             json["values"] = ValuesOf(checker);
         }
         if (nResult != 0) json["failure"] = Cp1250ToUtf8(checker.ResultMessage());
-    } catch (const std::exception& e) {
-        // As lorvik INPUT OUTPUT: a failure of the check itself is result 1.
-        nResult = kErrorProgramFailure;
+    } catch (...) {
+        // As lorvik INPUT OUTPUT: a failure of the check itself is its
+        // number, told with its Czech text.
+        nResult = ErrorNumberOfCurrentException();
         outcome.protocol = UnattendedFailureText(nResult);
-        json["failure"] = e.what();
+        json["failure"] = Cp1250ToUtf8(outcome.protocol);
     }
     json["result"] = nResult;
     json["faultCount"] = faults.Count();

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <future>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include "base/Cp1250.h"
+#include "base/InputFailure.h"
 #include "cli/UnattendedCheck.h"
 #include "base/ProgramVersion.h"
 #include "support/TempDir.h"
@@ -44,11 +50,34 @@ TEST(SystemErrorTextTest, KnownNumbersHaveCzechTextsEndingWithCrLf) {
     EXPECT_EQ(GetSystemErrorText(1223), "Operace byla zrušena uživatelem.\r\n"_w1250);
     for (int nErrno = 1; nErrno < 134; ++nErrno) {
         const int nError = ErrorFromErrno(nErrno);
-        const std::string text = GetSystemErrorText(static_cast<std::uint32_t>(nError));
+        const std::string text = GetSystemErrorText(nError);
         ASSERT_GE(text.size(), 3u) << "errno " << nErrno << " gives " << nError << " without a text";
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     }
     EXPECT_EQ(GetSystemErrorText(2250), "");  // the network range has no texts of its own
+}
+
+// Whatever a check throws becomes one number, the same in every front end,
+// whose Czech text the user sees.
+TEST(ErrorNumberOfCurrentExceptionTest, EveryThrownThingGivesItsNumber) {
+    const auto numberOf = [](const std::function<void()>& thrower) {
+        try {
+            thrower();
+        } catch (...) {
+            return ErrorNumberOfCurrentException();
+        }
+        return kErrorSuccess;
+    };
+    EXPECT_EQ(numberOf([] { throw InputFailure(kErrorDevice, "/tmp/x"); }), 1117);
+    EXPECT_EQ(numberOf([] { throw std::system_error(ENOSPC, std::generic_category(), "write"); }), 112);
+    EXPECT_EQ(numberOf([] { throw std::system_error(std::make_error_code(std::future_errc::no_state)); }), 1);
+    EXPECT_EQ(numberOf([] { throw std::bad_alloc(); }), 8);
+    EXPECT_EQ(numberOf([] { throw std::runtime_error("iconv_open failed"); }), 1);
+    EXPECT_EQ(numberOf([] { throw 42; }), kErrorUncaughtException);
+    EXPECT_EQ(static_cast<unsigned>(kErrorUncaughtException), 0xE06D7363u);
+    EXPECT_EQ(UnattendedFailureText(kErrorNotEnoughMemory),
+              "Při zpracování souboru se vyskytla chyba 0x000000008\r\n"
+              "Pro zpracování tohoto příkazu není dostatek paměti.\r\n"_w1250);
 }
 
 TEST(ProgramVersionTest, BuildVersionAndTheNoVersionRule) {
