@@ -59,7 +59,7 @@ FileValues ValuesOf(const CDataChecker& checker) {
     values.strLastTransactionDate = checker.LastTransactionDate();
     values.bTotalsValid = checker.TotalsValid();
     values.totAll = checker.AllTotals();
-    for (std::size_t i = 0; i < kReportedRows.size(); ++i) values.rows[i] = checker.Totals(kReportedRows[i]);
+    for (std::size_t i = 0; i < kRecapRowTexts.size(); ++i) values.rows[i] = checker.Totals(kRecapRowTexts[i].row);
     return values;
 }
 

@@ -25,12 +25,6 @@ enum class Outcome {
     Failed,      // not checked: the input could not be read, or the check itself failed
 };
 
-// The rows of the recapitulation, in the order of the protocol's table.
-inline constexpr std::array<RecapRow, 8> kReportedRows = {
-    RecapRow::Deposits, RecapRow::Lemvo,        RecapRow::CurrentAccounts, RecapRow::Loans,
-    RecapRow::Symbols,  RecapRow::CardAccounts, RecapRow::Undetermined,    RecapRow::OtherBanks,
-};
-
 // What the run learned of a file that could be read.
 struct FileValues {
     std::string strFileName;  // Windows-1250, as the protocol shows it
@@ -39,7 +33,7 @@ struct FileValues {
     std::string strLastTransactionDate;
     bool bTotalsValid = true;
     RecapTotals totAll;
-    std::array<RecapTotals, kReportedRows.size()> rows{};
+    std::array<RecapTotals, kRecapRowTexts.size()> rows{};  // in the order of kRecapRowTexts
 };
 
 // Where the classic protocol of the file went, when one was asked for.

@@ -13,10 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kRowNames[kReportedRows.size()] = {
-    "deposits", "lemvo", "current_accounts", "loans", "symbols", "card_accounts", "undetermined", "other_banks",
-};
-
 // Program texts end their lines with CR LF; JSON readers expect LF.
 std::string Utf8Text(const std::string& strCp1250) {
     std::string text;
@@ -151,11 +147,10 @@ std::string FormatJsonLine(const FileReport& report) {
         totals["complete"] = v.bTotalsValid;
         totals["all"] = TotalsJson(v.totAll);
         RecapTotals home;
-        for (std::size_t i = 0; i < kReportedRows.size(); ++i) {
-            if (kReportedRows[i] != RecapRow::OtherBanks) home += v.rows[i];
-        }
+        for (std::size_t i = 0; i < kHomeBankRowCount; ++i) home += v.rows[i];
         totals["home_bank"] = TotalsJson(home);
-        for (std::size_t i = 0; i < kReportedRows.size(); ++i) totals[kRowNames[i]] = TotalsJson(v.rows[i]);
+        for (std::size_t i = 0; i < kRecapRowTexts.size(); ++i)
+            totals[std::string(kRecapRowTexts[i].key)] = TotalsJson(v.rows[i]);
         file["totals"] = std::move(totals);
     } else {
         file["name"] = nullptr;

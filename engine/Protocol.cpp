@@ -2,6 +2,8 @@
 // with the recapitulation.
 #include "engine/Protocol.h"
 
+#include <span>
+
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
 #include "base/ProgramVersion.h"
@@ -37,6 +39,13 @@ std::string FormatDate(std::string_view date) {
     return text;
 }
 
+std::string FormatPeriod(std::string_view period) {
+    std::string text(Piece(period, 2, 2));
+    text += ".20";
+    text += Piece(period, 0, 2);
+    return text;
+}
+
 std::string CDataChecker::GetProtocol() const {
     if (!m_strResult.empty()) return m_strResult;
 
@@ -68,10 +77,7 @@ std::string CDataChecker::GetProtocol() const {
     AppendLabelled(text, "CRC:                      "_w1250, std::to_string(m_wChecksum));
     AppendLabelled(text, "Jméno podniku:            "_w1250, m_header.strCompanyName);
     AppendLabelled(text, "Datum vytvoření souboru:  "_w1250, FormatDate(m_header.strCreationDate));
-    std::string period(Piece(m_header.strPeriod, 2, 2));
-    period += ".20";
-    period += Piece(m_header.strPeriod, 0, 2);
-    AppendLabelled(text, "Období:                   "_w1250, period);
+    AppendLabelled(text, "Období:                   "_w1250, FormatPeriod(m_header.strPeriod));
     AppendLabelled(text, "Datum v posledním BZ:     "_w1250, FormatDate(m_totals.strLastTransactionDate));
     text += "\r\n";
     AppendRecapitulation(text);
@@ -81,38 +87,33 @@ std::string CDataChecker::GetProtocol() const {
 void CDataChecker::AppendRecapitulation(std::string& text) const {
     text += "                       Úhrad             Součet úhrad      Inkas             Součet inkas\r\n"_w1250;
     text += kSeparator;
-    AppendRecapRow(text, "Celkem", m_totals.totAll);
+    AppendRecapRow(text, kTotalLabel, m_totals.totAll);
     text += kSeparator;
 
-    struct Row {
-        std::string_view label;
-        const RecapTotals& totals;
-    };
-    const Row homeBankRows[] = {
-        {"Vklady", m_totals.Row(RecapRow::Deposits)},
-        {"Lemva", m_totals.Row(RecapRow::Lemvo)},
-        {"Běžné účty"_w1250, m_totals.Row(RecapRow::CurrentAccounts)},
-        {"Úvěry"_w1250, m_totals.Row(RecapRow::Loans)},
-        {"Symbols", m_totals.Row(RecapRow::Symbols)},
-        {"Kartové účty"_w1250, m_totals.Row(RecapRow::CardAccounts)},
-        {"Neurčeno"_w1250, m_totals.Row(RecapRow::Undetermined)},
-    };
+    const auto homeBankRows = std::span(kRecapRowTexts).first<kHomeBankRowCount>();
     RecapTotals homeBank;
-    for (const Row& row : homeBankRows) homeBank += row.totals;
+    for (const RecapRowText& row : homeBankRows) homeBank += m_totals.Row(row.row);
     if (homeBank.HasRecords()) {
-        text += "\r\nZQ, a.s.\r\n--------\r\n";
-        for (const Row& row : homeBankRows) {
-            if (row.totals.HasRecords()) AppendRecapRow(text, row.label, row.totals);
+        text += "\r\n";
+        text += kHomeBankName;
+        text += "\r\n";
+        text += std::string(kHomeBankName.size(), '-');
+        text += "\r\n";
+        for (const RecapRowText& row : homeBankRows) {
+            if (m_totals.Row(row.row).HasRecords()) AppendRecapRow(text, row.label, m_totals.Row(row.row));
         }
         text += kSeparator;
-        AppendRecapRow(text, "Celkem", homeBank);
+        AppendRecapRow(text, kTotalLabel, homeBank);
         text += kSeparator;
     }
 
-    if (m_totals.Row(RecapRow::OtherBanks).HasRecords()) {
-        text += "\r\nOstatní banky\r\n"_w1250;
+    const RecapRowText& otherBanks = kRecapRowTexts[kHomeBankRowCount];
+    if (m_totals.Row(otherBanks.row).HasRecords()) {
+        text += "\r\n";
+        text += otherBanks.label;
+        text += "\r\n";
         text += kSeparator;
-        AppendRecapRow(text, "Celkem", m_totals.Row(RecapRow::OtherBanks));
+        AppendRecapRow(text, kTotalLabel, m_totals.Row(otherBanks.row));
         text += kSeparator;
     }
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Cp1250.h"
+
 namespace lorvik {
 
 // The rows of the recapitulation that a record can go to.
@@ -25,6 +27,33 @@ enum class RecapRow {
 };
 
 inline constexpr std::size_t kRecapRowCount = static_cast<std::size_t>(RecapRow::CardAccounts) + 1;
+
+// The rows as the protocol's table lists them: the home bank's kinds of
+// account, then other banks. Each with its label in the protocol
+// (Windows-1250) and its name in the JSON of lorvik-check and the page;
+// every front end takes them from here.
+struct RecapRowText {
+    RecapRow row;
+    std::string_view label;
+    std::string_view key;
+};
+inline constexpr std::array<RecapRowText, kRecapRowCount> kRecapRowTexts = {{
+    {RecapRow::Deposits, "Vklady", "deposits"},
+    {RecapRow::Lemvo, "Lemva", "lemvo"},
+    {RecapRow::CurrentAccounts, "Běžné účty"_w1250, "current_accounts"},
+    {RecapRow::Loans, "Úvěry"_w1250, "loans"},
+    {RecapRow::Symbols, "Symbols", "symbols"},
+    {RecapRow::CardAccounts, "Kartové účty"_w1250, "card_accounts"},
+    {RecapRow::Undetermined, "Neurčeno"_w1250, "undetermined"},
+    {RecapRow::OtherBanks, "Ostatní banky"_w1250, "other_banks"},
+}};
+// The home bank's rows are all but the last.
+inline constexpr std::size_t kHomeBankRowCount = kRecapRowCount - 1;
+static_assert(kRecapRowTexts[kHomeBankRowCount].row == RecapRow::OtherBanks);
+// The label of the sum of a group of rows, and of the whole file.
+inline constexpr std::string_view kTotalLabel = "Celkem";
+// The home bank's name, above its rows.
+inline constexpr std::string_view kHomeBankName = "ZQ, a.s.";
 
 struct RecapTotals {
     std::int64_t llSum11 = 0;   // payments, hundredths of a koruna

@@ -71,27 +71,14 @@ Json TotalsOf(std::string_view label, const RecapTotals& totals) {
             {"sum32", std::to_string(totals.llSum32)}};
 }
 
-// RRMM as MM.20RR, as the protocol shows the period.
-std::string FormatPeriod(const std::string& strPeriod) {
-    if (strPeriod.size() < 4) return strPeriod;
-    return strPeriod.substr(2, 2) + ".20" + strPeriod.substr(0, 2);
-}
-
-// The home bank's rows in the order of the protocol's table, with its labels.
-struct RowLabel {
-    RecapRow row;
-    std::string_view label;  // UTF-8
-};
-constexpr RowLabel kHomeRows[] = {
-    {RecapRow::Deposits, "Vklady"},       {RecapRow::Lemvo, "Lemva"},     {RecapRow::CurrentAccounts, "Běžné účty"},
-    {RecapRow::Loans, "Úvěry"},           {RecapRow::Symbols, "Symbols"}, {RecapRow::CardAccounts, "Kartové účty"},
-    {RecapRow::Undetermined, "Neurčeno"},
-};
-
 Json ValuesOf(const CDataChecker& checker) {
     const HeaderValues& header = checker.Header();
     Json homeBank = Json::array();
-    for (const RowLabel& row : kHomeRows) homeBank.push_back(TotalsOf(row.label, checker.Totals(row.row)));
+    for (std::size_t i = 0; i < kHomeBankRowCount; ++i) {
+        const RecapRowText& row = kRecapRowTexts[i];
+        homeBank.push_back(TotalsOf(Cp1250ToUtf8(row.label), checker.Totals(row.row)));
+    }
+    const RecapRowText& otherBanks = kRecapRowTexts[kHomeBankRowCount];
     return {{"fileName", Cp1250ToUtf8(checker.FileName())},
             {"poolingAccount", header.strPoolingAccount},
             {"fileSeqNo", header.strFileSeqNo},
@@ -100,9 +87,9 @@ Json ValuesOf(const CDataChecker& checker) {
             {"creationDate", FormatDate(header.strCreationDate)},
             {"period", FormatPeriod(header.strPeriod)},
             {"lastTransactionDate", FormatDate(checker.LastTransactionDate())},
-            {"all", TotalsOf("Celkem", checker.AllTotals())},
+            {"all", TotalsOf(Cp1250ToUtf8(kTotalLabel), checker.AllTotals())},
             {"homeBank", std::move(homeBank)},
-            {"otherBanks", TotalsOf("Ostatní banky", checker.Totals(RecapRow::OtherBanks))}};
+            {"otherBanks", TotalsOf(Cp1250ToUtf8(otherBanks.label), checker.Totals(otherBanks.row))}};
 }
 
 }  // namespace
