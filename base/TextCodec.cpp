@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -59,6 +60,12 @@ std::string Cp1250ToUtf8(std::string_view text) {
 std::string Utf8ToCp1250(std::string_view text) {
     CIconv converter("CP1250", "UTF-8");
     return converter.Convert(text);
+}
+
+std::string Cp1250ToUtf8Lines(std::string_view text) {
+    std::string utf8 = Cp1250ToUtf8(text);
+    std::erase(utf8, '\r');
+    return utf8;
 }
 
 }  // namespace lorvik

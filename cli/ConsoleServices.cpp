@@ -39,20 +39,6 @@ const char* IconLabel(MsgIcon icon) {
     return "";
 }
 
-// The program texts end lines with CR LF; a terminal wants LF alone.
-std::string ForTerminal(std::string_view text) {
-    std::string utf8 = Cp1250ToUtf8(text);
-    std::string out;
-    out.reserve(utf8.size());
-    for (char c : utf8) {
-        if (c != '\r') out += c;
-    }
-    return out;
-}
-
-// The answer when nobody can give one: the first button of a notice (OK),
-// and "No" or "Cancel" for a question, so that nothing is started that a
-// person did not ask for.
 }  // namespace
 
 CConsoleServices::CConsoleServices(std::FILE* in, std::FILE* err, bool bInteractive)
@@ -65,7 +51,7 @@ CConsoleServices CConsoleServices::ForThisProcess() {
 MsgAnswer CConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
     const MsgButtons buttons = ButtonsOf(kind);
     const char* label = IconLabel(EffectiveIcon(buttons, icon));
-    std::fprintf(m_err, "lorvik: %s: %s\n", label, ForTerminal(text).c_str());
+    std::fprintf(m_err, "lorvik: %s: %s\n", label, Cp1250ToUtf8Lines(text).c_str());
     if (!m_bInteractive || kind == MsgKind::Notice) return UnansweredAnswer(kind);
 
     const std::vector<Choice> choices = ChoicesOf(buttons);

@@ -13,15 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Program texts end their lines with CR LF; JSON readers expect LF.
-std::string Utf8Text(const std::string& strCp1250) {
-    std::string text;
-    for (char c : Cp1250ToUtf8(strCp1250)) {
-        if (c != '\r') text += c;
-    }
-    return text;
-}
-
 // A value taken from the data as it stands (CP852 bytes), in UTF-8; null
 // when the rules did not accept one.
 Json DataValueOrNull(const std::string& strCp852) {
@@ -70,7 +61,7 @@ Json FaultJson(const Fault& fault) {
         {"line", fault.line},
         {"column", fault.column + 1},  // counted from 1, as the protocol prints it
         {"length", fault.count},
-        {"message", Utf8Text(fault.message)},
+        {"message", Cp1250ToUtf8Lines(fault.message)},
         {"data", Hex(fault.lineBytes)},
     };
 }
@@ -126,7 +117,7 @@ std::string FormatJsonLine(const FileReport& report) {
     file["file"] = report.strPath;
     file["status"] = StatusName(report.outcome);
     file["result"] = report.nResult;
-    file["failure"] = report.outcome == Outcome::Failed ? Json(Utf8Text(report.strFailure)) : Json(nullptr);
+    file["failure"] = report.outcome == Outcome::Failed ? Json(Cp1250ToUtf8Lines(report.strFailure)) : Json(nullptr);
 
     if (report.values) {
         const FileValues& v = *report.values;
@@ -160,7 +151,7 @@ std::string FormatJsonLine(const FileReport& report) {
     }
 
     Json warnings = Json::array();
-    for (const std::string& warning : report.warnings) warnings.push_back(Utf8Text(warning));
+    for (const std::string& warning : report.warnings) warnings.push_back(Cp1250ToUtf8Lines(warning));
     file["warnings"] = std::move(warnings);
 
     file["error_count"] = report.nFaultCount;
