@@ -92,9 +92,9 @@ void CDataChecker::ForgetCheck() {
     m_reader.Attach(nullptr);
 }
 
-int CDataChecker::RunOnData(std::string_view bytes, const std::string& strFileName, std::uint16_t wChecksum,
+int CDataChecker::RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum,
                             CUiServices& ui) {
-    return RunOnSource(std::make_unique<CMemorySource>(bytes), strFileName, wChecksum, ui);
+    return RunOnSource(std::make_unique<CMemorySource>(std::move(bytes)), strFileName, wChecksum, ui);
 }
 
 int CDataChecker::RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName,

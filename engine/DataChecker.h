@@ -57,7 +57,7 @@ public:
 
     // The check over bytes already assembled (tests, tools, fuzzing):
     // strFileName is the name the protocol shows, wChecksum the byte sum.
-    int RunOnData(std::string_view bytes, const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui);
+    int RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui);
     int RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName, std::uint16_t wChecksum,
                     CUiServices& ui);
 

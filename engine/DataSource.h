@@ -36,21 +36,26 @@ public:
     virtual std::span<const SoundStretch> SoundStretches() { return {}; }
 };
 
-// Bytes held in memory, handed out in one chunk, in a room of their own
-// size (against a guard page when they are on).
+// Bytes held in memory, handed out in one chunk. With guard pages on they
+// are copied into a room of their own size that ends at one.
 class CMemorySource : public CDataSource {
 public:
-    explicit CMemorySource(std::string_view bytes) : m_bytes(bytes.size()) {
-        if (!bytes.empty()) std::memcpy(m_bytes.data(), bytes.data(), bytes.size());
+    explicit CMemorySource(std::string bytes) : m_bytes(std::move(bytes)) {
+        if (GuardPagesOn() && !m_bytes.empty()) {
+            m_guarded = ByteRoom(m_bytes.size());
+            std::memcpy(m_guarded.data(), m_bytes.data(), m_bytes.size());
+        }
     }
     std::string_view NextChunk() override {
         if (m_bDone) return {};
         m_bDone = true;
-        return {m_bytes.data(), m_bytes.size()};
+        if (m_guarded.data() != nullptr) return {m_guarded.data(), m_guarded.size()};
+        return m_bytes;
     }
 
 private:
-    ByteRoom m_bytes;
+    std::string m_bytes;
+    ByteRoom m_guarded;
     bool m_bDone = false;
 };
 

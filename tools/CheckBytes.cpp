@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     CQuietServices ui;
     lorvik::CDataChecker checker;
     if (options.bRuleByRule) checker.SetCheckPath(lorvik::CheckPath::RuleByRule);
-    checker.RunOnData(bytes, name, checksum, ui);
+    checker.RunOnData(std::move(bytes), name, checksum, ui);
     const std::string protocol = checker.GetProtocol();
     if (options.bRaw) {
         // Standard output is a byte stream here: nothing is converted.

@@ -141,7 +141,7 @@ inline std::string CheckBytes(std::string_view bytes) {
             CDataChecker checker(FuzzClock());
             checker.SetCheckPath(pass.path);
             checker.SetFaultObserver(&observer);
-            const int result = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);
+            const int result = checker.RunOnData(std::string(bytes), "12345678.01A", ByteSum(bytes), ui);
             if (result != 0) return pass.name + ": run ended with " + std::to_string(result);
             if (!observer.Problem().empty()) return observer.Problem();
             const std::string protocol = checker.GetProtocol();
