@@ -77,8 +77,8 @@ FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) 
     CCollectingServices ui;
     CFaultCollector collector(settings.nMaxFaults);
 
-    // The text the classic program would write for this file; none when the
-    // check itself failed, as the classic program then writes nothing either.
+    // The text lorvik INPUT OUTPUT would write for this file; none when the
+    // check itself failed, as lorvik then writes nothing either.
     std::optional<std::string> protocolText;
     try {
         CDataChecker checker(settings.pClock ? *settings.pClock : CDataChecker::DefaultClock());

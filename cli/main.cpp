@@ -1,4 +1,4 @@
-// lorvik-check: the check of the classic program for many files at once,
+// lorvik-check: the check of lorvik INPUT OUTPUT for many files at once,
 // with every error (not only the protocol's first seven), structured output
 // for programs, and no questions asked.
 #include <signal.h>

@@ -26,8 +26,8 @@ struct PageCheckOutcome {
     std::vector<std::string> volumes;  // the paths of the volumes joined, in order
 };
 
-// Never throws: a failure of the check itself becomes result 1 with its
-// failure text, as with lorvik INPUT OUTPUT.
+// Never throws: a failure of the check itself becomes its error number with
+// its failure text, as with lorvik INPUT OUTPUT.
 PageCheckOutcome RunPageCheck(const PageCheckRequest& request);
 
 }  // namespace lorvik::web

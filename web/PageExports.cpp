@@ -25,7 +25,8 @@ std::string g_lines;
 extern "C" {
 
 // Checks the data file at pszFirstVolume (UTF-8) against the given day.
-// Returns the result lorvik INPUT OUTPUT returns.
+// Returns 0; the outcome (lorvik_outcome_json, lorvik_protocol_data) holds
+// the result lorvik INPUT OUTPUT would end with, and the rest.
 EMSCRIPTEN_KEEPALIVE int lorvik_check(const char* pszFirstVolume, int nYear, int nMonth, int nDay, int bCheckAsItStands,
                                       int nMaxFaults) {
     lorvik::web::PageCheckRequest request;

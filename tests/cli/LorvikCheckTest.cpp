@@ -1,7 +1,7 @@
 // lorvik-check run as a process over small data files made here: its
 // statuses, its JSON (parsed back and checked against the documented
 // schema), its ordering under parallel jobs, and its protocol copies against
-// what the classic program writes.
+// what lorvik INPUT OUTPUT writes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -178,9 +178,9 @@ void ExpectFaults(const json& errors, const std::vector<ListedFault>& expected) 
 }
 
 // ---------------------------------------------------------------------------
-// The classic program's protocol
+// The protocol of lorvik INPUT OUTPUT
 
-// Nobody answers: the same decisions as the classic program in a batch job.
+// Nobody answers: the same decisions as lorvik INPUT OUTPUT in a batch job.
 class CBatchServices : public CNoDialogServices {
 public:
     MsgAnswer MessageBox(MsgKind kind, std::string_view, MsgIcon) override {
@@ -507,7 +507,7 @@ std::string TodayDigits(const LocalDate& date, bool bWithDay) {
     return Digits(date.nYear % 100, 2) + Digits(date.nMonth, 2) + (bWithDay ? Digits(date.nDay, 2) : "");
 }
 
-// The classic program itself, against the local date, since it has no other.
+// lorvik INPUT OUTPUT itself, against the local date, since it has no other.
 TEST_F(LorvikCheck, ProtocolCopiesEqualWhatTheClassicProgramWrites) {
     const LocalDate today = CSystemClock().Today();
     const std::string day = TodayDigits(today, true);
