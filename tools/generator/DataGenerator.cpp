@@ -1,3 +1,14 @@
+// The generator is a maker of test data independent of the check it feeds:
+// the tests hold the check to files this code makes, so it shares none of
+// the check's logic. It keeps its own account tables (written from the
+// home bank's numbering, not taken from rules/), its own leap-year test,
+// its own byte sum and its own write loop (EINTR handled here, not through
+// base/FileDescriptor, which the tests of the check put failing calls
+// into). A fault in a table or a rule of the check then shows as a file
+// that passes here and fails there, instead of both agreeing on the same
+// mistake. From the core it takes only types (the date, the totals of its
+// summary) and the names of the volumes (input/VolumeNames.h), a convention
+// rather than a rule.
 #include "tools/generator/DataGenerator.h"
 
 #include <unistd.h>
