@@ -77,6 +77,23 @@ TEST_F(UnattendedProcessTest, NameAgainstTheConventionGives87AndTheFailureText) 
               "Při zpracování souboru se vyskytla chyba 0x000000057\r\nParametr není správný.\r\n"_w1250);
 }
 
+// A kernel level asked for that this program and processor do not have is
+// a mistake to be told, not a level silently put in its place.
+TEST_F(UnattendedProcessTest, AnUnknownKernelLevelStopsBeforeTheCheck) {
+    WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
+    for (const char* pLevel : {"avx3", "SSE2", "scalar "}) {
+        const auto run = test::RunProgram(kLorvik, {m_dir / "12345678.01A", m_dir / "out.txt"},
+                                          {{"TMPDIR", m_tmp.Path().string()}, {"LORVIK_KERNELS", pLevel}});
+        EXPECT_EQ(run.nExit, 87) << pLevel;
+        EXPECT_NE(run.err.find(std::string("LORVIK_KERNELS=") + pLevel + " names no kernel level"), std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "out.txt"));
+    }
+    const auto scalar = test::RunProgram(kLorvik, {m_dir / "12345678.01A", m_dir / "out.txt"},
+                                         {{"TMPDIR", m_tmp.Path().string()}, {"LORVIK_KERNELS", "scalar"}});
+    EXPECT_EQ(scalar.nExit, 0) << scalar.err;
+}
+
 TEST_F(UnattendedProcessTest, ExistingOutputIsNeverTouched) {
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
     WriteFile(m_dir / "out.txt", "keep me");
