@@ -92,13 +92,13 @@ void CDataChecker::ForgetCheck() {
     m_reader.Attach(nullptr);
 }
 
-int CDataChecker::RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum,
-                            CUiServices& ui) {
+ErrorNumber CDataChecker::RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum,
+                                    CUiServices& ui) {
     return RunOnSource(std::make_unique<CMemorySource>(std::move(bytes)), strFileName, wChecksum, ui);
 }
 
-int CDataChecker::RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName,
-                              std::uint16_t wChecksum, CUiServices& ui) {
+ErrorNumber CDataChecker::RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName,
+                                      std::uint16_t wChecksum, CUiServices& ui) {
     BeginRun(ui);
     AttachSource(std::move(pSource));
     SetInput(strFileName, wChecksum);
@@ -270,7 +270,7 @@ void CDataChecker::CheckRecordLines() {
     }
 }
 
-int CDataChecker::CheckRecords(CUiServices& ui) {
+ErrorNumber CDataChecker::CheckRecords(CUiServices& ui) {
     // The first two lines are judged as header and company name whatever
     // they hold.
     NextLine(header::kLength);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/SystemError.h"
 #include "engine/DataSource.h"
 #include "engine/ErrorEntry.h"
 #include "engine/Fault.h"
@@ -57,9 +58,9 @@ public:
 
     // The check over bytes already assembled (tests, tools, fuzzing):
     // strFileName is the name the protocol shows, wChecksum the byte sum.
-    int RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui);
-    int RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName, std::uint16_t wChecksum,
-                    CUiServices& ui);
+    ErrorNumber RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui);
+    ErrorNumber RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName,
+                            std::uint16_t wChecksum, CUiServices& ui);
 
     // The steps of a run, for the input layer: a fresh start with the run's
     // services; the data; the name the protocol shows and the byte sum; the
@@ -68,7 +69,7 @@ public:
     void BeginRun(CUiServices& ui);
     void AttachSource(std::unique_ptr<CDataSource> pSource);
     void SetInput(std::string strFileName, std::uint16_t wChecksum);
-    int CheckRecords(CUiServices& ui);
+    ErrorNumber CheckRecords(CUiServices& ui);
     void SetResultMessage(std::string strMessage) { m_strResult = std::move(strMessage); }
     void ForgetCheck();
 

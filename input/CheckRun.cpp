@@ -94,13 +94,13 @@ private:
 
 }  // namespace
 
-int Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui) {
+ErrorNumber Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui) {
     checker.BeginRun(ui);
     InputAssembly input(ui);
     if (ui.HasDialog()) {
         ui.SetResultText("Sestavuji datový soubor. Čekejte prosím ..."_w1250);
         ui.Repaint();
-        const int nResult = input.Assemble(strPath, nullptr);
+        const ErrorNumber nResult = input.Assemble(strPath, nullptr);
         if (nResult != 0) {
             checker.SetResultMessage(input.FailureText());
             return nResult;
@@ -113,7 +113,7 @@ int Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui) {
     // Without a dialog nothing is shown while the data is joined, so the
     // check can go along with the joining.
     CheckAlongside alongside(checker, ui);
-    const int nResult = input.Assemble(strPath, &alongside);
+    const ErrorNumber nResult = input.Assemble(strPath, &alongside);
     if (nResult != 0) {
         checker.SetResultMessage(input.FailureText());
         return nResult;
@@ -126,14 +126,14 @@ int Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui) {
     // be had), the data joined alone, or none at all after empty data.
     checker.AttachSource(input.TakeSource());
     try {
-        const int nCheck = checker.CheckRecords(ui);
+        const ErrorNumber nCheck = checker.CheckRecords(ui);
         checker.SetInput(input.FileName(), input.Checksum());
         return nCheck;
     } catch (const InputFailure& failure) {
         // Reading the volume failed: as a failure of the joining, nothing of
         // the check counts.
         checker.ForgetCheck();
-        const int nResult = input.FailDuringCheck(failure.osError);
+        const ErrorNumber nResult = input.FailDuringCheck(failure.osError);
         checker.SetResultMessage(input.FailureText());
         return nResult;
     }

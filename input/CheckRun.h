@@ -19,6 +19,6 @@ namespace lorvik {
 // cancelled, or the error number of a failed input; the checker keeps the
 // protocol. It belongs to the input layer, as it assembles the input; the
 // checker's own operations (engine/DataChecker.h) judge what it hands over.
-int Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui);
+ErrorNumber Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui);
 
 }  // namespace lorvik

@@ -100,7 +100,7 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     CPageFaults faults(request.nMaxFaults);
     const CFixedDateClock clock(request.today);
     Json json = Json::object();
-    int nResult = 0;
+    ErrorNumber nResult = kErrorSuccess;
     try {
         CDataChecker checker(clock);
         checker.SetFaultObserver(&faults);
