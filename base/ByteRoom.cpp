@@ -18,70 +18,70 @@ namespace lorvik {
 namespace {
 
 std::atomic<bool>& GuardSetting() {
-    static std::atomic<bool> bOn = [] {
-        const char* pValue = std::getenv("LORVIK_GUARD_PAGES");
-        return pValue != nullptr && std::strcmp(pValue, "1") == 0;
+    static std::atomic<bool> on = [] {
+        const char* value = std::getenv("LORVIK_GUARD_PAGES");
+        return value != nullptr && std::strcmp(value, "1") == 0;
     }();
-    return bOn;
+    return on;
 }
 
 }  // namespace
 
 bool GuardPagesAvailable() { return LORVIK_GUARD_PAGES_AVAILABLE != 0; }
 bool GuardPagesOn() { return GuardSetting().load(std::memory_order_relaxed); }
-void SetGuardPages(bool bOn) { GuardSetting().store(bOn, std::memory_order_relaxed); }
+void SetGuardPages(bool on) { GuardSetting().store(on, std::memory_order_relaxed); }
 
-void detail::RoomRelease::operator()(char* pBytes) const {
+void detail::RoomRelease::operator()(char* bytes) const {
 #if LORVIK_GUARD_PAGES_AVAILABLE
-    if (nMapped != 0) {
-        ::munmap(pMapping, nMapped);
+    if (mapped != 0) {
+        ::munmap(mapping, mapped);
         return;
     }
 #endif
-    delete[] pBytes;
+    delete[] bytes;
 }
 
-ByteRoom::ByteRoom(std::size_t nSize) {
+ByteRoom::ByteRoom(std::size_t sizeValue) {
     if (GuardPagesOn() && GuardPagesAvailable()) {
-        *this = AgainstGuardPage(nSize);
+        *this = AgainstGuardPage(sizeValue);
         return;
     }
-    m_pBytes = std::unique_ptr<char[], detail::RoomRelease>(new char[nSize], detail::RoomRelease{});
-    m_nSize = nSize;
+    m_bytes = std::unique_ptr<char[], detail::RoomRelease>(new char[sizeValue], detail::RoomRelease{});
+    m_size = sizeValue;
 }
 
-ByteRoom ByteRoom::Cleared(std::size_t nSize) {
-    ByteRoom room(nSize);
-    if (nSize > 0) std::memset(room.data(), 0, nSize);
+ByteRoom ByteRoom::Cleared(std::size_t sizeValue) {
+    ByteRoom room(sizeValue);
+    if (sizeValue > 0) std::memset(room.data(), 0, sizeValue);
     return room;
 }
 
-ByteRoom ByteRoom::AgainstGuardPage(std::size_t nSize, GuardAt edge) {
+ByteRoom ByteRoom::AgainstGuardPage(std::size_t sizeValue, GuardAt edge) {
     ByteRoom room;
 #if LORVIK_GUARD_PAGES_AVAILABLE
     // The room's pages and one more, which is made inaccessible.
-    const auto nPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t nPages = (nSize + nPage - 1) / nPage;
-    const std::size_t nMapped = (nPages + 1) * nPage;
-    void* pMapping = ::mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pMapping == MAP_FAILED) throw std::bad_alloc();
-    char* const pFirst = static_cast<char*>(pMapping);
-    char* pGuard = pFirst + nPages * nPage;
-    char* pBytes = pGuard - nSize;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t pages = (sizeValue + page - 1) / page;
+    const std::size_t mapped = (pages + 1) * page;
+    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    char* const first = static_cast<char*>(mapping);
+    char* guard = first + pages * page;
+    char* bytes = guard - sizeValue;
     if (edge == GuardAt::Start) {
-        pGuard = pFirst;
-        pBytes = pFirst + nPage;
+        guard = first;
+        bytes = first + page;
     }
-    if (::mprotect(pGuard, nPage, PROT_NONE) != 0) {
-        ::munmap(pMapping, nMapped);
+    if (::mprotect(guard, page, PROT_NONE) != 0) {
+        ::munmap(mapping, mapped);
         throw std::bad_alloc();
     }
-    room.m_pBytes = std::unique_ptr<char[], detail::RoomRelease>(pBytes, detail::RoomRelease{pFirst, nMapped});
+    room.m_bytes = std::unique_ptr<char[], detail::RoomRelease>(bytes, detail::RoomRelease{first, mapped});
 #else
     (void)edge;
-    room.m_pBytes = std::unique_ptr<char[], detail::RoomRelease>(new char[nSize], detail::RoomRelease{});
+    room.m_bytes = std::unique_ptr<char[], detail::RoomRelease>(new char[sizeValue], detail::RoomRelease{});
 #endif
-    room.m_nSize = nSize;
+    room.m_size = sizeValue;
     return room;
 }
 

@@ -20,11 +20,11 @@ namespace lorvik {
 
 namespace detail {
 // A room mapped with its guard page is unmapped whole; one from the heap
-// (nMapped 0) is deleted.
+// (mapped 0) is deleted.
 struct RoomRelease {
-    char* pMapping = nullptr;
-    std::size_t nMapped = 0;
-    void operator()(char* pBytes) const;
+    char* mapping = nullptr;
+    std::size_t mapped = 0;
+    void operator()(char* bytes) const;
 };
 }  // namespace detail
 
@@ -34,20 +34,20 @@ public:
     enum class GuardAt { End, Start };
 
     ByteRoom() = default;
-    // nSize bytes, uncleared; against a guard page when they are on.
-    explicit ByteRoom(std::size_t nSize);
-    // nSize bytes, all 0.
-    static ByteRoom Cleared(std::size_t nSize);
-    // nSize bytes against an inaccessible page at either edge, guard pages on
+    // sizeValue bytes, uncleared; against a guard page when they are on.
+    explicit ByteRoom(std::size_t sizeValue);
+    // sizeValue bytes, all 0.
+    static ByteRoom Cleared(std::size_t sizeValue);
+    // sizeValue bytes against an inaccessible page at either edge, guard pages on
     // or not; where the system has no such pages, plain memory.
-    static ByteRoom AgainstGuardPage(std::size_t nSize, GuardAt edge = GuardAt::End);
+    static ByteRoom AgainstGuardPage(std::size_t sizeValue, GuardAt edge = GuardAt::End);
 
-    char* data() const { return m_pBytes.get(); }
-    std::size_t size() const { return m_nSize; }
+    char* data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
 
 private:
-    std::unique_ptr<char[], detail::RoomRelease> m_pBytes;
-    std::size_t m_nSize = 0;
+    std::unique_ptr<char[], detail::RoomRelease> m_bytes;
+    std::size_t m_size = 0;
 };
 
 // Whether this system can place rooms against inaccessible pages.
@@ -55,18 +55,18 @@ bool GuardPagesAvailable();
 // Whether rooms made from now on are placed against a guard page; the
 // start value is LORVIK_GUARD_PAGES=1.
 bool GuardPagesOn();
-void SetGuardPages(bool bOn);
+void SetGuardPages(bool on);
 
 // Guard pages on while it lives, then as before.
 class ScopedGuardPages {
 public:
-    ScopedGuardPages() : m_bBefore(GuardPagesOn()) { SetGuardPages(true); }
-    ~ScopedGuardPages() { SetGuardPages(m_bBefore); }
+    ScopedGuardPages() : m_before(GuardPagesOn()) { SetGuardPages(true); }
+    ~ScopedGuardPages() { SetGuardPages(m_before); }
     ScopedGuardPages(const ScopedGuardPages&) = delete;
     ScopedGuardPages& operator=(const ScopedGuardPages&) = delete;
 
 private:
-    bool m_bBefore;
+    bool m_before;
 };
 
 }  // namespace lorvik

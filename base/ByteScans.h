@@ -5,7 +5,7 @@
 // processor has them (base/Simd.h, base/KernelLevel.h); the unqualified name
 // is the form the build uses for a line at a time.
 //
-// The scans read whole vectors: nVectors * 16 bytes from p must be
+// The scans read whole vectors: vectors * 16 bytes from p must be
 // readable, whatever the length of the line they judge (see PaddedLine).
 #pragma once
 
@@ -140,8 +140,8 @@ inline std::uint64_t RefusedAmong(const char* p, std::uint64_t bits) {
     for (int k = 0; k < 4; ++k) {
         // With no bit left, byte 63 is looked at and counts for nothing.
         const int col = __builtin_ctzll(bits | (1ull << 63));
-        const bool bRefused = !IsTextByte(static_cast<unsigned char>(p[col])) & (bits != 0);
-        bad |= static_cast<std::uint64_t>(bRefused) << col;
+        const bool refused = !IsTextByte(static_cast<unsigned char>(p[col])) & (bits != 0);
+        bad |= static_cast<std::uint64_t>(refused) << col;
         bits &= bits - 1;
     }
     for (; bits != 0; bits &= bits - 1) {
@@ -174,26 +174,26 @@ inline LineBytes ClassifyLines(const char* p) {
     return bytes;
 }
 
-inline std::uint64_t NonDigitBits(const char* p, int nVectors) {
+inline std::uint64_t NonDigitBits(const char* p, int vectors) {
     std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * nVectors; ++i) {
+    for (int i = 0; i < 16 * vectors; ++i) {
         bits |= static_cast<std::uint64_t>(!IsDigitByte(static_cast<unsigned char>(p[i]))) << i;
     }
     return bits;
 }
 
-inline std::uint64_t NonPlainTextBits(const char* p, int nVectors) {
+inline std::uint64_t NonPlainTextBits(const char* p, int vectors) {
     std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * nVectors; ++i) {
+    for (int i = 0; i < 16 * vectors; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
         bits |= static_cast<std::uint64_t>(b < 0x20 || b > 0x7E) << i;
     }
     return bits;
 }
 
-inline std::uint64_t CrBits(const char* p, int nVectors) {
+inline std::uint64_t CrBits(const char* p, int vectors) {
     std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * nVectors; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
+    for (int i = 0; i < 16 * vectors; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
     return bits;
 }
 
@@ -202,37 +202,37 @@ inline std::uint64_t CrBits(const char* p, int nVectors) {
 #if LORVIK_SSE2
 namespace sse2 {
 
-inline std::uint64_t NonDigitBits(const char* p, int nVectors) {
+inline std::uint64_t NonDigitBits(const char* p, int vectors) {
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nine = _mm_set1_epi8(9);
     std::uint64_t digits = 0;
-    for (int i = 0; i < nVectors; ++i) {
+    for (int i = 0; i < vectors; ++i) {
         // A digit less '0' is 0..9 as an unsigned byte; every other byte is more.
         const __m128i value = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), zero);
         const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(value, nine), value);
         digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isDigit))) << (16 * i);
     }
-    return nVectors == 4 ? ~digits : ~digits & ((1ull << (16 * nVectors)) - 1);
+    return vectors == 4 ? ~digits : ~digits & ((1ull << (16 * vectors)) - 1);
 }
 
-inline std::uint64_t NonPlainTextBits(const char* p, int nVectors) {
+inline std::uint64_t NonPlainTextBits(const char* p, int vectors) {
     // As signed bytes, printable ASCII is 0x20..0x7E and everything from
     // 0x80 on is negative.
     const __m128i below = _mm_set1_epi8(0x1F);
     const __m128i above = _mm_set1_epi8(0x7F);
     std::uint64_t plain = 0;
-    for (int i = 0; i < nVectors; ++i) {
+    for (int i = 0; i < vectors; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         const __m128i isPlain = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
         plain |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isPlain))) << (16 * i);
     }
-    return nVectors == 4 ? ~plain : ~plain & ((1ull << (16 * nVectors)) - 1);
+    return vectors == 4 ? ~plain : ~plain & ((1ull << (16 * vectors)) - 1);
 }
 
-inline std::uint64_t CrBits(const char* p, int nVectors) {
+inline std::uint64_t CrBits(const char* p, int vectors) {
     const __m128i cr = _mm_set1_epi8('\r');
     std::uint64_t bits = 0;
-    for (int i = 0; i < nVectors; ++i) {
+    for (int i = 0; i < vectors; ++i) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))))
                 << (16 * i);
@@ -322,7 +322,7 @@ inline __m256i LoadHalf(const char* p) {
     return _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
-// The bits of nVectors * 16 bytes: pairs of sixteen as one vector, an odd
+// The bits of vectors * 16 bytes: pairs of sixteen as one vector, an odd
 // sixteen alone. (No lambdas here: their bodies would be compiled without
 // the region's target.)
 enum class Test { Digit, Plain, Cr };
@@ -336,29 +336,29 @@ inline __m256i Apply(Test test, __m256i v) {
     return _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r'));
 }
 
-inline std::uint64_t Scan(const char* p, int nVectors, Test test) {
+inline std::uint64_t Scan(const char* p, int vectors, Test test) {
     std::uint64_t bits = 0;
     int i = 0;
-    for (; i + 2 <= nVectors; i += 2) bits |= Bits32(Apply(test, Load32(p + 16 * i))) << (16 * i);
-    if (i < nVectors) bits |= (Bits32(Apply(test, LoadHalf(p + 16 * i))) & 0xFFFFu) << (16 * i);
+    for (; i + 2 <= vectors; i += 2) bits |= Bits32(Apply(test, Load32(p + 16 * i))) << (16 * i);
+    if (i < vectors) bits |= (Bits32(Apply(test, LoadHalf(p + 16 * i))) & 0xFFFFu) << (16 * i);
     return bits;
 }
 
-inline std::uint64_t Within(std::uint64_t bits, int nVectors) {
-    return nVectors == 4 ? bits : bits & ((1ull << (16 * nVectors)) - 1);
+inline std::uint64_t Within(std::uint64_t bits, int vectors) {
+    return vectors == 4 ? bits : bits & ((1ull << (16 * vectors)) - 1);
 }
 
 }  // namespace detail
 
-inline std::uint64_t NonDigitBits(const char* p, int nVectors) {
-    return detail::Within(~detail::Scan(p, nVectors, detail::Test::Digit), nVectors);
+inline std::uint64_t NonDigitBits(const char* p, int vectors) {
+    return detail::Within(~detail::Scan(p, vectors, detail::Test::Digit), vectors);
 }
 
-inline std::uint64_t NonPlainTextBits(const char* p, int nVectors) {
-    return detail::Within(~detail::Scan(p, nVectors, detail::Test::Plain), nVectors);
+inline std::uint64_t NonPlainTextBits(const char* p, int vectors) {
+    return detail::Within(~detail::Scan(p, vectors, detail::Test::Plain), vectors);
 }
 
-inline std::uint64_t CrBits(const char* p, int nVectors) { return detail::Scan(p, nVectors, detail::Test::Cr); }
+inline std::uint64_t CrBits(const char* p, int vectors) { return detail::Scan(p, vectors, detail::Test::Cr); }
 
 inline LineBytes ClassifyLines(const char* p) {
     const __m256i low = detail::Load32(p);
@@ -385,11 +385,11 @@ LORVIK_AVX2_END
 #endif
 
 // The forms in use:
-//   NonDigitBits(p, nVectors)      bit i set: byte i at p is not one of the digits 0-9;
-//   NonPlainTextBits(p, nVectors)  bit i set: byte i is not printable ASCII (0x20 to
+//   NonDigitBits(p, vectors)      bit i set: byte i at p is not one of the digits 0-9;
+//   NonPlainTextBits(p, vectors)  bit i set: byte i is not printable ASCII (0x20 to
 //                                  0x7E); such a byte may still be an allowed letter,
 //                                  the character table decides;
-//   CrBits(p, nVectors)            bit i set: byte i is a CR. The lines of the data are
+//   CrBits(p, vectors)            bit i set: byte i is a CR. The lines of the data are
 //                                  at most 64 bytes long where it matters, so a line
 //                                  end is looked for in up to 64 bytes at once;
 //   ClassifyLines(p)               all four classes of LineBytes for the 64 bytes at p,
@@ -400,29 +400,29 @@ using active::CrBits;
 using active::NonDigitBits;
 using active::NonPlainTextBits;
 
-// The bits of the columns nFrom to nTo - 1 (0 <= nFrom <= nTo <= 64).
-inline std::uint64_t Columns(int nFrom, int nTo) {
-    const std::uint64_t upTo = nTo >= 64 ? ~0ull : (1ull << nTo) - 1;
-    return upTo & ~((1ull << nFrom) - 1);
+// The bits of the columns from to to - 1 (0 <= from <= to <= 64).
+inline std::uint64_t Columns(int from, int to) {
+    const std::uint64_t upTo = to >= 64 ? ~0ull : (1ull << to) - 1;
+    return upTo & ~((1ull << from) - 1);
 }
 
 inline int FirstColumn(std::uint64_t bits) { return bits == 0 ? kNoColumn : __builtin_ctzll(bits); }
 
-// The first non-digit among the columns nFrom to nTo - 1 of the bytes at p,
-// nTo <= 16 * kVectors.
+// The first non-digit among the columns from to to - 1 of the bytes at p,
+// to <= 16 * kVectors.
 template <int kVectors>
-inline int FindNonDigitIn(const char* p, int nFrom, int nTo) {
-    return FirstColumn(NonDigitBits(p, kVectors) & Columns(nFrom, nTo));
+inline int FindNonDigitIn(const char* p, int from, int to) {
+    return FirstColumn(NonDigitBits(p, kVectors) & Columns(from, to));
 }
 
-// The first byte among the columns nFrom to nTo - 1 that the character table
-// refuses, nTo <= 16 * kVectors: only the bytes that are not plain ASCII are
+// The first byte among the columns from to to - 1 that the character table
+// refuses, to <= 16 * kVectors: only the bytes that are not plain ASCII are
 // looked up. A text has a few of them, letters with diacritics, in any
 // places: the first four are looked up without a branch each, any more one
 // by one.
 template <int kVectors>
-inline int FindDisallowedIn(const char* p, int nFrom, int nTo) {
-    const std::uint64_t bad = detail::RefusedAmong(p, NonPlainTextBits(p, kVectors) & Columns(nFrom, nTo));
+inline int FindDisallowedIn(const char* p, int from, int to) {
+    const std::uint64_t bad = detail::RefusedAmong(p, NonPlainTextBits(p, kVectors) & Columns(from, to));
     return bad != 0 ? __builtin_ctzll(bad) : kNoColumn;
 }
 

@@ -4,16 +4,16 @@
 
 namespace lorvik {
 
-std::int64_t CClock::LocalMidnight(const LocalDate& date) const {
+std::int64_t Clock::LocalMidnight(const LocalDate& date) const {
     std::tm tm{};
-    tm.tm_year = date.nYear - 1900;
-    tm.tm_mon = date.nMonth - 1;
-    tm.tm_mday = date.nDay;
+    tm.tm_year = date.year - 1900;
+    tm.tm_mon = date.month - 1;
+    tm.tm_mday = date.day;
     tm.tm_isdst = -1;  // let the time zone rules decide for that date
     return static_cast<std::int64_t>(std::mktime(&tm));
 }
 
-LocalDate CSystemClock::Today() const {
+LocalDate SystemClock::Today() const {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);

@@ -8,14 +8,14 @@
 namespace lorvik {
 
 struct LocalDate {
-    int nYear = 0;   // four digits
-    int nMonth = 0;  // 1..12
-    int nDay = 0;    // 1..31
+    int year = 0;   // four digits
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
 };
 
-class CClock {
+class Clock {
 public:
-    virtual ~CClock() = default;
+    virtual ~Clock() = default;
     virtual LocalDate Today() const = 0;
     // 00:00 local time of the given date as seconds since the epoch, with the
     // daylight-saving rule in force on that date.
@@ -23,15 +23,15 @@ public:
 };
 
 // The machine's local date and time zone.
-class CSystemClock : public CClock {
+class SystemClock : public Clock {
 public:
     LocalDate Today() const override;
 };
 
 // A fixed "today"; midnights still follow the local time zone.
-class CFixedDateClock : public CClock {
+class FixedDateClock : public Clock {
 public:
-    explicit CFixedDateClock(LocalDate today) : m_today(today) {}
+    explicit FixedDateClock(LocalDate today) : m_today(today) {}
     LocalDate Today() const override { return m_today; }
 
 private:

@@ -24,8 +24,8 @@ auto Retry(Call call) {
 
 }  // namespace
 
-void ThrowSystemFailure(int nErrno, const std::string& strPath) {
-    throw InputFailure(ErrorFromErrno(nErrno, strPath), strPath);
+void ThrowSystemFailure(int errnoCode, const std::string& path) {
+    throw InputFailure(ErrorFromErrno(errnoCode, path), path);
 }
 
 FileDescriptor::~FileDescriptor() {
@@ -33,53 +33,53 @@ FileDescriptor::~FileDescriptor() {
 }
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_strPath(std::move(other.m_strPath)) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)) {}
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
     if (this != &other) {
         if (m_fd >= 0) System().Close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
-        m_strPath = std::move(other.m_strPath);
+        m_path = std::move(other.m_path);
     }
     return *this;
 }
 
-FileDescriptor FileDescriptor::Open(const std::string& strPath, int nFlags, mode_t mode) {
-    const int fd = Retry([&] { return System().Open(strPath.c_str(), nFlags, mode); });
-    if (fd < 0) ThrowSystemFailure(errno, strPath);
-    return FileDescriptor(fd, strPath);
+FileDescriptor FileDescriptor::Open(const std::string& path, int flags, mode_t mode) {
+    const int fd = Retry([&] { return System().Open(path.c_str(), flags, mode); });
+    if (fd < 0) ThrowSystemFailure(errno, path);
+    return FileDescriptor(fd, path);
 }
 
-void FileDescriptor::Fail(int nErrno) const { ThrowSystemFailure(nErrno, m_strPath); }
+void FileDescriptor::Fail(int errnoCode) const { ThrowSystemFailure(errnoCode, m_path); }
 
-std::size_t FileDescriptor::ReadSome(void* pBuffer, std::size_t nSize) const {
-    const ssize_t nRead = Retry([&] { return System().Read(m_fd, pBuffer, nSize); });
-    if (nRead < 0) Fail(errno);
-    return static_cast<std::size_t>(nRead);
+std::size_t FileDescriptor::ReadSome(void* buffer, std::size_t sizeValue) const {
+    const ssize_t read = Retry([&] { return System().Read(m_fd, buffer, sizeValue); });
+    if (read < 0) Fail(errno);
+    return static_cast<std::size_t>(read);
 }
 
-std::size_t FileDescriptor::ReadAt(void* pBuffer, std::size_t nSize, std::int64_t nOffset) const {
-    std::size_t nHave = 0;
-    while (nHave < nSize) {
-        const ssize_t nRead = Retry([&] {
-            return System().ReadAt(m_fd, static_cast<char*>(pBuffer) + nHave, nSize - nHave,
-                                   static_cast<off_t>(nOffset + static_cast<std::int64_t>(nHave)));
+std::size_t FileDescriptor::ReadAt(void* buffer, std::size_t sizeValue, std::int64_t offset) const {
+    std::size_t have = 0;
+    while (have < sizeValue) {
+        const ssize_t read = Retry([&] {
+            return System().ReadAt(m_fd, static_cast<char*>(buffer) + have, sizeValue - have,
+                                   static_cast<off_t>(offset + static_cast<std::int64_t>(have)));
         });
-        if (nRead < 0) Fail(errno);
-        if (nRead == 0) break;  // the file ends here
-        nHave += static_cast<std::size_t>(nRead);
+        if (read < 0) Fail(errno);
+        if (read == 0) break;  // the file ends here
+        have += static_cast<std::size_t>(read);
     }
-    return nHave;
+    return have;
 }
 
-void FileDescriptor::WriteAll(const void* pData, std::size_t nSize) const {
-    const char* p = static_cast<const char*>(pData);
-    while (nSize > 0) {
-        const ssize_t nWritten = Retry([&] { return System().Write(m_fd, p, nSize); });
-        if (nWritten < 0) Fail(errno);
-        if (nWritten == 0) Fail(ENOSPC);
-        p += nWritten;
-        nSize -= static_cast<std::size_t>(nWritten);
+void FileDescriptor::WriteAll(const void* data, std::size_t sizeValue) const {
+    const char* p = static_cast<const char*>(data);
+    while (sizeValue > 0) {
+        const ssize_t written = Retry([&] { return System().Write(m_fd, p, sizeValue); });
+        if (written < 0) Fail(errno);
+        if (written == 0) Fail(ENOSPC);
+        p += written;
+        sizeValue -= static_cast<std::size_t>(written);
     }
 }
 
@@ -92,8 +92,8 @@ std::int64_t FileDescriptor::Size() const {
 void FileDescriptor::Close() {
     if (m_fd < 0) return;
     // Not made again after EINTR: the descriptor is gone either way.
-    const int nResult = System().Close(std::exchange(m_fd, -1));
-    if (nResult != 0 && errno != EINTR) Fail(errno);
+    const int result = System().Close(std::exchange(m_fd, -1));
+    if (result != 0 && errno != EINTR) Fail(errno);
 }
 
 }  // namespace lorvik

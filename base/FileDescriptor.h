@@ -21,29 +21,29 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
-    // Opens strPath; throws on failure.
-    static FileDescriptor Open(const std::string& strPath, int nFlags, mode_t mode = 0);
+    // Opens path; throws on failure.
+    static FileDescriptor Open(const std::string& path, int flags, mode_t mode = 0);
 
     bool IsOpen() const { return m_fd >= 0; }
     int Get() const { return m_fd; }
-    const std::string& Path() const { return m_strPath; }
+    const std::string& Path() const { return m_path; }
 
-    // Up to nSize bytes; 0 at the end of the file.
-    std::size_t ReadSome(void* pBuffer, std::size_t nSize) const;
-    // nSize bytes from nOffset on, fewer only where the file ends.
-    std::size_t ReadAt(void* pBuffer, std::size_t nSize, std::int64_t nOffset) const;
-    // All nSize bytes; a write that takes nothing counts as a full disk.
-    void WriteAll(const void* pData, std::size_t nSize) const;
+    // Up to sizeValue bytes; 0 at the end of the file.
+    std::size_t ReadSome(void* buffer, std::size_t sizeValue) const;
+    // sizeValue bytes from offset on, fewer only where the file ends.
+    std::size_t ReadAt(void* buffer, std::size_t sizeValue, std::int64_t offset) const;
+    // All sizeValue bytes; a write that takes nothing counts as a full disk.
+    void WriteAll(const void* data, std::size_t sizeValue) const;
     std::int64_t Size() const;
     // Closes now and throws when closing failed (written data may be lost).
     void Close();
 
 private:
-    FileDescriptor(int fd, std::string strPath) : m_fd(fd), m_strPath(std::move(strPath)) {}
-    [[noreturn]] void Fail(int nErrno) const;
+    FileDescriptor(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    [[noreturn]] void Fail(int errnoCode) const;
 
     int m_fd = -1;
-    std::string m_strPath;
+    std::string m_path;
 };
 
 }  // namespace lorvik

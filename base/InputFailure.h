@@ -13,16 +13,16 @@ namespace lorvik {
 
 class InputFailure : public std::runtime_error {
 public:
-    explicit InputFailure(ErrorNumber nError, std::string strPath = {})
-        : std::runtime_error("input failure " + std::to_string(nError) + (strPath.empty() ? "" : ": " + strPath)),
-          osError(nError),
-          strPath(std::move(strPath)) {}
+    explicit InputFailure(ErrorNumber error, std::string path = {})
+        : std::runtime_error("input failure " + std::to_string(error) + (path.empty() ? "" : ": " + path)),
+          osError(error),
+          path(std::move(path)) {}
 
     ErrorNumber osError;
-    std::string strPath;
+    std::string path;
 };
 
-// The failure of a system call on strPath that set nErrno.
-[[noreturn]] void ThrowSystemFailure(int nErrno, const std::string& strPath);
+// The failure of a system call on path that set errnoCode.
+[[noreturn]] void ThrowSystemFailure(int errnoCode, const std::string& path);
 
 }  // namespace lorvik

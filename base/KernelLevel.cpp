@@ -38,8 +38,8 @@ KernelLevel FindBestLevel() {
 }
 
 const char* RequestedLevelName() {
-    const char* pAsked = std::getenv("LORVIK_KERNELS");
-    return pAsked != nullptr && *pAsked != '\0' ? pAsked : nullptr;
+    const char* asked = std::getenv("LORVIK_KERNELS");
+    return asked != nullptr && *asked != '\0' ? asked : nullptr;
 }
 
 // The available level that name names.
@@ -53,8 +53,8 @@ std::optional<KernelLevel> AvailableLevelNamed(std::string_view name) {
 // The level asked for by LORVIK_KERNELS, when it is available; else the best
 // (the programs refuse to start with any other value).
 KernelLevel FirstLevel() {
-    const char* pAsked = RequestedLevelName();
-    return pAsked ? AvailableLevelNamed(pAsked).value_or(BestKernelLevel()) : BestKernelLevel();
+    const char* asked = RequestedLevelName();
+    return asked ? AvailableLevelNamed(asked).value_or(BestKernelLevel()) : BestKernelLevel();
 }
 
 std::atomic<KernelLevel>& LevelInUse() {
@@ -88,10 +88,10 @@ std::vector<KernelLevel> AvailableKernelLevels() {
 }
 
 std::string KernelLevelRequestProblem() {
-    const char* pAsked = RequestedLevelName();
-    if (pAsked == nullptr || AvailableLevelNamed(pAsked)) return {};
+    const char* asked = RequestedLevelName();
+    if (asked == nullptr || AvailableLevelNamed(asked)) return {};
     std::string problem = "LORVIK_KERNELS=";
-    for (const char* p = pAsked; *p != '\0' && p - pAsked < 40; ++p) problem += *p >= 0x20 && *p < 0x7F ? *p : '?';
+    for (const char* p = asked; *p != '\0' && p - asked < 40; ++p) problem += *p >= 0x20 && *p < 0x7F ? *p : '?';
     problem += " names no kernel level of this program and processor; they are:";
     for (KernelLevel level : AvailableKernelLevels()) (problem += ' ') += KernelLevelName(level);
     return problem;

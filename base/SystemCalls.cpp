@@ -8,14 +8,14 @@
 
 namespace lorvik {
 
-int SystemCalls::Open(const char* pszPath, int nFlags, mode_t mode) { return ::open(pszPath, nFlags, mode); }
-int SystemCalls::MakeTemp(char* pszTemplate, int nFlags) { return ::mkostemp(pszTemplate, nFlags); }
-ssize_t SystemCalls::Read(int fd, void* pBuffer, std::size_t nSize) { return ::read(fd, pBuffer, nSize); }
-ssize_t SystemCalls::ReadAt(int fd, void* pBuffer, std::size_t nSize, off_t nOffset) {
-    return ::pread(fd, pBuffer, nSize, nOffset);
+int SystemCalls::Open(const char* pszPath, int flags, mode_t mode) { return ::open(pszPath, flags, mode); }
+int SystemCalls::MakeTemp(char* pszTemplate, int flags) { return ::mkostemp(pszTemplate, flags); }
+ssize_t SystemCalls::Read(int fd, void* buffer, std::size_t sizeValue) { return ::read(fd, buffer, sizeValue); }
+ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t offset) {
+    return ::pread(fd, buffer, sizeValue, offset);
 }
-ssize_t SystemCalls::Write(int fd, const void* pData, std::size_t nSize) { return ::write(fd, pData, nSize); }
-int SystemCalls::Stat(int fd, struct stat* pStat) { return ::fstat(fd, pStat); }
+ssize_t SystemCalls::Write(int fd, const void* data, std::size_t sizeValue) { return ::write(fd, data, sizeValue); }
+int SystemCalls::Stat(int fd, struct stat* statPtr) { return ::fstat(fd, statPtr); }
 int SystemCalls::Close(int fd) { return ::close(fd); }
 int SystemCalls::Unlink(const char* pszPath) { return ::unlink(pszPath); }
 
@@ -31,12 +31,12 @@ std::atomic<SystemCalls*> g_pCalls{nullptr};
 }  // namespace
 
 SystemCalls& System() {
-    SystemCalls* pCalls = g_pCalls.load(std::memory_order_acquire);
-    return pCalls ? *pCalls : RealCalls();
+    SystemCalls* callsPtr = g_pCalls.load(std::memory_order_acquire);
+    return callsPtr ? *callsPtr : RealCalls();
 }
 
-ScopedSystemCalls::ScopedSystemCalls(SystemCalls& calls) : m_pPrevious(g_pCalls.exchange(&calls)) {}
+ScopedSystemCalls::ScopedSystemCalls(SystemCalls& calls) : m_previous(g_pCalls.exchange(&calls)) {}
 
-ScopedSystemCalls::~ScopedSystemCalls() { g_pCalls.store(m_pPrevious); }
+ScopedSystemCalls::~ScopedSystemCalls() { g_pCalls.store(m_previous); }
 
 }  // namespace lorvik

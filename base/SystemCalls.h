@@ -14,12 +14,12 @@ namespace lorvik {
 class SystemCalls {
 public:
     virtual ~SystemCalls() = default;
-    virtual int Open(const char* pszPath, int nFlags, mode_t mode);
-    virtual int MakeTemp(char* pszTemplate, int nFlags);  // mkostemp
-    virtual ssize_t Read(int fd, void* pBuffer, std::size_t nSize);
-    virtual ssize_t ReadAt(int fd, void* pBuffer, std::size_t nSize, off_t nOffset);
-    virtual ssize_t Write(int fd, const void* pData, std::size_t nSize);
-    virtual int Stat(int fd, struct stat* pStat);
+    virtual int Open(const char* pszPath, int flags, mode_t mode);
+    virtual int MakeTemp(char* pszTemplate, int flags);  // mkostemp
+    virtual ssize_t Read(int fd, void* buffer, std::size_t sizeValue);
+    virtual ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t offset);
+    virtual ssize_t Write(int fd, const void* data, std::size_t sizeValue);
+    virtual int Stat(int fd, struct stat* statPtr);
     virtual int Close(int fd);
     virtual int Unlink(const char* pszPath);
 };
@@ -37,7 +37,7 @@ public:
     ScopedSystemCalls& operator=(const ScopedSystemCalls&) = delete;
 
 private:
-    SystemCalls* m_pPrevious;
+    SystemCalls* m_previous;
 };
 
 }  // namespace lorvik

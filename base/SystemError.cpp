@@ -15,7 +15,7 @@ namespace lorvik {
 namespace {
 
 struct ErrorText {
-    ErrorNumber nError;
+    ErrorNumber error;
     std::string_view text;
 };
 
@@ -48,21 +48,21 @@ constexpr std::array<ErrorText, 24> kErrorTexts = {{
     {kErrorUnresolvableName, "Systém nemohl přeložit název souboru.\r\n"_w1250},
 }};
 
-// True when the folder that would hold strPath exists.
-bool ParentFolderExists(const std::string& strPath) {
-    const std::size_t slash = strPath.find_last_of('/');
+// True when the folder that would hold path exists.
+bool ParentFolderExists(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return true;  // the working folder
-    const std::string folder = slash == 0 ? "/" : strPath.substr(0, slash);
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     struct stat st {};
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
-ErrorNumber ErrorFromErrno(int nErrno, const std::string& strPath) {
-    switch (nErrno) {
+ErrorNumber ErrorFromErrno(int errnoCode, const std::string& path) {
+    switch (errnoCode) {
     case 0: return kErrorGeneralFailure;  // a failure without a cause is still a failure
-    case ENOENT: return ParentFolderExists(strPath) ? kErrorFileNotFound : kErrorPathNotFound;
+    case ENOENT: return ParentFolderExists(path) ? kErrorFileNotFound : kErrorPathNotFound;
     case ENOTDIR: return kErrorPathNotFound;
     case EACCES:
     case EPERM:
@@ -90,10 +90,10 @@ ErrorNumber ErrorFromErrno(int nErrno, const std::string& strPath) {
     }
 }
 
-std::string GetSystemErrorText(ErrorNumber nError) {
-    if (nError == 0) return {};
+std::string GetSystemErrorText(ErrorNumber error) {
+    if (error == 0) return {};
     for (const ErrorText& entry : kErrorTexts) {
-        if (entry.nError == nError) return std::string(entry.text);
+        if (entry.error == error) return std::string(entry.text);
     }
     return {};
 }

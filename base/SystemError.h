@@ -47,11 +47,11 @@ inline constexpr ErrorNumber kErrorUncaughtException = static_cast<ErrorNumber>(
 
 // The error number of a failed POSIX call. For ENOENT the path tells file
 // from folder: a missing folder on the way gives 3, a missing file 2.
-ErrorNumber ErrorFromErrno(int nErrno, const std::string& strPath = {});
+ErrorNumber ErrorFromErrno(int errnoCode, const std::string& path = {});
 
 // Czech description of an error number in Windows-1250, ending with CR LF;
 // empty for 0 and for numbers the program does not know.
-std::string GetSystemErrorText(ErrorNumber nError);
+std::string GetSystemErrorText(ErrorNumber error);
 
 // The error number of what a check threw, to be called in its catch block:
 // a failure of the input its own number, a failed system call its errno's,

@@ -18,10 +18,10 @@ constexpr std::size_t kMaxPath = 4096;
 // so that the signal handler can walk them at any time without a lock.
 struct Slot {
     enum : int { kFree, kClaimed, kArmed };  // kClaimed: the path is being written
-    std::atomic<int> nState{kClaimed};
-    int nIndex = 0;
-    char szPath[kMaxPath]{};
-    Slot* pNext = nullptr;
+    std::atomic<int> state{kClaimed};
+    int index = 0;
+    char path[kMaxPath]{};
+    Slot* next = nullptr;
 };
 
 std::atomic<Slot*> g_pSlots{nullptr};
@@ -38,53 +38,53 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<Slot*>::is_al
                   std::atomic<bool>::is_always_lock_free,
               "the signal handler may only use lock-free atomics");
 
-extern "C" void RemoveRegisteredAndDie(int nSignal) {
+extern "C" void RemoveRegisteredAndDie(int signal) {
     g_bStopping.store(true);
     // The windows are on other threads (this one's stop signals are held
     // back while it has one open), and they end without waiting for us.
     while (g_nOpenWindows.load() != 0) {}
-    for (Slot* pSlot = g_pSlots.load(); pSlot != nullptr; pSlot = pSlot->pNext) {
-        if (pSlot->nState.load() == Slot::kArmed) ::unlink(pSlot->szPath);
+    for (Slot* slotPtr = g_pSlots.load(); slotPtr != nullptr; slotPtr = slotPtr->next) {
+        if (slotPtr->state.load() == Slot::kArmed) ::unlink(slotPtr->path);
     }
-    ::signal(nSignal, SIG_DFL);
-    ::raise(nSignal);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 // A free slot taken over for this caller, or a new one put at the head of
 // the list; either way in the claimed state.
 Slot* ClaimSlot() {
-    for (Slot* pSlot = g_pSlots.load(); pSlot != nullptr; pSlot = pSlot->pNext) {
-        int nExpected = Slot::kFree;
-        if (pSlot->nState.compare_exchange_strong(nExpected, Slot::kClaimed)) return pSlot;
+    for (Slot* slotPtr = g_pSlots.load(); slotPtr != nullptr; slotPtr = slotPtr->next) {
+        int expected = Slot::kFree;
+        if (slotPtr->state.compare_exchange_strong(expected, Slot::kClaimed)) return slotPtr;
     }
-    Slot* pSlot = new Slot;
-    pSlot->nIndex = g_nSlotCount.fetch_add(1);
-    pSlot->pNext = g_pSlots.load();
-    while (!g_pSlots.compare_exchange_weak(pSlot->pNext, pSlot)) {}
-    return pSlot;
+    Slot* slotPtr = new Slot;
+    slotPtr->index = g_nSlotCount.fetch_add(1);
+    slotPtr->next = g_pSlots.load();
+    while (!g_pSlots.compare_exchange_weak(slotPtr->next, slotPtr)) {}
+    return slotPtr;
 }
 
 }  // namespace
 
-int RemoveOnSignal(const std::string& strPath) {
-    if (strPath.size() >= kMaxPath) return -1;
-    Slot* pSlot = ClaimSlot();
-    std::memcpy(pSlot->szPath, strPath.c_str(), strPath.size() + 1);
-    pSlot->nState.store(Slot::kArmed);
-    return pSlot->nIndex;
+int RemoveOnSignal(const std::string& path) {
+    if (path.size() >= kMaxPath) return -1;
+    Slot* slotPtr = ClaimSlot();
+    std::memcpy(slotPtr->path, path.c_str(), path.size() + 1);
+    slotPtr->state.store(Slot::kArmed);
+    return slotPtr->index;
 }
 
-void ForgetOnSignal(int nSlot) {
-    if (nSlot < 0) return;
-    for (Slot* pSlot = g_pSlots.load(); pSlot != nullptr; pSlot = pSlot->pNext) {
-        if (pSlot->nIndex == nSlot) {
-            pSlot->nState.store(Slot::kFree);
+void ForgetOnSignal(int slot) {
+    if (slot < 0) return;
+    for (Slot* slotPtr = g_pSlots.load(); slotPtr != nullptr; slotPtr = slotPtr->next) {
+        if (slotPtr->index == slot) {
+            slotPtr->state.store(Slot::kFree);
             return;
         }
     }
 }
 
-CRegistrationWindow::CRegistrationWindow() {
+RegistrationWindow::RegistrationWindow() {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -99,7 +99,7 @@ CRegistrationWindow::CRegistrationWindow() {
     }
 }
 
-CRegistrationWindow::~CRegistrationWindow() {
+RegistrationWindow::~RegistrationWindow() {
     g_nOpenWindows.fetch_sub(1);
     pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
 }

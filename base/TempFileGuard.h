@@ -11,10 +11,10 @@
 
 namespace lorvik {
 
-// Registers strPath for removal on SIGINT or SIGTERM; returns a slot to
+// Registers path for removal on SIGINT or SIGTERM; returns a slot to
 // release with ForgetOnSignal once the file is deleted or complete.
-int RemoveOnSignal(const std::string& strPath);
-void ForgetOnSignal(int nSlot);
+int RemoveOnSignal(const std::string& path);
+void ForgetOnSignal(int slot);
 
 // Installs the handlers: they remove the registered files and end the
 // process by the same signal.
@@ -24,12 +24,12 @@ void InstallSignalCleanup();
 // between, on this thread or on any other, waits until the registration is
 // done, so that the file is removed with the others. Once a stop signal is
 // being handled, a new window never opens: the process is ending.
-class CRegistrationWindow {
+class RegistrationWindow {
 public:
-    CRegistrationWindow();
-    ~CRegistrationWindow();
-    CRegistrationWindow(const CRegistrationWindow&) = delete;
-    CRegistrationWindow& operator=(const CRegistrationWindow&) = delete;
+    RegistrationWindow();
+    ~RegistrationWindow();
+    RegistrationWindow(const RegistrationWindow&) = delete;
+    RegistrationWindow& operator=(const RegistrationWindow&) = delete;
 
 private:
     sigset_t m_previousMask;

@@ -28,17 +28,17 @@ using namespace lorvik;
 
 // A run nobody watches: no dialog, and no message box is expected from a
 // valid file checked on the day it was made for.
-class CSilentServices : public CNoDialogServices {
+class SilentServices : public NoDialogServices {
 public:
     MsgAnswer MessageBox(MsgKind kind, std::string_view, MsgIcon) override {
-        ++m_nBoxes;
+        ++m_boxes;
         return UnansweredAnswer(kind);
     }
     bool IsInteractive() const override { return false; }
-    int Boxes() const { return m_nBoxes; }
+    int Boxes() const { return m_boxes; }
 
 private:
-    int m_nBoxes = 0;
+    int m_boxes = 0;
 };
 
 constexpr LocalDate kToday{2025, 1, 15};
@@ -54,7 +54,7 @@ const Corpus& TheCorpus() {
         Corpus c;
         gen::GenOptions options;
         options.today = kToday;
-        options.nRecords = g_nRecords;
+        options.records = g_nRecords;
         c.bytes = gen::GenerateDataFile(options, c.summary);
         return c;
     }();
@@ -63,15 +63,15 @@ const Corpus& TheCorpus() {
 
 void BM_CheckInMemory(benchmark::State& state) {
     const Corpus& corpus = TheCorpus();
-    const CFixedDateClock clock(kToday);
+    const FixedDateClock clock(kToday);
 
     // The figures mean something only for a file that passes: the rules of
     // a sound record are the path being measured.
     {
-        CSilentServices ui;
+        SilentServices ui;
         CDataChecker checker(clock);
-        const int nResult = checker.RunOnData(corpus.bytes, "12345678.01A", corpus.summary.wChecksum, ui);
-        if (nResult != 0 || !checker.Errors().empty() || ui.Boxes() != 0 ||
+        const int result = checker.RunOnData(corpus.bytes, "12345678.01A", corpus.summary.checksum, ui);
+        if (result != 0 || !checker.Errors().empty() || ui.Boxes() != 0 ||
             checker.AllTotals().nCount11 + checker.AllTotals().nCount32 != g_nRecords) {
             state.SkipWithError("the generated file does not pass the check");
             return;
@@ -82,9 +82,9 @@ void BM_CheckInMemory(benchmark::State& state) {
         state.PauseTiming();
         std::optional<CDataChecker> checker(std::in_place, clock);
         std::string bytes = corpus.bytes;  // RunOnData takes the bytes over
-        CSilentServices ui;
+        SilentServices ui;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(checker->RunOnData(std::move(bytes), "12345678.01A", corpus.summary.wChecksum, ui));
+        benchmark::DoNotOptimize(checker->RunOnData(std::move(bytes), "12345678.01A", corpus.summary.checksum, ui));
         state.PauseTiming();
         checker.reset();  // freeing the copy is not part of the check
         state.ResumeTiming();
@@ -100,17 +100,17 @@ BENCHMARK(BM_CheckInMemory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // Our own option first; the rest is Google Benchmark's.
-    int nKept = 1;
+    int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
             g_nRecords = std::atoll(argv[++i]);
         } else if (std::strncmp(argv[i], "--records=", 10) == 0) {
             g_nRecords = std::atoll(argv[i] + 10);
         } else {
-            argv[nKept++] = argv[i];
+            argv[kept++] = argv[i];
         }
     }
-    argc = nKept;
+    argc = kept;
     if (g_nRecords < 1) {
         std::cerr << "lorvik-bench-engine: --records needs a number of 1 or more\n";
         return 64;

@@ -41,18 +41,18 @@ const char* IconLabel(MsgIcon icon) {
 
 }  // namespace
 
-CConsoleServices::CConsoleServices(std::FILE* in, std::FILE* err, bool bInteractive)
-    : m_in(in), m_err(err), m_bInteractive(bInteractive) {}
+ConsoleServices::ConsoleServices(std::FILE* in, std::FILE* err, bool interactive)
+    : m_in(in), m_err(err), m_interactive(interactive) {}
 
-CConsoleServices CConsoleServices::ForThisProcess() {
-    return CConsoleServices(stdin, stderr, ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO));
+ConsoleServices ConsoleServices::ForThisProcess() {
+    return ConsoleServices(stdin, stderr, ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO));
 }
 
-MsgAnswer CConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
+MsgAnswer ConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
     const MsgButtons buttons = ButtonsOf(kind);
     const char* label = IconLabel(EffectiveIcon(buttons, icon));
     std::fprintf(m_err, "lorvik: %s: %s\n", label, Cp1250ToUtf8Lines(text).c_str());
-    if (!m_bInteractive || kind == MsgKind::Notice) return UnansweredAnswer(kind);
+    if (!m_interactive || kind == MsgKind::Notice) return UnansweredAnswer(kind);
 
     const std::vector<Choice> choices = ChoicesOf(buttons);
     for (;;) {

@@ -10,23 +10,23 @@
 
 namespace lorvik {
 
-class CConsoleServices : public CNoDialogServices {
+class ConsoleServices : public NoDialogServices {
 public:
-    // in/err are the streams to use; bInteractive says whether a person
+    // in/err are the streams to use; interactive says whether a person
     // answers on them.
-    CConsoleServices(std::FILE* in, std::FILE* err, bool bInteractive);
+    ConsoleServices(std::FILE* in, std::FILE* err, bool interactive);
 
     // Services for this process: interactive when stdin and stderr are
     // terminals.
-    static CConsoleServices ForThisProcess();
+    static ConsoleServices ForThisProcess();
 
     MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
-    bool IsInteractive() const override { return m_bInteractive; }
+    bool IsInteractive() const override { return m_interactive; }
 
 private:
     std::FILE* m_in;
     std::FILE* m_err;
-    bool m_bInteractive;
+    bool m_interactive;
 };
 
 }  // namespace lorvik

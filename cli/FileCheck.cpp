@@ -17,7 +17,7 @@ namespace {
 // The services of a check that nobody watches: nothing is asked, so the
 // input assembly takes a further volume when it exists and otherwise checks
 // the data as it stands; every notice is kept to be reported with the file.
-class CCollectingServices : public CNoDialogServices {
+class CollectingServices : public NoDialogServices {
 public:
     MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon) override {
         m_boxes.emplace_back(text);
@@ -31,33 +31,33 @@ private:
     std::vector<std::string> m_boxes;
 };
 
-// Counts every fault and keeps the first nMax of them (all when nMax < 0).
-class CFaultCollector : public CFaultObserver {
+// Counts every fault and keeps the first most of them (all when most < 0).
+class FaultCollector : public FaultObserver {
 public:
-    explicit CFaultCollector(std::int64_t nMax) : m_nMax(nMax) {}
+    explicit FaultCollector(std::int64_t most) : m_max(most) {}
 
     void OnFault(const Fault& fault) override {
-        ++m_nCount;
-        if (m_nMax >= 0 && static_cast<std::int64_t>(m_faults.size()) >= m_nMax) return;
+        ++m_count;
+        if (m_max >= 0 && static_cast<std::int64_t>(m_faults.size()) >= m_max) return;
         m_faults.push_back(fault);
     }
 
-    std::int64_t Count() const { return m_nCount; }
+    std::int64_t Count() const { return m_count; }
     std::vector<Fault> TakeFaults() { return std::move(m_faults); }
 
 private:
-    std::int64_t m_nMax;
-    std::int64_t m_nCount = 0;
+    std::int64_t m_max;
+    std::int64_t m_count = 0;
     std::vector<Fault> m_faults;
 };
 
 FileValues ValuesOf(const CDataChecker& checker) {
     FileValues values;
-    values.strFileName = checker.FileName();
-    values.wChecksum = checker.Checksum();
+    values.fileName = checker.FileName();
+    values.checksum = checker.Checksum();
     values.header = checker.Header();
-    values.strLastTransactionDate = checker.LastTransactionDate();
-    values.bTotalsValid = checker.TotalsValid();
+    values.lastTransactionDate = checker.LastTransactionDate();
+    values.totalsValid = checker.TotalsValid();
     values.totAll = checker.AllTotals();
     for (std::size_t i = 0; i < kRecapRowTexts.size(); ++i) values.rows[i] = checker.Totals(kRecapRowTexts[i].row);
     return values;
@@ -65,58 +65,58 @@ FileValues ValuesOf(const CDataChecker& checker) {
 
 }  // namespace
 
-std::string ProtocolPathFor(const std::string& strProtocolDir, const std::string& strInput) {
-    std::string strPath = strProtocolDir;
-    if (!strPath.empty() && strPath.back() != '/') strPath += '/';
-    return strPath + BaseName(strInput) + ".txt";
+std::string ProtocolPathFor(const std::string& protocolDir, const std::string& input) {
+    std::string path = protocolDir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + BaseName(input) + ".txt";
 }
 
-FileReport CheckFile(const std::string& strPath, const CheckSettings& settings) {
+FileReport CheckFile(const std::string& path, const CheckSettings& settings) {
     FileReport report;
-    report.strPath = strPath;
-    CCollectingServices ui;
-    CFaultCollector collector(settings.nMaxFaults);
+    report.path = path;
+    CollectingServices ui;
+    FaultCollector collector(settings.maxFaults);
 
     // The text lorvik INPUT OUTPUT would write for this file; none when the
     // check itself failed, as lorvik then writes nothing either.
     std::optional<std::string> protocolText;
     try {
-        CDataChecker checker(settings.pClock ? *settings.pClock : CDataChecker::DefaultClock());
+        CDataChecker checker(settings.clock ? *settings.clock : CDataChecker::DefaultClock());
         checker.SetFaultObserver(&collector);
-        report.nResult = Run(checker, strPath, ui);
-        if (report.nResult == 0) {
+        report.result = Run(checker, path, ui);
+        if (report.result == 0) {
             report.values = ValuesOf(checker);
             report.outcome = collector.Count() == 0 ? Outcome::Clean : Outcome::DataErrors;
-            if (!settings.strProtocolDir.empty()) protocolText = checker.GetProtocol();
+            if (!settings.protocolDir.empty()) protocolText = checker.GetProtocol();
         } else {
             report.outcome = Outcome::Failed;
-            report.strFailure = checker.ResultMessage();
-            if (!settings.strProtocolDir.empty()) protocolText = UnattendedFailureText(report.nResult);
+            report.failure = checker.ResultMessage();
+            if (!settings.protocolDir.empty()) protocolText = UnattendedFailureText(report.result);
         }
     } catch (...) {
         // A failure of the check itself: its number and the text lorvik
         // INPUT OUTPUT would write, never the exception's own.
-        report.nResult = ErrorNumberOfCurrentException();
+        report.result = ErrorNumberOfCurrentException();
         report.outcome = Outcome::Failed;
         report.values.reset();
-        report.strFailure = UnattendedFailureText(report.nResult);
+        report.failure = UnattendedFailureText(report.result);
     }
 
     report.warnings = ui.TakeBoxes();
     // The warning box of a failed input says what the failure text says.
-    if (report.outcome == Outcome::Failed && !report.warnings.empty() && report.warnings.back() == report.strFailure) {
+    if (report.outcome == Outcome::Failed && !report.warnings.empty() && report.warnings.back() == report.failure) {
         report.warnings.pop_back();
     }
-    report.nFaultCount = collector.Count();
+    report.faultCount = collector.Count();
     report.faults = collector.TakeFaults();
 
-    if (!settings.strProtocolDir.empty()) {
-        ProtocolCopy copy{ProtocolPathFor(settings.strProtocolDir, strPath), kErrorProgramFailure};
+    if (!settings.protocolDir.empty()) {
+        ProtocolCopy copy{ProtocolPathFor(settings.protocolDir, path), kErrorProgramFailure};
         if (protocolText) {
             try {
-                copy.nResult = WriteNewFile(copy.strPath, *protocolText);
+                copy.result = WriteNewFile(copy.path, *protocolText);
             } catch (...) {
-                copy.nResult = ErrorNumberOfCurrentException();
+                copy.result = ErrorNumberOfCurrentException();
             }
         }
         report.protocol = std::move(copy);

@@ -27,43 +27,43 @@ enum class Outcome {
 
 // What the run learned of a file that could be read.
 struct FileValues {
-    std::string strFileName;  // Windows-1250, as the protocol shows it
-    std::uint16_t wChecksum = 0;
+    std::string fileName;  // Windows-1250, as the protocol shows it
+    std::uint16_t checksum = 0;
     HeaderValues header;
-    std::string strLastTransactionDate;
-    bool bTotalsValid = true;
+    std::string lastTransactionDate;
+    bool totalsValid = true;
     RecapTotals totAll;
     std::array<RecapTotals, kRecapRowTexts.size()> rows{};  // in the order of kRecapRowTexts
 };
 
 // Where the classic protocol of the file went, when one was asked for.
 struct ProtocolCopy {
-    std::string strPath;
-    ErrorNumber nResult = kErrorSuccess;  // 0 written, otherwise the error number (80: the file exists)
+    std::string path;
+    ErrorNumber result = kErrorSuccess;  // 0 written, otherwise the error number (80: the file exists)
 };
 
 struct FileReport {
-    std::string strPath;  // as given on the command line
+    std::string path;  // as given on the command line
     Outcome outcome = Outcome::Failed;
-    ErrorNumber nResult = kErrorSuccess;  // the run's result: 0, the input's or the check's failure
-    std::string strFailure;               // Windows-1250; why the file was not checked
-    std::vector<std::string> warnings;    // Windows-1250 notices of the run
-    std::optional<FileValues> values;     // only for a file that was checked
-    std::int64_t nFaultCount = 0;         // every fault found
-    std::vector<Fault> faults;            // the first of them, as many as asked for
+    ErrorNumber result = kErrorSuccess;  // the run's result: 0, the input's or the check's failure
+    std::string failure;                 // Windows-1250; why the file was not checked
+    std::vector<std::string> warnings;   // Windows-1250 notices of the run
+    std::optional<FileValues> values;    // only for a file that was checked
+    std::int64_t faultCount = 0;         // every fault found
+    std::vector<Fault> faults;           // the first of them, as many as asked for
     std::optional<ProtocolCopy> protocol;
 };
 
 struct CheckSettings {
-    const CClock* pClock = nullptr;
-    std::int64_t nMaxFaults = -1;  // how many faults to keep in detail; -1: all
-    std::string strProtocolDir;    // empty: no protocol copies
+    const Clock* clock = nullptr;
+    std::int64_t maxFaults = -1;  // how many faults to keep in detail; -1: all
+    std::string protocolDir;      // empty: no protocol copies
 };
 
 // Checks one file. Never throws: every failure becomes the report's.
-FileReport CheckFile(const std::string& strPath, const CheckSettings& settings);
+FileReport CheckFile(const std::string& path, const CheckSettings& settings);
 
 // The file a protocol copy goes to: the folder and the input's name with ".txt".
-std::string ProtocolPathFor(const std::string& strProtocolDir, const std::string& strInput);
+std::string ProtocolPathFor(const std::string& protocolDir, const std::string& input);
 
 }  // namespace lorvik::cli

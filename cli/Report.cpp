@@ -15,14 +15,14 @@ using Json = nlohmann::ordered_json;
 
 // A value taken from the data as it stands (CP852 bytes), in UTF-8; null
 // when the rules did not accept one.
-Json DataValueOrNull(const std::string& strCp852) {
-    if (strCp852.empty()) return nullptr;
-    std::string strCp1250;
-    for (char c : strCp852) strCp1250 += static_cast<char>(kCp852ToCp1250[static_cast<unsigned char>(c)]);
-    return Cp1250ToUtf8(strCp1250);
+Json DataValueOrNull(const std::string& cp852) {
+    if (cp852.empty()) return nullptr;
+    std::string cp1250;
+    for (char c : cp852) cp1250 += static_cast<char>(kCp852ToCp1250[static_cast<unsigned char>(c)]);
+    return Cp1250ToUtf8(cp1250);
 }
 
-Json CodeOrNull(int nCode) { return nCode < 0 ? Json(nullptr) : Json(nCode); }
+Json CodeOrNull(int codeNumber) { return codeNumber < 0 ? Json(nullptr) : Json(codeNumber); }
 
 Json TotalsJson(const RecapTotals& totals) {
     return Json{{"payments", {{"count", totals.nCount11}, {"sum", totals.llSum11}}},
@@ -75,8 +75,8 @@ const char* StatusName(Outcome outcome) {
     return "failed";
 }
 
-std::string Paint(const std::string& text, const char* pszColour, bool bColour) {
-    if (!bColour) return text;
+std::string Paint(const std::string& text, const char* pszColour, bool colour) {
+    if (!colour) return text;
     return std::string("\x1b[") + pszColour + "m" + text + "\x1b[0m";
 }
 
@@ -91,7 +91,7 @@ std::string Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
 
 }  // namespace
 
-std::string OneLine(const std::string& strCp1250) {
+std::string OneLine(const std::string& cp1250) {
     std::string line;
     std::string piece;
     auto flush = [&] {
@@ -100,7 +100,7 @@ std::string OneLine(const std::string& strCp1250) {
         line += piece;
         piece.clear();
     };
-    for (char c : Cp1250ToUtf8(strCp1250)) {
+    for (char c : Cp1250ToUtf8(cp1250)) {
         if (c == '\r' || c == '\n') {
             flush();
         } else {
@@ -114,28 +114,27 @@ std::string OneLine(const std::string& strCp1250) {
 std::string FormatJsonLine(const FileReport& report) {
     Json file;
     file["schema"] = kJsonSchemaVersion;
-    file["file"] = report.strPath;
+    file["file"] = report.path;
     file["status"] = StatusName(report.outcome);
-    file["result"] = report.nResult;
-    file["failure"] = report.outcome == Outcome::Failed ? Json(Cp1250ToUtf8Lines(report.strFailure)) : Json(nullptr);
+    file["result"] = report.result;
+    file["failure"] = report.outcome == Outcome::Failed ? Json(Cp1250ToUtf8Lines(report.failure)) : Json(nullptr);
 
     if (report.values) {
         const FileValues& v = *report.values;
-        file["name"] = Cp1250ToUtf8(v.strFileName);
-        file["checksum"] = v.wChecksum;
+        file["name"] = Cp1250ToUtf8(v.fileName);
+        file["checksum"] = v.checksum;
         file["header"] = Json{
-            {"pooling_account", DataValueOrNull(v.header.strPoolingAccount)},
-            {"file_seq_no", DataValueOrNull(v.header.strFileSeqNo)},
-            {"creation_date", DataValueOrNull(v.header.strCreationDate)},
-            {"period", DataValueOrNull(v.header.strPeriod)},
-            {"company_name",
-             v.header.strCompanyName.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(v.header.strCompanyName))},
-            {"payment_turnover_code", CodeOrNull(v.header.nPaymentTurnoverCode)},
-            {"collection_turnover_code", CodeOrNull(v.header.nCollectionTurnoverCode)},
-            {"last_transaction_date", DataValueOrNull(v.strLastTransactionDate)},
+            {"pooling_account", DataValueOrNull(v.header.poolingAccount)},
+            {"file_seq_no", DataValueOrNull(v.header.fileSeqNo)},
+            {"creation_date", DataValueOrNull(v.header.creationDate)},
+            {"period", DataValueOrNull(v.header.period)},
+            {"company_name", v.header.companyName.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(v.header.companyName))},
+            {"payment_turnover_code", CodeOrNull(v.header.paymentTurnoverCode)},
+            {"collection_turnover_code", CodeOrNull(v.header.collectionTurnoverCode)},
+            {"last_transaction_date", DataValueOrNull(v.lastTransactionDate)},
         };
         Json totals;
-        totals["complete"] = v.bTotalsValid;
+        totals["complete"] = v.totalsValid;
         totals["all"] = TotalsJson(v.totAll);
         RecapTotals home;
         for (std::size_t i = 0; i < kHomeBankRowCount; ++i) home += v.rows[i];
@@ -154,13 +153,13 @@ std::string FormatJsonLine(const FileReport& report) {
     for (const std::string& warning : report.warnings) warnings.push_back(Cp1250ToUtf8Lines(warning));
     file["warnings"] = std::move(warnings);
 
-    file["error_count"] = report.nFaultCount;
+    file["error_count"] = report.faultCount;
     Json errors = Json::array();
     for (const Fault& fault : report.faults) errors.push_back(FaultJson(fault));
     file["errors"] = std::move(errors);
 
     if (report.protocol) {
-        file["protocol"] = Json{{"path", report.protocol->strPath}, {"result", report.protocol->nResult}};
+        file["protocol"] = Json{{"path", report.protocol->path}, {"result", report.protocol->result}};
     } else {
         file["protocol"] = nullptr;
     }
@@ -168,14 +167,14 @@ std::string FormatJsonLine(const FileReport& report) {
     return file.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::string FormatSummary(const FileReport& report, bool bColour) {
-    std::string text = report.strPath + ": ";
+std::string FormatSummary(const FileReport& report, bool colour) {
+    std::string text = report.path + ": ";
     switch (report.outcome) {
-    case Outcome::Clean: text += Paint("OK", kGreen, bColour); break;
-    case Outcome::DataErrors: text += Paint(Plural(report.nFaultCount, "error", "errors"), kRed, bColour); break;
+    case Outcome::Clean: text += Paint("OK", kGreen, colour); break;
+    case Outcome::DataErrors: text += Paint(Plural(report.faultCount, "error", "errors"), kRed, colour); break;
     case Outcome::Failed:
-        text += Paint("not checked (error " + std::to_string(report.nResult) + ")", kBoldRed, bColour);
-        text += ": " + OneLine(report.strFailure);
+        text += Paint("not checked (error " + std::to_string(report.result) + ")", kBoldRed, colour);
+        text += ": " + OneLine(report.failure);
         break;
     }
     text += "\n";
@@ -186,13 +185,13 @@ std::string FormatSummary(const FileReport& report, bool bColour) {
                 " [" + std::string(InfoOf(first.rule).code) + "]: " + OneLine(first.message) + "\n";
     }
     for (const std::string& warning : report.warnings) {
-        text += "  " + Paint("warning", kYellow, bColour) + ": " + OneLine(warning) + "\n";
+        text += "  " + Paint("warning", kYellow, colour) + ": " + OneLine(warning) + "\n";
     }
-    if (report.protocol && report.protocol->nResult != 0) {
-        text += "  " + Paint("protocol not written", kBoldRed, bColour) + ": " + report.protocol->strPath + " (error " +
-                std::to_string(report.protocol->nResult);
-        const std::string strReason = OneLine(GetSystemErrorText(report.protocol->nResult));
-        if (!strReason.empty()) text += ": " + strReason;
+    if (report.protocol && report.protocol->result != 0) {
+        text += "  " + Paint("protocol not written", kBoldRed, colour) + ": " + report.protocol->path + " (error " +
+                std::to_string(report.protocol->result);
+        const std::string reason = OneLine(GetSystemErrorText(report.protocol->result));
+        if (!reason.empty()) text += ": " + reason;
         text += ")\n";
     }
     return text;
@@ -200,22 +199,22 @@ std::string FormatSummary(const FileReport& report, bool bColour) {
 
 void Count(Tally& tally, const FileReport& report) {
     switch (report.outcome) {
-    case Outcome::Clean: ++tally.nClean; break;
-    case Outcome::DataErrors: ++tally.nWithErrors; break;
-    case Outcome::Failed: ++tally.nFailed; break;
+    case Outcome::Clean: ++tally.clean; break;
+    case Outcome::DataErrors: ++tally.withErrors; break;
+    case Outcome::Failed: ++tally.failed; break;
     }
-    if (report.protocol && report.protocol->nResult != 0) ++tally.nProtocolsNotWritten;
+    if (report.protocol && report.protocol->result != 0) ++tally.protocolsNotWritten;
 }
 
-std::string FormatTally(const Tally& tally, bool bColour) {
-    const int nFiles = tally.nClean + tally.nWithErrors + tally.nFailed;
-    std::string text = Plural(nFiles, "file", "files") + ": " +
-                       Paint(std::to_string(tally.nClean) + " OK", kGreen, bColour) + ", " +
-                       Paint(std::to_string(tally.nWithErrors) + " with errors", kRed, bColour) + ", " +
-                       Paint(std::to_string(tally.nFailed) + " not checked", kBoldRed, bColour);
-    if (tally.nProtocolsNotWritten > 0) {
-        text += ", " +
-                Paint(Plural(tally.nProtocolsNotWritten, "protocol", "protocols") + " not written", kBoldRed, bColour);
+std::string FormatTally(const Tally& tally, bool colour) {
+    const int files = tally.clean + tally.withErrors + tally.failed;
+    std::string text = Plural(files, "file", "files") + ": " +
+                       Paint(std::to_string(tally.clean) + " OK", kGreen, colour) + ", " +
+                       Paint(std::to_string(tally.withErrors) + " with errors", kRed, colour) + ", " +
+                       Paint(std::to_string(tally.failed) + " not checked", kBoldRed, colour);
+    if (tally.protocolsNotWritten > 0) {
+        text +=
+            ", " + Paint(Plural(tally.protocolsNotWritten, "protocol", "protocols") + " not written", kBoldRed, colour);
     }
     return text + "\n";
 }

@@ -17,21 +17,21 @@ std::string FormatJsonLine(const FileReport& report);
 
 // The human summary of one file: its result on the first line, then the
 // first error, the warnings and a failed protocol copy, indented; UTF-8,
-// with terminal colours when bColour is set.
-std::string FormatSummary(const FileReport& report, bool bColour);
+// with terminal colours when colour is set.
+std::string FormatSummary(const FileReport& report, bool colour);
 
 // One closing line over all files, for the summary of several files.
 struct Tally {
-    int nClean = 0;
-    int nWithErrors = 0;
-    int nFailed = 0;
-    int nProtocolsNotWritten = 0;
+    int clean = 0;
+    int withErrors = 0;
+    int failed = 0;
+    int protocolsNotWritten = 0;
 };
 void Count(Tally& tally, const FileReport& report);
-std::string FormatTally(const Tally& tally, bool bColour);
+std::string FormatTally(const Tally& tally, bool colour);
 
 // A Windows-1250 program text as one line of UTF-8: its line ends and
 // empty lines become single spaces.
-std::string OneLine(const std::string& strCp1250);
+std::string OneLine(const std::string& cp1250);
 
 }  // namespace lorvik::cli

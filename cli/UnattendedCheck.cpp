@@ -18,80 +18,80 @@
 
 namespace lorvik {
 
-ErrorNumber WriteNewFile(const std::string& strPath, const std::string& text) {
+ErrorNumber WriteNewFile(const std::string& path, const std::string& text) {
     FileDescriptor output;
-    int nSlot = -1;
+    int slot = -1;
     try {
         {
             // Registered before a stop signal can come, so that no empty
             // output file is left behind.
-            const CRegistrationWindow window;
-            output = FileDescriptor::Open(strPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            nSlot = RemoveOnSignal(strPath);
+            const RegistrationWindow window;
+            output = FileDescriptor::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            slot = RemoveOnSignal(path);
         }
         if (output.Size() != 0) {
             // Somebody else's data, made between the test and the open on a
             // file system that does not keep O_EXCL: left as it is.
-            ForgetOnSignal(nSlot);
+            ForgetOnSignal(slot);
             return kErrorFileExists;
         }
         output.WriteAll(text.data(), text.size());
         output.Close();
     } catch (const InputFailure& failure) {
-        if (nSlot >= 0) {
+        if (slot >= 0) {
             output = FileDescriptor();
-            System().Unlink(strPath.c_str());
-            ForgetOnSignal(nSlot);
+            System().Unlink(path.c_str());
+            ForgetOnSignal(slot);
         }
         return failure.osError;
     }
-    ForgetOnSignal(nSlot);
+    ForgetOnSignal(slot);
     return 0;
 }
 
-std::string UnattendedFailureText(ErrorNumber nResult) {
-    char szNumber[16];
-    std::snprintf(szNumber, sizeof szNumber, "%08X", static_cast<unsigned>(nResult));
-    return std::string("Při zpracování souboru se vyskytla chyba 0x0"_w1250) + szNumber + "\r\n" +
-           GetSystemErrorText(nResult);
+std::string UnattendedFailureText(ErrorNumber result) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(result));
+    return std::string("Při zpracování souboru se vyskytla chyba 0x0"_w1250) + number + "\r\n" +
+           GetSystemErrorText(result);
 }
 
-ErrorNumber RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui,
-                               const CClock& clock) {
+ErrorNumber RunUnattendedCheck(const std::string& input, const std::string& outputText, UiServices& ui,
+                               const Clock& clock) {
     try {
         std::string text;
-        ErrorNumber nResult = kErrorSuccess;
+        ErrorNumber result = kErrorSuccess;
         {
             CDataChecker checker(clock);
-            nResult = Run(checker, strInput, ui);
-            text = (nResult == 0) ? checker.GetProtocol() : UnattendedFailureText(nResult);
+            result = Run(checker, input, ui);
+            text = (result == 0) ? checker.GetProtocol() : UnattendedFailureText(result);
         }  // the temporary file goes with the checker
-        const ErrorNumber nWrite = WriteNewFile(strOutput, text);
-        return nWrite != kErrorSuccess ? nWrite : nResult;
+        const ErrorNumber write = WriteNewFile(outputText, text);
+        return write != kErrorSuccess ? write : result;
     } catch (...) {
         return ErrorNumberOfCurrentException();
     }
 }
 
-ErrorNumber RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput) {
+ErrorNumber RunUnattendedCheckOnConsole(const std::string& input, const std::string& outputText) {
     InstallSignalCleanup();
     ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit shows as a failed write, not a killed process
     // Notices go to stderr; when whoever read it has gone, they are lost, but
     // the check still ends with its result, its output file and without its
     // temporary file.
     ::signal(SIGPIPE, SIG_IGN);
-    CConsoleServices ui = CConsoleServices::ForThisProcess();
-    const ErrorNumber nResult = RunUnattendedCheck(strInput, strOutput, ui, CDataChecker::DefaultClock());
-    if (nResult != 0) {
-        std::fprintf(stderr, "lorvik: result %d\n", nResult);
+    ConsoleServices ui = ConsoleServices::ForThisProcess();
+    const ErrorNumber result = RunUnattendedCheck(input, outputText, ui, CDataChecker::DefaultClock());
+    if (result != 0) {
+        std::fprintf(stderr, "lorvik: result %d\n", result);
     }
-    return nResult;
+    return result;
 }
 
-int ExitStatusOf(ErrorNumber nResult) {
-    if (nResult == 0) return 0;
-    const int nStatus = static_cast<int>(static_cast<unsigned>(nResult) % 256u);
-    return nStatus == 0 ? 1 : nStatus;
+int ExitStatusOf(ErrorNumber result) {
+    if (result == 0) return 0;
+    const int status = static_cast<int>(static_cast<unsigned>(result) % 256u);
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace lorvik

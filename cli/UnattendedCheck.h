@@ -9,29 +9,29 @@
 
 namespace lorvik {
 
-// Checks the data file strInput and writes the protocol, or the failure text
-// of an input that could not be read, to the new file strOutput. Returns 0,
+// Checks the data file input and writes the protocol, or the failure text
+// of an input that could not be read, to the new file outputText. Returns 0,
 // the input's error number, or the error number of the output file (80 when
 // it exists already; an existing file is never touched). A write that fails
 // leaves no output file behind.
-ErrorNumber RunUnattendedCheck(const std::string& strInput, const std::string& strOutput, CUiServices& ui,
-                               const CClock& clock);
+ErrorNumber RunUnattendedCheck(const std::string& input, const std::string& outputText, UiServices& ui,
+                               const Clock& clock);
 
 // The failure text written instead of the protocol when the input failed.
-std::string UnattendedFailureText(ErrorNumber nResult);
+std::string UnattendedFailureText(ErrorNumber result);
 
-// Writes text to strPath as a new file, never to an existing one; returns 0
+// Writes text to path as a new file, never to an existing one; returns 0
 // or the error number (80 when a file of that name exists). A file that
 // could not be written completely is removed again.
-ErrorNumber WriteNewFile(const std::string& strPath, const std::string& text);
+ErrorNumber WriteNewFile(const std::string& path, const std::string& text);
 
 // RunUnattendedCheck with the console's services and the system clock, with
 // the temporary and output files removed on SIGINT and SIGTERM.
-ErrorNumber RunUnattendedCheckOnConsole(const std::string& strInput, const std::string& strOutput);
+ErrorNumber RunUnattendedCheckOnConsole(const std::string& input, const std::string& outputText);
 
 // POSIX keeps 8 bits of an exit status: results up to 255 exit as they are,
 // larger ones modulo 256, and 1 where that would be 0, so that no failure
 // ever exits with 0 (1223 exits as 199).
-int ExitStatusOf(ErrorNumber nResult);
+int ExitStatusOf(ErrorNumber result);
 
 }  // namespace lorvik

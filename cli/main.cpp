@@ -43,26 +43,26 @@ std::optional<LocalDate> ParseDate(const std::string& text) {
     }
     const LocalDate date{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
     static constexpr int kDaysPerMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (date.nYear < 1900 || date.nMonth < 1 || date.nMonth > 12 || date.nDay < 1) return std::nullopt;
-    if (date.nDay > kDaysPerMonth[date.nMonth - 1]) return std::nullopt;
-    const bool bLeap = (date.nYear % 4 == 0 && date.nYear % 100 != 0) || date.nYear % 400 == 0;
-    if (date.nMonth == 2 && date.nDay == 29 && !bLeap) return std::nullopt;
+    if (date.year < 1900 || date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
+    if (date.day > kDaysPerMonth[date.month - 1]) return std::nullopt;
+    const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
+    if (date.month == 2 && date.day == 29 && !leap) return std::nullopt;
     return date;
 }
 
-// A whole number of at least nMin.
-CLI::Validator AtLeast(long long nMin) {
+// A whole number of at least least.
+CLI::Validator AtLeast(long long least) {
     return CLI::Validator(
-        [nMin](std::string& value) {
+        [least](std::string& value) {
             long long n = 0;
-            std::size_t nUsed = 0;
+            std::size_t used = 0;
             try {
-                n = std::stoll(value, &nUsed);
+                n = std::stoll(value, &used);
             } catch (const std::exception&) {
-                nUsed = 0;
+                used = 0;
             }
-            if (nUsed == 0 || nUsed != value.size() || n < nMin) {
-                return "must be a whole number of " + std::to_string(nMin) + " or more: " + value;
+            if (used == 0 || used != value.size() || n < least) {
+                return "must be a whole number of " + std::to_string(least) + " or more: " + value;
             }
             return std::string();
         },
@@ -78,8 +78,8 @@ bool WantsColour() {
 }
 
 int DefaultJobs() {
-    const unsigned nCores = std::thread::hardware_concurrency();
-    return nCores == 0 ? 1 : static_cast<int>(nCores);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
 bool Write(const std::string& text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
@@ -100,29 +100,29 @@ int main(int argc, char** argv) {
         "64 a usage error.");
 
     std::vector<std::string> files;
-    std::string strFormat = "text";
-    std::int64_t nMaxErrors = -1;
-    std::string strToday;
-    int nJobs = DefaultJobs();
-    std::string strProtocolDir;
+    std::string format = "text";
+    std::int64_t maxErrors = -1;
+    std::string today;
+    int jobs = DefaultJobs();
+    std::string protocolDir;
 
     app.add_option("FILE", files, "Data files to check (first volumes)")->required()->type_name("FILE");
-    app.add_option("--format", strFormat, "Output: text (a summary per file) or json (JSON Lines)")
+    app.add_option("--format", format, "Output: text (a summary per file) or json (JSON Lines)")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT")
         ->capture_default_str();
-    app.add_option("--max-errors", nMaxErrors, "List at most N errors of each file in JSON (default: all)")
+    app.add_option("--max-errors", maxErrors, "List at most N errors of each file in JSON (default: all)")
         ->check(AtLeast(0))
         ->type_name("N");
-    app.add_option("--today", strToday, "Check against this date instead of the local date")
+    app.add_option("--today", today, "Check against this date instead of the local date")
         ->check(CLI::Validator(
             [](std::string& value) { return ParseDate(value) ? std::string() : "not a date YYYY-MM-DD: " + value; },
             ""))
         ->type_name("YYYY-MM-DD");
-    app.add_option("-j,--jobs", nJobs, "Check N files at once (default: the number of cores)")
+    app.add_option("-j,--jobs", jobs, "Check N files at once (default: the number of cores)")
         ->check(AtLeast(1))
         ->type_name("N");
-    app.add_option("--protocol-dir", strProtocolDir,
+    app.add_option("--protocol-dir", protocolDir,
                    "Also write each file's classic protocol to DIR/NAME.txt (never overwriting)")
         ->check(CLI::ExistingDirectory.description(""))
         ->type_name("DIR");
@@ -152,44 +152,44 @@ int main(int argc, char** argv) {
     if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
     ::tzset();
 
-    std::unique_ptr<CClock> pClock;
-    if (strToday.empty()) {
-        pClock = std::make_unique<CSystemClock>();
+    std::unique_ptr<Clock> clock;
+    if (today.empty()) {
+        clock = std::make_unique<SystemClock>();
     } else {
-        pClock = std::make_unique<CFixedDateClock>(*ParseDate(strToday));
+        clock = std::make_unique<FixedDateClock>(*ParseDate(today));
     }
     CheckSettings settings;
-    settings.pClock = pClock.get();
-    settings.nMaxFaults = nMaxErrors;
-    settings.strProtocolDir = strProtocolDir;
+    settings.clock = clock.get();
+    settings.maxFaults = maxErrors;
+    settings.protocolDir = protocolDir;
 
-    const bool bJson = strFormat == "json";
-    const bool bColour = !bJson && WantsColour();
-    bool bAnyErrors = false;
-    bool bAnyFailed = false;
-    bool bOutputFailed = false;
+    const bool json = format == "json";
+    const bool colour = !json && WantsColour();
+    bool anyErrors = false;
+    bool anyFailed = false;
+    bool outputFailed = false;
     Tally tally;
 
     CheckInOrder(
-        files, nJobs, [&settings](const std::string& strPath) { return CheckFile(strPath, settings); },
+        files, jobs, [&settings](const std::string& path) { return CheckFile(path, settings); },
         [&](const FileReport& report) {
-            bAnyErrors = bAnyErrors || report.outcome == Outcome::DataErrors;
-            bAnyFailed =
-                bAnyFailed || report.outcome == Outcome::Failed || (report.protocol && report.protocol->nResult != 0);
+            anyErrors = anyErrors || report.outcome == Outcome::DataErrors;
+            anyFailed =
+                anyFailed || report.outcome == Outcome::Failed || (report.protocol && report.protocol->result != 0);
             Count(tally, report);
-            if (!Write(bJson ? FormatJsonLine(report) : FormatSummary(report, bColour))) {
-                bOutputFailed = true;
+            if (!Write(json ? FormatJsonLine(report) : FormatSummary(report, colour))) {
+                outputFailed = true;
                 return false;
             }
             return true;
         });
 
-    if (!bOutputFailed && !bJson && files.size() > 1) bOutputFailed = !Write(FormatTally(tally, bColour));
-    if (std::fflush(stdout) != 0) bOutputFailed = true;
-    if (bOutputFailed) {
+    if (!outputFailed && !json && files.size() > 1) outputFailed = !Write(FormatTally(tally, colour));
+    if (std::fflush(stdout) != 0) outputFailed = true;
+    if (outputFailed) {
         std::fputs("lorvik-check: the results could not be written\n", stderr);
         return kNotChecked;
     }
-    if (bAnyFailed) return kNotChecked;
-    return bAnyErrors ? kDataErrors : kAllClean;
+    if (anyFailed) return kNotChecked;
+    return anyErrors ? kDataErrors : kAllClean;
 }

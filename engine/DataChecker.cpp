@@ -45,12 +45,12 @@ int WholeLine(std::string_view line) { return static_cast<int>(line.size()); }
 
 }  // namespace
 
-const CClock& CDataChecker::DefaultClock() {
-    static const CSystemClock clock;
+const Clock& CDataChecker::DefaultClock() {
+    static const SystemClock clock;
     return clock;
 }
 
-CDataChecker::CDataChecker(const CClock& clock)
+CDataChecker::CDataChecker(const Clock& clock)
     : m_strVkName("Variabilní symbol 1"_w1250),
       m_strVkTag("VK:"),
       m_strVsName("Variabilní symbol 2"_w1250),
@@ -67,48 +67,48 @@ void CDataChecker::Reset() {
     m_strResult.clear();
 }
 
-void CDataChecker::BeginRun(CUiServices& ui) {
-    m_pUi = &ui;
+void CDataChecker::BeginRun(UiServices& ui) {
+    m_ui = &ui;
     Reset();
     m_kept.clear();
-    m_nKeptBytes = 0;
+    m_keptBytes = 0;
     m_errors.clear();
     m_reader.Attach(nullptr);  // what the last run read goes, its temporary file with it
     SetInput({}, 0);
 }
 
-void CDataChecker::AttachSource(std::unique_ptr<CDataSource> pSource) { m_reader.Attach(std::move(pSource)); }
+void CDataChecker::AttachSource(std::unique_ptr<DataSource> source) { m_reader.Attach(std::move(source)); }
 
-void CDataChecker::SetInput(std::string strFileName, std::uint16_t wChecksum) {
-    m_strFileName = std::move(strFileName);
-    m_wChecksum = wChecksum;
+void CDataChecker::SetInput(std::string fileName, std::uint16_t checksum) {
+    m_strFileName = std::move(fileName);
+    m_wChecksum = checksum;
 }
 
 void CDataChecker::ForgetCheck() {
     Reset();
     m_kept.clear();
-    m_nKeptBytes = 0;
+    m_keptBytes = 0;
     m_errors.clear();
     m_reader.Attach(nullptr);
 }
 
-ErrorNumber CDataChecker::RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum,
-                                    CUiServices& ui) {
-    return RunOnSource(std::make_unique<CMemorySource>(std::move(bytes)), strFileName, wChecksum, ui);
+ErrorNumber CDataChecker::RunOnData(std::string bytes, const std::string& fileName, std::uint16_t checksum,
+                                    UiServices& ui) {
+    return RunOnSource(std::make_unique<MemorySource>(std::move(bytes)), fileName, checksum, ui);
 }
 
-ErrorNumber CDataChecker::RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName,
-                                      std::uint16_t wChecksum, CUiServices& ui) {
+ErrorNumber CDataChecker::RunOnSource(std::unique_ptr<DataSource> source, const std::string& fileName,
+                                      std::uint16_t checksum, UiServices& ui) {
     BeginRun(ui);
-    AttachSource(std::move(pSource));
-    SetInput(strFileName, wChecksum);
+    AttachSource(std::move(source));
+    SetInput(fileName, checksum);
     return CheckRecords(ui);
 }
 
-void CDataChecker::Notice(std::string_view strText) {
+void CDataChecker::Notice(std::string_view content) {
     KeptReport report;
-    report.bNotice = true;
-    report.strNotice = strText;
+    report.isNotice = true;
+    report.notice = content;
     Deliver(std::move(report));
 }
 
@@ -117,17 +117,16 @@ void CDataChecker::Deliver(KeptReport report) {
     // otherwise be kept whole in memory.
     constexpr std::size_t kMostKeptBytes = 4 << 20;
 
-    CDataSource* pSource = m_reader.Source();
-    if (pSource == nullptr || pSource->IsWhole()) {
+    DataSource* source = m_reader.Source();
+    if (source == nullptr || source->IsWhole()) {
         DeliverKept();
         DeliverNow(report);
         return;
     }
-    m_nKeptBytes +=
-        sizeof report + report.strNotice.size() + report.fault.message.size() + report.fault.lineBytes.size();
+    m_keptBytes += sizeof report + report.notice.size() + report.fault.message.size() + report.fault.lineBytes.size();
     m_kept.push_back(std::move(report));
-    if (m_nKeptBytes > kMostKeptBytes) {
-        pSource->AwaitWhole();
+    if (m_keptBytes > kMostKeptBytes) {
+        source->AwaitWhole();
         DeliverKept();
     }
 }
@@ -135,20 +134,20 @@ void CDataChecker::Deliver(KeptReport report) {
 void CDataChecker::DeliverKept() {
     for (const KeptReport& report : m_kept) DeliverNow(report);
     m_kept.clear();
-    m_nKeptBytes = 0;
+    m_keptBytes = 0;
 }
 
 void CDataChecker::DeliverNow(const KeptReport& report) {
-    if (report.bNotice) {
-        m_pUi->MessageBox(MsgKind::Notice, report.strNotice, MsgIcon::Information);
-    } else if (m_pObserver) {
-        m_pObserver->OnFault(report.fault);
+    if (report.isNotice) {
+        m_ui->MessageBox(MsgKind::Notice, report.notice, MsgIcon::Information);
+    } else if (m_observer) {
+        m_observer->OnFault(report.fault);
     }
 }
 
-void CDataChecker::ReadLine(int nLimit) {
-    if (nLimit < 0) throw std::invalid_argument("ReadLine: negative read limit");
-    NextLine(static_cast<std::size_t>(nLimit));
+void CDataChecker::ReadLine(int limit) {
+    if (limit < 0) throw std::invalid_argument("ReadLine: negative read limit");
+    NextLine(static_cast<std::size_t>(limit));
 }
 
 // ReadLine for the record loop, with its fixed limits: the usual case inline.
@@ -160,9 +159,9 @@ void CDataChecker::ReadLine(int nLimit) {
     }
 }
 
-bool CDataChecker::AskCancel(CUiServices& ui) {
-    const int nPresses = ui.PollCancelPresses();
-    for (int i = 0; i < nPresses; ++i) {
+bool CDataChecker::AskCancel(UiServices& ui) {
+    const int presses = ui.PollCancelPresses();
+    for (int i = 0; i < presses; ++i) {
         if (ui.MessageBox(MsgKind::StopCheck, "Opravdu si přejete ukončit zpracování souboru?"_w1250,
                           MsgIcon::Question) == MsgAnswer::Yes) {
             return true;
@@ -179,14 +178,14 @@ void CDataChecker::CheckTextLine() {
     if (m_path != CheckPath::RuleByRule && IsSoundTextLine(m_reader.Line().Padded())) return;
     rules::CheckTextLine(m_reader.Line(), *this);
 }
-void CDataChecker::CheckSymbolLine(const std::string& strName, const std::string& strTag) {
+void CDataChecker::CheckSymbolLine(const std::string& name, const std::string& tagText) {
     // The one test knows nothing of the tag: the line's must be this one.
     const PaddedLine& line = m_reader.Line();
-    if (m_path != CheckPath::RuleByRule && strTag.size() == 3 && StartsWith(line, strTag) &&
+    if (m_path != CheckPath::RuleByRule && tagText.size() == 3 && StartsWith(line, tagText) &&
         IsSoundSymbolLine(line.Padded())) {
         return;
     }
-    rules::CheckSymbolLine(line, strName, strTag, *this);
+    rules::CheckSymbolLine(line, name, tagText, *this);
 }
 void CDataChecker::CheckTrailer() { rules::CheckTrailer(m_reader.Line(), m_totals, *this); }
 
@@ -200,8 +199,8 @@ void CDataChecker::CheckTransaction() {
 
 // The header's values for the one-pass judgement, as they stand.
 SoundRecordContext CDataChecker::SoundContext() const {
-    return SoundRecordContext::Of(m_header.nPaymentTurnoverCode, m_header.nCollectionTurnoverCode, m_header.strPeriod,
-                                  m_header.bSymbolExemption);
+    return SoundRecordContext::Of(m_header.paymentTurnoverCode, m_header.collectionTurnoverCode, m_header.period,
+                                  m_header.symbolExemption);
 }
 
 bool CDataChecker::TakeSoundTransaction() {
@@ -210,41 +209,41 @@ bool CDataChecker::TakeSoundTransaction() {
     SoundRecord sound;
     // The header's values as they stand: a rule may be called alone.
     if (!HasUsualTransactionForm(p, line.size()) || !JudgeSoundTransaction(p, SoundContext(), sound)) return false;
-    m_totals.totAll.Add(sound.nType, sound.llAmount);
-    m_totals.Row(sound.row).Add(sound.nType, sound.llAmount);
+    m_totals.totAll.Add(sound.type, sound.amount);
+    m_totals.Row(sound.row).Add(sound.type, sound.amount);
     m_totals.SetLastTransactionDate(std::string_view(p + record::kDate, 6));
     return true;
 }
 
-bool CDataChecker::TakeSoundStretch(std::int64_t& nRecords, std::uint32_t nMaxRecords) {
+bool CDataChecker::TakeSoundStretch(std::int64_t& records, std::uint32_t maxRecords) {
     // A line copied from two chunks is not where any stretch of this chunk begins.
-    const std::size_t nLineAt = m_reader.LineAt();
-    if (nLineAt == LineReader::kNotInChunk) return false;
-    if (const SoundStretch* pStretch = m_reader.SourceStretchAtLine();
-        pStretch != nullptr && pStretch->nRecords <= nMaxRecords) {
+    const std::size_t lineAt = m_reader.LineAt();
+    if (lineAt == LineReader::kNotInChunk) return false;
+    if (const SoundStretch* stretchPtr = m_reader.SourceStretchAtLine();
+        stretchPtr != nullptr && stretchPtr->records <= maxRecords) {
         m_reader.PassSourceStretch();
-        TakeStretch(*pStretch, 0, nRecords);
+        TakeStretch(*stretchPtr, 0, records);
         return true;
     }
     // None was found ahead: the stretch from here is judged now, over a window
     // of the chunk.
     const std::string_view chunk = m_reader.Chunk();
     SoundStretch stretch;
-    const std::size_t nStretch = std::min(chunk.size() - nLineAt, kStretchWindow);
-    JudgeSoundStretchAt(chunk.data() + nLineAt, nStretch, 0, m_soundContext, nMaxRecords, stretch);
-    if (stretch.nRecords == 0) return false;
-    TakeStretch(stretch, nLineAt, nRecords);
+    const std::size_t stretchNumber = std::min(chunk.size() - lineAt, kStretchWindow);
+    JudgeSoundStretchAt(chunk.data() + lineAt, stretchNumber, 0, m_soundContext, maxRecords, stretch);
+    if (stretch.records == 0) return false;
+    TakeStretch(stretch, lineAt, records);
     return true;
 }
 
-// The places of a stretch are counted from nBase in the chunk.
-void CDataChecker::TakeStretch(const SoundStretch& stretch, std::size_t nBase, std::int64_t& nRecords) {
-    nRecords += stretch.nRecords;
+// The places of a stretch are counted from base in the chunk.
+void CDataChecker::TakeStretch(const SoundStretch& stretch, std::size_t base, std::int64_t& records) {
+    records += stretch.records;
     m_totals.totAll += stretch.all;
     for (std::size_t i = 0; i < kRecapRowCount; ++i) m_totals.rows[i] += stretch.rows[i];
-    m_totals.SetLastTransactionDate(m_reader.Chunk().substr(nBase + stretch.nLastAt + record::kDate, 6));
+    m_totals.SetLastTransactionDate(m_reader.Chunk().substr(base + stretch.lastAt + record::kDate, 6));
     // The stretch's first line is the current one, taken already.
-    m_reader.SkipTo(nBase + stretch.nEnd, stretch.nLines - 1);
+    m_reader.SkipTo(base + stretch.endIndex, stretch.lines - 1);
     NextLine(record::kRecordLength);
 }
 
@@ -260,17 +259,17 @@ void CDataChecker::CheckRecordLines() {
     const std::string* const symbolNames[kSymbolCount] = {&m_strVkName, &m_strVsName, &m_strSsName};
     const std::string* const symbolTags[kSymbolCount] = {&m_strVkTag, &m_strVsTag, &m_strSsTag};
     NextLine(record::kRecordLength);
-    for (int nNext = 0;;) {
+    for (int next = 0;;) {
         const PaddedLine& line = m_reader.Line();
-        const int nSymbol = m_path == CheckPath::RuleByRule ? PlainSymbolOfTag(line) : SymbolOfTag(line.Padded());
-        if (nSymbol < nNext || nSymbol >= kSymbolCount) break;
-        CheckSymbolLine(*symbolNames[nSymbol], *symbolTags[nSymbol]);
-        nNext = nSymbol + 1;
+        const int symbol = m_path == CheckPath::RuleByRule ? PlainSymbolOfTag(line) : SymbolOfTag(line.Padded());
+        if (symbol < next || symbol >= kSymbolCount) break;
+        CheckSymbolLine(*symbolNames[symbol], *symbolTags[symbol]);
+        next = symbol + 1;
         NextLine(record::kRecordLength);
     }
 }
 
-ErrorNumber CDataChecker::CheckRecords(CUiServices& ui) {
+ErrorNumber CDataChecker::CheckRecords(UiServices& ui) {
     // The first two lines are judged as header and company name whatever
     // they hold.
     NextLine(header::kLength);
@@ -283,26 +282,26 @@ ErrorNumber CDataChecker::CheckRecords(CUiServices& ui) {
     CheckCompanyName();
     NextLine(record::kRecordLength);
 
-    const bool bDialog = ui.HasDialog();
-    std::int64_t nRecords = 0;
+    const bool dialog = ui.HasDialog();
+    std::int64_t records = 0;
     for (;;) {
         if (IsTransactionLine(m_reader.Line())) {
-            if (bDialog && nRecords % kProgressStep == 0) {
+            if (dialog && records % kProgressStep == 0) {
                 if (AskCancel(ui)) {
                     m_strResult = "Kontrola byla přerušena uživatelem."_w1250;
                     return kErrorCancelled;
                 }
-                ui.SetResultText(std::string("Zkontrolováno "_w1250) + std::to_string(nRecords) +
+                ui.SetResultText(std::string("Zkontrolováno "_w1250) + std::to_string(records) +
                                  std::string(" vět."_w1250));
                 ui.Repaint();
                 ui.RenewWaitCursor();
             }
             // Sound records are taken a stretch at a time; a stretch shown with a
             // dialog ends where the progress is shown next.
-            const auto nMaxRecords = bDialog ? static_cast<std::uint32_t>(kProgressStep - nRecords % kProgressStep)
-                                             : std::numeric_limits<std::uint32_t>::max();
-            if (m_path == CheckPath::Stretches && TakeSoundStretch(nRecords, nMaxRecords)) continue;
-            ++nRecords;
+            const auto maxRecords = dialog ? static_cast<std::uint32_t>(kProgressStep - records % kProgressStep)
+                                           : std::numeric_limits<std::uint32_t>::max();
+            if (m_path == CheckPath::Stretches && TakeSoundStretch(records, maxRecords)) continue;
+            ++records;
             CheckTransaction();
             CheckRecordLines();
             continue;
@@ -321,11 +320,11 @@ ErrorNumber CDataChecker::CheckRecords(CUiServices& ui) {
             NextLine(record::kRecordLength);
         } while (!m_reader.Line().empty() && !StartsWith(m_reader.Line(), "KZ:") &&
                  !IsTransactionLine(m_reader.Line()));
-        m_totals.bValid = false;
+        m_totals.valid = false;
         if (!IsTransactionLine(m_reader.Line())) break;
     }
 
-    if (nRecords == 0) {
+    if (records == 0) {
         AddError(Rule::R2, "V souboru musí být alespoň jedna běžná věta!"_w1250, 0, WholeLine(m_reader.Line()));
     }
     CheckTrailer();

@@ -34,9 +34,9 @@ namespace lorvik {
 // Receives every fault the rules report, also those beyond the protocol's
 // limit of seven; the fault's line is the current line at the time of the
 // report. The fault is built only for an observer and lives for the call.
-class CFaultObserver {
+class FaultObserver {
 public:
-    virtual ~CFaultObserver() = default;
+    virtual ~FaultObserver() = default;
     virtual void OnFault(const Fault& fault) = 0;
 };
 
@@ -51,26 +51,26 @@ enum class CheckPath {
 
 class CDataChecker : private FaultSink {
 public:
-    explicit CDataChecker(const CClock& clock = DefaultClock());
+    explicit CDataChecker(const Clock& clock = DefaultClock());
     ~CDataChecker() override;
     CDataChecker(const CDataChecker&) = delete;
     CDataChecker& operator=(const CDataChecker&) = delete;
 
     // The check over bytes already assembled (tests, tools, fuzzing):
-    // strFileName is the name the protocol shows, wChecksum the byte sum.
-    ErrorNumber RunOnData(std::string bytes, const std::string& strFileName, std::uint16_t wChecksum, CUiServices& ui);
-    ErrorNumber RunOnSource(std::unique_ptr<CDataSource> pSource, const std::string& strFileName,
-                            std::uint16_t wChecksum, CUiServices& ui);
+    // fileName is the name the protocol shows, checksum the byte sum.
+    ErrorNumber RunOnData(std::string bytes, const std::string& fileName, std::uint16_t checksum, UiServices& ui);
+    ErrorNumber RunOnSource(std::unique_ptr<DataSource> source, const std::string& fileName, std::uint16_t checksum,
+                            UiServices& ui);
 
     // The steps of a run, for the input layer: a fresh start with the run's
     // services; the data; the name the protocol shows and the byte sum; the
     // record loop over the data; the message of a run that ends without a
     // check; forgetting a check whose data turned out unusable.
-    void BeginRun(CUiServices& ui);
-    void AttachSource(std::unique_ptr<CDataSource> pSource);
-    void SetInput(std::string strFileName, std::uint16_t wChecksum);
-    ErrorNumber CheckRecords(CUiServices& ui);
-    void SetResultMessage(std::string strMessage) { m_strResult = std::move(strMessage); }
+    void BeginRun(UiServices& ui);
+    void AttachSource(std::unique_ptr<DataSource> source);
+    void SetInput(std::string fileName, std::uint16_t checksum);
+    ErrorNumber CheckRecords(UiServices& ui);
+    void SetResultMessage(std::string messageText) { m_strResult = std::move(messageText); }
     void ForgetCheck();
 
     // The protocol in Windows-1250 with CR LF line ends.
@@ -78,22 +78,22 @@ public:
 
     // Reports a fault of the current line: message (Windows-1250), 0-based
     // column and the number of bytes to mark from it (0: no data excerpt).
-    void AddError(Rule rule, std::string_view strMessage, int nColumn, int nCount) override;
+    void AddError(Rule rule, std::string_view messageText, int column, int countValue) override;
 
-    // The data excerpt of the current line with nCount bytes marked from
+    // The data excerpt of the current line with countValue bytes marked from
     // nColumn on: marker line, text line, rule, high and low hex digits.
-    std::string MakeExcerpt(int nColumn, int nCount) const;
+    std::string MakeExcerpt(int column, int countValue) const;
 
-    // Takes the next line, at most nLimit bytes of it.
-    void ReadLine(int nLimit);
+    // Takes the next line, at most limit bytes of it.
+    void ReadLine(int limit);
 
-    void SetFaultObserver(CFaultObserver* pObserver) { m_pObserver = pObserver; }
+    void SetFaultObserver(FaultObserver* observer) { m_observer = observer; }
     void SetCheckPath(CheckPath path) { m_path = path; }
 
     const std::vector<ErrorEntry>& Errors() const { return m_errors; }
     const std::string& ResultMessage() const { return m_strResult; }
     const RecapTotals& AllTotals() const { return m_totals.totAll; }
-    bool TotalsValid() const { return m_totals.bValid; }
+    bool TotalsValid() const { return m_totals.valid; }
 
     // What the run learned of the file, for front ends that report it value
     // by value. A header value the rules did not accept is empty; a turnover
@@ -101,38 +101,38 @@ public:
     const std::string& FileName() const { return m_strFileName; }
     std::uint16_t Checksum() const { return m_wChecksum; }
     const HeaderValues& Header() const { return m_header; }
-    const std::string& LastTransactionDate() const { return m_totals.strLastTransactionDate; }
+    const std::string& LastTransactionDate() const { return m_totals.lastTransactionDate; }
     const RecapTotals& Totals(RecapRow row) const { return m_totals.Row(row); }
 
-    static const CClock& DefaultClock();
+    static const Clock& DefaultClock();
 
     // Drains the cancel button and asks, for each press, whether to stop;
     // true when the user said Yes.
-    static bool AskCancel(CUiServices& ui);
+    static bool AskCancel(UiServices& ui);
 
     // The record rules; each judges the current line.
     void CheckHeader();
     void CheckCompanyName();
     void CheckTransaction();
     void CheckTextLine();
-    void CheckSymbolLine(const std::string& strName, const std::string& strTag);
+    void CheckSymbolLine(const std::string& name, const std::string& tagText);
     void CheckTrailer();
 
     static constexpr int kMaxErrors = 7;
     static constexpr int kProgressStep = 10000;
 
 private:
-    friend class CDataCheckerTestAccess;
+    friend class DataCheckerTestAccess;
 
     void Reset();
-    void Notice(std::string_view strText) override;
+    void Notice(std::string_view content) override;
     // A notice or a fault for the observer is delivered at once when the data
     // is whole, and otherwise kept, in its order, until it is: the check
     // never waits for the joining because of one, unless so many are kept
     // that memory would grow with the file.
     struct KeptReport {
-        bool bNotice = false;
-        std::string strNotice;
+        bool isNotice = false;
+        std::string notice;
         Fault fault;
     };
     void Deliver(KeptReport report);
@@ -146,11 +146,11 @@ private:
     // any other, which changes nothing.
     bool TakeSoundTransaction();
     // At a transaction record where a stretch of sound records begins (one the
-    // source found, or one judged now): takes at most nMaxRecords records of
+    // source found, or one judged now): takes at most maxRecords records of
     // it in one step and reads the line after them. False when the record
     // is not sound, or not in the chunk at hand.
-    bool TakeSoundStretch(std::int64_t& nRecords, std::uint32_t nMaxRecords);
-    void TakeStretch(const SoundStretch& stretch, std::size_t nBase, std::int64_t& nRecords);
+    bool TakeSoundStretch(std::int64_t& records, std::uint32_t maxRecords);
+    void TakeStretch(const SoundStretch& stretch, std::size_t base, std::int64_t& records);
     SoundRecordContext SoundContext() const;
     void AppendRecapitulation(std::string& text) const;
 
@@ -174,11 +174,11 @@ private:
     std::vector<ErrorEntry> m_errors;
     std::string m_strResult;
 
-    const CClock& m_clock;
-    CUiServices* m_pUi = nullptr;  // the services of the run in progress
-    CFaultObserver* m_pObserver = nullptr;
+    const Clock& m_clock;
+    UiServices* m_ui = nullptr;  // the services of the run in progress
+    FaultObserver* m_observer = nullptr;
     std::vector<KeptReport> m_kept;  // reports waiting for the data to be whole
-    std::size_t m_nKeptBytes = 0;
+    std::size_t m_keptBytes = 0;
     CheckPath m_path = CheckPath::Stretches;
 };
 

@@ -15,9 +15,9 @@
 
 namespace lorvik {
 
-class CDataSource {
+class DataSource {
 public:
-    virtual ~CDataSource() = default;
+    virtual ~DataSource() = default;
     // The next bytes of the data; an empty view at the end. The view stays
     // valid until the next call.
     virtual std::string_view NextChunk() = 0;
@@ -38,17 +38,17 @@ public:
 
 // Bytes held in memory, handed out in one chunk. With guard pages on they
 // are copied into a room of their own size that ends at one.
-class CMemorySource : public CDataSource {
+class MemorySource : public DataSource {
 public:
-    explicit CMemorySource(std::string bytes) : m_bytes(std::move(bytes)) {
+    explicit MemorySource(std::string bytes) : m_bytes(std::move(bytes)) {
         if (GuardPagesOn() && !m_bytes.empty()) {
             m_guarded = ByteRoom(m_bytes.size());
             std::memcpy(m_guarded.data(), m_bytes.data(), m_bytes.size());
         }
     }
     std::string_view NextChunk() override {
-        if (m_bDone) return {};
-        m_bDone = true;
+        if (m_done) return {};
+        m_done = true;
         if (m_guarded.data() != nullptr) return {m_guarded.data(), m_guarded.size()};
         return m_bytes;
     }
@@ -56,7 +56,7 @@ public:
 private:
     std::string m_bytes;
     ByteRoom m_guarded;
-    bool m_bDone = false;
+    bool m_done = false;
 };
 
 }  // namespace lorvik

@@ -6,34 +6,34 @@
 
 namespace lorvik {
 
-void CDataChecker::AddError(Rule rule, std::string_view strMessage, int nColumn, int nCount) {
-    const std::int64_t nLine = m_reader.LineNumber();
-    if (m_pObserver) {
+void CDataChecker::AddError(Rule rule, std::string_view message, int column, int countValue) {
+    const std::int64_t lineNumber = m_reader.LineNumber();
+    if (m_observer) {
         const std::string_view line = m_reader.Line();
         KeptReport report;
-        report.fault = Fault{
-            rule, std::string(strMessage), nLine, nColumn, nCount, nCount > 0 ? std::string(line) : std::string()};
+        report.fault = Fault{rule,   std::string(message), lineNumber,
+                             column, countValue,           countValue > 0 ? std::string(line) : std::string()};
         Deliver(std::move(report));
     }
     if (static_cast<int>(m_errors.size()) >= m_nMaxErrors) return;  // only the first faults are kept
-    m_errors.push_back(ErrorEntry{std::string(strMessage), nLine, nColumn, MakeExcerpt(nColumn, nCount)});
+    m_errors.push_back(ErrorEntry{std::string(message), lineNumber, column, MakeExcerpt(column, countValue)});
 }
 
-std::string CDataChecker::MakeExcerpt(int nColumn, int nCount) const {
+std::string CDataChecker::MakeExcerpt(int column, int countValue) const {
     const std::string_view line = m_reader.Line();
-    const auto nLength = static_cast<std::int64_t>(line.size());
-    if (nColumn < 0 || nCount < 0 || static_cast<std::int64_t>(nColumn) + nCount > nLength) {
+    const auto lengthInBytes = static_cast<std::int64_t>(line.size());
+    if (column < 0 || countValue < 0 || static_cast<std::int64_t>(column) + countValue > lengthInBytes) {
         throw std::invalid_argument("MakeExcerpt: marked stretch outside the line");
     }
-    if (nCount == 0) return {};
+    if (countValue == 0) return {};
 
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
     const std::size_t length = line.size();
     std::string excerpt;
-    excerpt.reserve(static_cast<std::size_t>(nColumn + nCount) + 4 * length + 10);
+    excerpt.reserve(static_cast<std::size_t>(column + countValue) + 4 * length + 10);
 
-    excerpt.append(static_cast<std::size_t>(nColumn), ' ');
-    excerpt.append(static_cast<std::size_t>(nCount), '!');
+    excerpt.append(static_cast<std::size_t>(column), ' ');
+    excerpt.append(static_cast<std::size_t>(countValue), '!');
     excerpt += "\r\n";
     for (char c : line) {
         const auto b = static_cast<unsigned char>(c);

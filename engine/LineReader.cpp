@@ -11,29 +11,29 @@ namespace {
 constexpr std::size_t kLineReserve = 150;
 }  // namespace
 
-void LineReader::Attach(std::unique_ptr<CDataSource> pSource) {
-    m_pSource = std::move(pSource);
+void LineReader::Attach(std::unique_ptr<DataSource> source) {
+    m_source = std::move(source);
     m_chunk = {};
-    m_nChunkPos = 0;
-    m_bSourceEnded = (m_pSource == nullptr);
-    m_nReadPos = 0;
-    m_nLine = 0;
+    m_chunkPos = 0;
+    m_sourceEnded = (m_source == nullptr);
+    m_readPos = 0;
+    m_lineNumber = 0;
     m_line.clear();
     m_line.reserve(kLineReserve);
-    m_pStretch = m_pStretchEnd = nullptr;
-    m_nLineAt = kNotInChunk;
+    m_stretch = m_stretchEnd = nullptr;
+    m_lineAt = kNotInChunk;
 }
 
 bool LineReader::EnsureData() {
-    while (m_nChunkPos == m_chunk.size()) {
-        if (m_bSourceEnded) return false;
-        m_chunk = m_pSource->NextChunk();
-        m_nChunkPos = 0;
-        const std::span<const SoundStretch> stretches = m_pSource->SoundStretches();
-        m_pStretch = stretches.data();
-        m_pStretchEnd = stretches.data() + stretches.size();
+    while (m_chunkPos == m_chunk.size()) {
+        if (m_sourceEnded) return false;
+        m_chunk = m_source->NextChunk();
+        m_chunkPos = 0;
+        const std::span<const SoundStretch> stretches = m_source->SoundStretches();
+        m_stretch = stretches.data();
+        m_stretchEnd = stretches.data() + stretches.size();
         if (m_chunk.empty()) {
-            m_bSourceEnded = true;
+            m_sourceEnded = true;
             return false;
         }
     }
@@ -45,32 +45,32 @@ bool LineReader::EnsureData() {
 // lines read with a limit above 64.
 [[gnu::noinline]] void LineReader::ReadLongLine(std::size_t limit) {
     m_line.clear();
-    m_nLineAt = kNotInChunk;
+    m_lineAt = kNotInChunk;
     if (limit == 0 || !EnsureData()) return;
 
-    ++m_nLine;
-    bool bCrFound = false;
+    ++m_lineNumber;
+    bool crFound = false;
     do {
-        const char* pStart = m_chunk.data() + m_nChunkPos;
-        const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
-        const void* pCr = std::memchr(pStart, '\r', nAvail);
-        const std::size_t nTaken = pCr ? static_cast<std::size_t>(static_cast<const char*>(pCr) - pStart) + 1 : nAvail;
+        const char* start = m_chunk.data() + m_chunkPos;
+        const std::size_t avail = m_chunk.size() - m_chunkPos;
+        const void* cr = std::memchr(start, '\r', avail);
+        const std::size_t taken = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) + 1 : avail;
         if (m_line.size() < limit) {
-            m_line.append(pStart, std::min(nTaken, limit - m_line.size()));
+            m_line.append(start, std::min(taken, limit - m_line.size()));
         }
-        m_nChunkPos += nTaken;
-        m_nReadPos += static_cast<std::int64_t>(nTaken);
-        bCrFound = pCr != nullptr;
-    } while (!bCrFound && EnsureData());
+        m_chunkPos += taken;
+        m_readPos += static_cast<std::int64_t>(taken);
+        crFound = cr != nullptr;
+    } while (!crFound && EnsureData());
 
-    if (bCrFound) SkipLineFeed();
+    if (crFound) SkipLineFeed();
 }
 
 // One LF directly after the CR belongs to the line end.
 void LineReader::SkipLineFeed() {
-    if ((m_nChunkPos < m_chunk.size() || EnsureData()) && m_chunk[m_nChunkPos] == '\n') {
-        ++m_nChunkPos;
-        ++m_nReadPos;
+    if ((m_chunkPos < m_chunk.size() || EnsureData()) && m_chunk[m_chunkPos] == '\n') {
+        ++m_chunkPos;
+        ++m_readPos;
     }
 }
 

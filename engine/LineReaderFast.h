@@ -16,19 +16,19 @@ namespace lorvik {
 // line with a whole padded view after its start in the chunk at hand.
 // False when the line is another case, for ReadLongLine.
 [[gnu::always_inline]] inline bool LineReader::TakeShortLine(std::size_t limit) {
-    const std::size_t nAvail = m_chunk.size() - m_nChunkPos;
-    if (limit - 1 >= PaddedView::kReadable || nAvail <= PaddedView::kReadable) return false;
-    const char* pStart = m_chunk.data() + m_nChunkPos;
-    const int nVectors = static_cast<int>((limit + 15) / 16);
-    const std::uint64_t mask = scan::CrBits(pStart, nVectors) & (~0ull >> (PaddedView::kReadable - limit));
+    const std::size_t avail = m_chunk.size() - m_chunkPos;
+    if (limit - 1 >= PaddedView::kReadable || avail <= PaddedView::kReadable) return false;
+    const char* start = m_chunk.data() + m_chunkPos;
+    const int vectors = static_cast<int>((limit + 15) / 16);
+    const std::uint64_t mask = scan::CrBits(start, vectors) & (~0ull >> (PaddedView::kReadable - limit));
     if (mask == 0) return false;
-    std::size_t nTaken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
-    m_line.View(PaddedView::Assume(pStart, nTaken));
-    m_nLineAt = m_nChunkPos;
-    ++m_nLine;
-    if (pStart[nTaken] == '\n') ++nTaken;  // an LF right after the CR ends the line too
-    m_nChunkPos += nTaken;
-    m_nReadPos += static_cast<std::int64_t>(nTaken);
+    std::size_t taken = static_cast<std::size_t>(__builtin_ctzll(mask)) + 1;
+    m_line.View(PaddedView::Assume(start, taken));
+    m_lineAt = m_chunkPos;
+    ++m_lineNumber;
+    if (start[taken] == '\n') ++taken;  // an LF right after the CR ends the line too
+    m_chunkPos += taken;
+    m_readPos += static_cast<std::int64_t>(taken);
     return true;
 }
 

@@ -28,59 +28,59 @@ public:
         return *this;
     }
 
-    std::size_t size() const { return m_nSize; }
-    bool empty() const { return m_nSize == 0; }
-    const char* data() const { return m_pData; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const char* data() const { return m_data; }
     const char* begin() const { return data(); }
-    const char* end() const { return data() + m_nSize; }
-    char operator[](std::size_t i) const { return m_pData[i]; }
-    operator std::string_view() const { return {data(), m_nSize}; }
-    PaddedView Padded() const { return PaddedView::Assume(m_pData, m_nSize); }
+    const char* end() const { return data() + m_size; }
+    char operator[](std::size_t i) const { return m_data[i]; }
+    operator std::string_view() const { return {data(), m_size}; }
+    PaddedView Padded() const { return PaddedView::Assume(m_data, m_size); }
 
     // Room for at least n bytes, and never less than kReadable; what the
     // line holds is kept. New room is cleared, so every byte of it can be
     // read.
     void reserve(std::size_t n) {
         n = std::max(n, kReadable);
-        if (n <= m_nCapacity) return;
+        if (n <= m_capacity) return;
         ByteRoom room = ByteRoom::Cleared(n);
-        if (m_nSize > 0) std::memcpy(room.data(), m_pData, m_nSize);
+        if (m_size > 0) std::memcpy(room.data(), m_data, m_size);
         m_room = std::move(room);
-        m_pData = m_room.data();
-        m_nCapacity = n;
+        m_data = m_room.data();
+        m_capacity = n;
     }
 
     void clear() {
-        m_pData = m_room.data();
-        m_nSize = 0;
+        m_data = m_room.data();
+        m_size = 0;
     }
 
     void assign(const char* p, std::size_t n) {
         reserve(n);
         if (n > 0) std::memmove(m_room.data(), p, n);
-        m_pData = m_room.data();
-        m_nSize = n;
+        m_data = m_room.data();
+        m_size = n;
     }
 
     void append(const char* p, std::size_t n) {
-        if (m_pData != m_room.data()) assign(m_pData, m_nSize);  // a viewed line becomes the room's own
-        if (m_nSize + n > m_nCapacity) reserve(std::max(m_nSize + n, 2 * m_nCapacity));
-        if (n > 0) std::memcpy(m_room.data() + m_nSize, p, n);
-        m_nSize += n;
+        if (m_data != m_room.data()) assign(m_data, m_size);  // a viewed line becomes the room's own
+        if (m_size + n > m_capacity) reserve(std::max(m_size + n, 2 * m_capacity));
+        if (n > 0) std::memcpy(m_room.data() + m_size, p, n);
+        m_size += n;
     }
 
     // The line as the bytes of a view, without a copy: they must stay
     // unchanged while the line is the current one.
     void View(PaddedView view) {
-        m_pData = view.data();
-        m_nSize = view.size();
+        m_data = view.data();
+        m_size = view.size();
     }
 
 private:
     ByteRoom m_room;
-    const char* m_pData = nullptr;  // the room, or bytes viewed in place
-    std::size_t m_nCapacity = 0;
-    std::size_t m_nSize = 0;
+    const char* m_data = nullptr;  // the room, or bytes viewed in place
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
 };
 
 }  // namespace lorvik

@@ -55,10 +55,10 @@ std::string CDataChecker::GetProtocol() const {
 
     if (!m_errors.empty()) {
         text += "\r\n    Opravte si první chybu v datech a opakujte test!\r\n\r\n"_w1250;
-        int nNumber = 0;
+        int number = 0;
         for (const ErrorEntry& entry : m_errors) {
             text += "Chyba č. "_w1250;
-            text += std::to_string(++nNumber);
+            text += std::to_string(++number);
             text += " na řádku "_w1250;
             text += std::to_string(entry.nLine);
             text += " ve sloupci ";
@@ -72,13 +72,13 @@ std::string CDataChecker::GetProtocol() const {
         return text;
     }
 
-    AppendLabelled(text, "Číslo sběrného účtu:      "_w1250, m_header.strPoolingAccount);
-    AppendLabelled(text, "Pořadové číslo souboru:   "_w1250, m_header.strFileSeqNo);
+    AppendLabelled(text, "Číslo sběrného účtu:      "_w1250, m_header.poolingAccount);
+    AppendLabelled(text, "Pořadové číslo souboru:   "_w1250, m_header.fileSeqNo);
     AppendLabelled(text, "CRC:                      "_w1250, std::to_string(m_wChecksum));
-    AppendLabelled(text, "Jméno podniku:            "_w1250, m_header.strCompanyName);
-    AppendLabelled(text, "Datum vytvoření souboru:  "_w1250, FormatDate(m_header.strCreationDate));
-    AppendLabelled(text, "Období:                   "_w1250, FormatPeriod(m_header.strPeriod));
-    AppendLabelled(text, "Datum v posledním BZ:     "_w1250, FormatDate(m_totals.strLastTransactionDate));
+    AppendLabelled(text, "Jméno podniku:            "_w1250, m_header.companyName);
+    AppendLabelled(text, "Datum vytvoření souboru:  "_w1250, FormatDate(m_header.creationDate));
+    AppendLabelled(text, "Období:                   "_w1250, FormatPeriod(m_header.period));
+    AppendLabelled(text, "Datum v posledním BZ:     "_w1250, FormatDate(m_totals.lastTransactionDate));
     text += "\r\n";
     AppendRecapitulation(text);
     return text;

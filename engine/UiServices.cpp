@@ -2,17 +2,17 @@
 
 namespace lorvik {
 
-void CUiServices::BeginWaitCursor() {
-    if (++m_nWaitCount == 1) ShowWaitCursor(true);
+void UiServices::BeginWaitCursor() {
+    if (++m_waitCount == 1) ShowWaitCursor(true);
 }
 
-void CUiServices::RenewWaitCursor() {
-    if (m_nWaitCount > 0) ShowWaitCursor(true);
+void UiServices::RenewWaitCursor() {
+    if (m_waitCount > 0) ShowWaitCursor(true);
 }
 
-void CUiServices::EndWaitCursor() {
-    if (m_nWaitCount == 0) return;
-    if (--m_nWaitCount == 0) ShowWaitCursor(false);
+void UiServices::EndWaitCursor() {
+    if (m_waitCount == 0) return;
+    if (--m_waitCount == 0) ShowWaitCursor(false);
 }
 
 }  // namespace lorvik

@@ -51,9 +51,9 @@ constexpr MsgIcon EffectiveIcon(MsgButtons buttons, MsgIcon icon) {
     return (buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel) ? MsgIcon::Warning : MsgIcon::Question;
 }
 
-class CUiServices {
+class UiServices {
 public:
-    virtual ~CUiServices() = default;
+    virtual ~UiServices() = default;
 
     // A modal box of the kind with a Windows-1250 text, and the buttons of
     // its kind (ButtonsOf); waits for and returns the answer. It needs no
@@ -87,19 +87,19 @@ public:
     void BeginWaitCursor();
     void RenewWaitCursor();
     void EndWaitCursor();
-    int WaitCursorCount() const { return m_nWaitCount; }
+    int WaitCursorCount() const { return m_waitCount; }
 
 protected:
     // Shows (true) or restores (false) the busy cursor on the screen.
     virtual void ShowWaitCursor(bool show) = 0;
 
 private:
-    int m_nWaitCount = 0;
+    int m_waitCount = 0;
 };
 
 // A run without a dialog: no result box and no cancel button. What a message
 // box does there (terminal prompt, stderr notice) is left to the subclass.
-class CNoDialogServices : public CUiServices {
+class NoDialogServices : public UiServices {
 public:
     bool HasDialog() const override { return false; }
     void SetResultText(std::string_view) override {}

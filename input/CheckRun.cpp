@@ -29,10 +29,10 @@ constexpr std::size_t kJoinBlockSize = 65536;
 // WebAssembly without threads) waits for ever instead.
 class CheckAlongside final : public JoiningObserver {
 public:
-    CheckAlongside(CDataChecker& checker, CUiServices& ui) : m_checker(checker), m_ui(ui) {}
+    CheckAlongside(CDataChecker& checker, UiServices& ui) : m_checker(checker), m_ui(ui) {}
     ~CheckAlongside() override { Abandon(); }
 
-    CJoinedStream* Start(FileDescriptor&& data, bool bInPlace) override {
+    JoinedStream* Start(FileDescriptor&& data, bool inPlace) override {
         // The thread comes first: when none is to be had, nothing has changed.
         std::promise<void> go;
         std::promise<int> result;
@@ -44,9 +44,9 @@ public:
                     // However the check ends, the joining side must not wait
                     // for it to free a block any more.
                     struct ReadsNoMore {
-                        CJoinedStream* pStream;
-                        ~ReadsNoMore() { pStream->CheckEnded(); }
-                    } end{m_pStream};
+                        JoinedStream* stream;
+                        ~ReadsNoMore() { stream->CheckEnded(); }
+                    } end{m_stream};
                     result.set_value(m_checker.CheckRecords(m_ui));
                 } catch (...) {
                     result.set_exception(std::current_exception());
@@ -56,22 +56,21 @@ public:
             return nullptr;
         }
         m_result = std::move(future);
-        auto pStream = std::make_unique<CJoinedStream>(
-            std::move(data), bInPlace ? CJoinedStream::DataFile::InPlace : CJoinedStream::DataFile::Copy,
-            kJoinBlockSize);
-        m_pStream = pStream.get();
-        m_checker.AttachSource(std::move(pStream));
+        auto stream = std::make_unique<JoinedStream>(
+            std::move(data), inPlace ? JoinedStream::DataFile::InPlace : JoinedStream::DataFile::Copy, kJoinBlockSize);
+        m_stream = stream.get();
+        m_checker.AttachSource(std::move(stream));
         go.set_value();
-        return m_pStream;
+        return m_stream;
     }
 
     void Abandon() override {
         if (!m_result.valid()) return;
-        if (m_pStream) m_pStream->Abandon();
+        if (m_stream) m_stream->Abandon();
         m_result.wait();  // what the check came to is of no use
         m_thread.join();
         m_result = {};
-        m_pStream = nullptr;
+        m_stream = nullptr;
         // Nothing of the check counts: the run is as if it had not started.
         m_checker.ForgetCheck();
     }
@@ -86,24 +85,24 @@ public:
 
 private:
     CDataChecker& m_checker;
-    CUiServices& m_ui;
-    CJoinedStream* m_pStream = nullptr;  // owned by the checker's reader
+    UiServices& m_ui;
+    JoinedStream* m_stream = nullptr;  // owned by the checker's reader
     std::thread m_thread;
     std::future<int> m_result;
 };
 
 }  // namespace
 
-ErrorNumber Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui) {
+ErrorNumber Run(CDataChecker& checker, const std::string& path, UiServices& ui) {
     checker.BeginRun(ui);
     InputAssembly input(ui);
     if (ui.HasDialog()) {
         ui.SetResultText("Sestavuji datový soubor. Čekejte prosím ..."_w1250);
         ui.Repaint();
-        const ErrorNumber nResult = input.Assemble(strPath, nullptr);
-        if (nResult != 0) {
+        const ErrorNumber result = input.Assemble(path, nullptr);
+        if (result != 0) {
             checker.SetResultMessage(input.FailureText());
-            return nResult;
+            return result;
         }
         checker.AttachSource(input.TakeSource());
         checker.SetInput(input.FileName(), input.Checksum());
@@ -113,10 +112,10 @@ ErrorNumber Run(CDataChecker& checker, const std::string& strPath, CUiServices& 
     // Without a dialog nothing is shown while the data is joined, so the
     // check can go along with the joining.
     CheckAlongside alongside(checker, ui);
-    const ErrorNumber nResult = input.Assemble(strPath, &alongside);
-    if (nResult != 0) {
+    const ErrorNumber result = input.Assemble(path, &alongside);
+    if (result != 0) {
         checker.SetResultMessage(input.FailureText());
-        return nResult;
+        return result;
     }
     if (alongside.Started()) {
         checker.SetInput(input.FileName(), input.Checksum());
@@ -126,16 +125,16 @@ ErrorNumber Run(CDataChecker& checker, const std::string& strPath, CUiServices& 
     // be had), the data joined alone, or none at all after empty data.
     checker.AttachSource(input.TakeSource());
     try {
-        const ErrorNumber nCheck = checker.CheckRecords(ui);
+        const ErrorNumber check = checker.CheckRecords(ui);
         checker.SetInput(input.FileName(), input.Checksum());
-        return nCheck;
+        return check;
     } catch (const InputFailure& failure) {
         // Reading the volume failed: as a failure of the joining, nothing of
         // the check counts.
         checker.ForgetCheck();
-        const ErrorNumber nResult = input.FailDuringCheck(failure.osError);
+        const ErrorNumber result = input.FailDuringCheck(failure.osError);
         checker.SetResultMessage(input.FailureText());
-        return nResult;
+        return result;
     }
 }
 

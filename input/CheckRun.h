@@ -14,11 +14,11 @@
 
 namespace lorvik {
 
-// One check run of the data file strPath by a fresh checker: returns 0 when
+// One check run of the data file path by a fresh checker: returns 0 when
 // the check reached its end (whatever the data holds), 1223 when the user
 // cancelled, or the error number of a failed input; the checker keeps the
 // protocol. It belongs to the input layer, as it assembles the input; the
 // checker's own operations (engine/DataChecker.h) judge what it hands over.
-ErrorNumber Run(CDataChecker& checker, const std::string& strPath, CUiServices& ui);
+ErrorNumber Run(CDataChecker& checker, const std::string& path, UiServices& ui);
 
 }  // namespace lorvik

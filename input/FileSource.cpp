@@ -11,28 +11,28 @@ constexpr std::size_t kWindowSize = 1 << 20;
 }
 
 // A small file needs no more room than its own size.
-CFileSource::CFileSource(FileDescriptor file, std::int64_t nSize, std::unique_ptr<TempFile> pTemp)
-    : m_pTemp(std::move(pTemp)),
+FileSource::FileSource(FileDescriptor file, std::int64_t sizeValue, std::unique_ptr<TempFile> temp)
+    : m_temp(std::move(temp)),
       m_file(std::move(file)),
-      m_nLeft(nSize),
-      m_window(static_cast<std::size_t>(std::clamp<std::int64_t>(nSize, 1, kWindowSize))) {}
+      m_left(sizeValue),
+      m_window(static_cast<std::size_t>(std::clamp<std::int64_t>(sizeValue, 1, kWindowSize))) {}
 
-std::string_view CFileSource::NextChunk() {
-    if (m_nLeft <= 0) return {};
-    const auto nWanted = static_cast<std::size_t>(std::min<std::int64_t>(m_nLeft, kWindowSize));
-    const std::size_t nRead = m_file.ReadSome(m_window.data(), nWanted);
-    if (nRead == 0) {
-        m_nLeft = 0;  // the file was cut short meanwhile: the data ends here
+std::string_view FileSource::NextChunk() {
+    if (m_left <= 0) return {};
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(m_left, kWindowSize));
+    const std::size_t read = m_file.ReadSome(m_window.data(), wanted);
+    if (read == 0) {
+        m_left = 0;  // the file was cut short meanwhile: the data ends here
         return {};
     }
-    m_nLeft -= static_cast<std::int64_t>(nRead);
-    if (m_bSum) m_wSum = static_cast<std::uint16_t>(m_wSum + ByteSum(m_window.data(), nRead));
-    return {m_window.data(), nRead};
+    m_left -= static_cast<std::int64_t>(read);
+    if (m_hasSum) m_sum = static_cast<std::uint16_t>(m_sum + ByteSum(m_window.data(), read));
+    return {m_window.data(), read};
 }
 
-std::uint16_t CVolumeSource::SumOfAll() {
+std::uint16_t VolumeSource::SumOfAll() {
     while (!NextChunk().empty()) {}
-    return m_wSum;
+    return m_sum;
 }
 
 }  // namespace lorvik

@@ -15,28 +15,30 @@ namespace lorvik {
 // the file had when it was opened; a file cut short meanwhile simply ends
 // early. The temporary file, when the data is one, goes with the source: a
 // check keeps its source until the next run or its end.
-class CFileSource : public CDataSource {
+class FileSource : public DataSource {
 public:
-    CFileSource(FileDescriptor file, std::int64_t nSize, std::unique_ptr<TempFile> pTemp = nullptr);
+    FileSource(FileDescriptor file, std::int64_t sizeValue, std::unique_ptr<TempFile> temp = nullptr);
 
     std::string_view NextChunk() override;
 
 protected:
-    std::uint16_t m_wSum = 0;  // of the bytes handed out, when they are summed
-    bool m_bSum = false;
+    std::uint16_t m_sum = 0;  // of the bytes handed out, when they are summed
+    bool m_hasSum = false;
 
 private:
-    std::unique_ptr<TempFile> m_pTemp;  // removed after the descriptor is closed
+    std::unique_ptr<TempFile> m_temp;  // removed after the descriptor is closed
     FileDescriptor m_file;
-    std::int64_t m_nLeft;
+    std::int64_t m_left;
     ByteRoom m_window;
 };
 
 // A single volume that is the whole data, read where it is by the check
 // itself: its byte sum is taken from the bytes as the check reads them.
-class CVolumeSource final : public CFileSource {
+class VolumeSource final : public FileSource {
 public:
-    CVolumeSource(FileDescriptor volume, std::int64_t nSize) : CFileSource(std::move(volume), nSize) { m_bSum = true; }
+    VolumeSource(FileDescriptor volume, std::int64_t sizeValue) : FileSource(std::move(volume), sizeValue) {
+        m_hasSum = true;
+    }
     // The byte sum of the whole data; reads what the check left unread.
     std::uint16_t SumOfAll();
 };

@@ -45,20 +45,20 @@ constexpr std::string_view kEmptyInput = "Vstupní soubor má nulovou délku!"_w
 // Opens a volume for reading. Only a regular file can be a data file: a
 // folder, a pipe or a device cannot (a pipe without a writer would hold the
 // open forever, a device may never end), so the open itself does not wait.
-// pSize, when given, receives the volume's size.
-FileDescriptor OpenVolume(const std::string& strPath, std::int64_t* pSize = nullptr) {
-    FileDescriptor volume = FileDescriptor::Open(strPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// size, when given, receives the volume's size.
+FileDescriptor OpenVolume(const std::string& path, std::int64_t* size = nullptr) {
+    FileDescriptor volume = FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
-    if (System().Stat(volume.Get(), &st) != 0) ThrowSystemFailure(errno, strPath);
-    if (!S_ISREG(st.st_mode)) ThrowSystemFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, strPath);
-    if (pSize) *pSize = st.st_size;
+    if (System().Stat(volume.Get(), &st) != 0) ThrowSystemFailure(errno, path);
+    if (!S_ISREG(st.st_mode)) ThrowSystemFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, path);
+    if (size) *size = st.st_size;
     ::fcntl(volume.Get(), F_SETFL, ::fcntl(volume.Get(), F_GETFL) & ~O_NONBLOCK);
     return volume;
 }
 
-bool VolumeExists(const std::string& strPath) {
+bool VolumeExists(const std::string& path) {
     try {
-        OpenVolume(strPath);
+        OpenVolume(path);
         return true;
     } catch (const InputFailure&) {
         return false;
@@ -68,32 +68,32 @@ bool VolumeExists(const std::string& strPath) {
 // A block taken from the stream for the next read goes back to it when the
 // read fails before the block is handed over.
 struct GiveBackUnused {
-    CJoinedStream* pStream;
-    char*& pBlock;
+    JoinedStream* stream;
+    char*& block;
     ~GiveBackUnused() {
-        if (pBlock) pStream->GiveBack(pBlock);
+        if (block) stream->GiveBack(block);
     }
 };
 
 }  // namespace
 
-ErrorNumber InputAssembly::Assemble(const std::string& strPath, JoiningObserver* pAlongside) {
-    m_pAlongside = pAlongside;
+ErrorNumber InputAssembly::Assemble(const std::string& path, JoiningObserver* alongside) {
+    m_alongside = alongside;
     try {
-        std::int64_t nSize = 0;
-        FileDescriptor first = WaitForMedium(strPath, &nSize);
-        if (!first.IsOpen()) throw InputFailure(kErrorCancelled, strPath);
+        std::int64_t sizeValue = 0;
+        FileDescriptor first = WaitForMedium(path, &sizeValue);
+        if (!first.IsOpen()) throw InputFailure(kErrorCancelled, path);
 
         // Paths are UTF-8; the protocol shows the name in Windows-1250.
-        const std::string strName = Utf8ToCp1250(BaseName(strPath));
-        if (!MatchesNameConvention(strName)) {
+        const std::string name = Utf8ToCp1250(BaseName(path));
+        if (!MatchesNameConvention(name)) {
             ShowFailure("Jméno souboru neodpovídá konvenci nnnnnnnn.nnA!"_w1250, kErrorInvalidParameter);
             return kErrorInvalidParameter;
         }
-        m_strFileName = strName;
-        if (m_pAlongside == nullptr || !ReadInPlace(strPath, std::move(first), nSize)) {
+        m_fileName = name;
+        if (m_alongside == nullptr || !ReadInPlace(path, std::move(first), sizeValue)) {
             first = FileDescriptor();
-            JoinVolumes(strPath);
+            JoinVolumes(path);
         }
         if (OpenJoined()) return 0;
         // Empty data: the failure box comes as well, without a number, and
@@ -110,138 +110,137 @@ ErrorNumber InputAssembly::Assemble(const std::string& strPath, JoiningObserver*
 
 // Nothing of the input counts any more: a check alongside is thrown away.
 void InputAssembly::Forget() {
-    if (m_pStream) {
-        m_pStream = nullptr;
-        m_pAlongside->Abandon();
+    if (m_stream) {
+        m_stream = nullptr;
+        m_alongside->Abandon();
     }
-    m_pSource.reset();
-    m_pVolume = nullptr;
-    m_pTemp.reset();
-    m_strFileName.clear();
-    m_wChecksum = 0;
+    m_source.reset();
+    m_volume = nullptr;
+    m_temp.reset();
+    m_fileName.clear();
+    m_checksum = 0;
 }
 
-void InputAssembly::ShowFailure(std::string_view strMessage, ErrorNumber nError) {
-    m_strFailure = strMessage;
-    if (nError != kErrorSuccess) {
-        m_strFailure += "\r\n\r\nPopis: ";
-        m_strFailure += GetSystemErrorText(nError);
-        m_strFailure += "Číslo: "_w1250;
-        m_strFailure += std::to_string(nError);
+void InputAssembly::ShowFailure(std::string_view message, ErrorNumber error) {
+    m_failure = message;
+    if (error != kErrorSuccess) {
+        m_failure += "\r\n\r\nPopis: ";
+        m_failure += GetSystemErrorText(error);
+        m_failure += "Číslo: "_w1250;
+        m_failure += std::to_string(error);
     }
     m_ui.EndWaitCursor();
-    m_ui.MessageBox(MsgKind::Notice, m_strFailure, MsgIcon::Warning);
+    m_ui.MessageBox(MsgKind::Notice, m_failure, MsgIcon::Warning);
 }
 
-FileDescriptor InputAssembly::WaitForMedium(const std::string& strPath, std::int64_t* pSize) {
+FileDescriptor InputAssembly::WaitForMedium(const std::string& path, std::int64_t* size) {
     for (;;) {
         try {
-            return OpenVolume(strPath, pSize);
+            return OpenVolume(path, size);
         } catch (const InputFailure&) {
             // Nobody to insert a medium: the input fails with the real cause.
             if (!m_ui.IsInteractive()) throw;
         }
         constexpr std::string_view kInsertMedium = "Vložte médium se souborem "_w1250;
-        if (AskUser(MsgKind::InsertMedium, std::string(kInsertMedium) + Utf8ToCp1250(strPath) + "!",
+        if (AskUser(MsgKind::InsertMedium, std::string(kInsertMedium) + Utf8ToCp1250(path) + "!",
                     MsgIcon::Information) == MsgAnswer::Cancel) {
             return {};
         }
     }
 }
 
-MsgAnswer InputAssembly::AskUser(MsgKind kind, std::string_view strText, MsgIcon icon) {
+MsgAnswer InputAssembly::AskUser(MsgKind kind, std::string_view content, MsgIcon icon) {
     m_ui.EndWaitCursor();
-    const MsgAnswer answer = m_ui.MessageBox(kind, strText, icon);
+    const MsgAnswer answer = m_ui.MessageBox(kind, content, icon);
     m_ui.BeginWaitCursor();
     return answer;
 }
 
 std::uint16_t InputAssembly::Checksum() {
-    if (m_pVolume) {
-        m_wChecksum = m_pVolume->SumOfAll();
-        m_pVolume = nullptr;
+    if (m_volume) {
+        m_checksum = m_volume->SumOfAll();
+        m_volume = nullptr;
     }
-    return m_wChecksum;
+    return m_checksum;
 }
 
-ErrorNumber InputAssembly::FailDuringCheck(ErrorNumber nError) {
+ErrorNumber InputAssembly::FailDuringCheck(ErrorNumber error) {
     Forget();
-    ShowFailure("Nastala chyba při zpracování vstupního souboru!"_w1250, nError);
-    return nError;
+    ShowFailure("Nastala chyba při zpracování vstupního souboru!"_w1250, error);
+    return error;
 }
 
-bool InputAssembly::ReadInPlace(const std::string& strPath, FileDescriptor&& volume, std::int64_t nSize) {
+bool InputAssembly::ReadInPlace(const std::string& path, FileDescriptor&& volume, std::int64_t sizeValue) {
     // The same test as after joining the first volume: complete by itself,
     // or, with nobody to ask whether more follows, no further volume there.
     char last[kEndTestBytes];
-    const bool bComplete =
-        nSize >= static_cast<std::int64_t>(kEndTestBytes) &&
-        volume.ReadAt(last, sizeof last, nSize - static_cast<std::int64_t>(kEndTestBytes)) == sizeof last &&
+    const bool complete =
+        sizeValue >= static_cast<std::int64_t>(kEndTestBytes) &&
+        volume.ReadAt(last, sizeof last, sizeValue - static_cast<std::int64_t>(kEndTestBytes)) == sizeof last &&
         EndsWithTrailer(std::string_view(last, sizeof last));
-    if (!bComplete && (m_ui.IsInteractive() || VolumeExists(NextVolumePath(strPath)))) return false;
+    if (!complete && (m_ui.IsInteractive() || VolumeExists(NextVolumePath(path)))) return false;
 
-    m_bEmpty = nSize == 0;
-    if (nSize >= kCheckAlongsideFrom) {
+    m_empty = sizeValue == 0;
+    if (sizeValue >= kCheckAlongsideFrom) {
         ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-        m_pStream = m_pAlongside->Start(std::move(volume), true);
-        if (m_pStream) {
-            HandOverInPlace(nSize);
+        m_stream = m_alongside->Start(std::move(volume), true);
+        if (m_stream) {
+            HandOverInPlace(sizeValue);
             return true;
         }
         // No check alongside: the check reads the volume itself.
     }
-    auto pVolume = std::make_unique<CVolumeSource>(std::move(volume), nSize);
-    m_pVolume = pVolume.get();
-    m_pSource = std::move(pVolume);
+    auto volumePtr = std::make_unique<VolumeSource>(std::move(volume), sizeValue);
+    m_volume = volumePtr.get();
+    m_source = std::move(volumePtr);
     return true;
 }
 
 // Reads the volume into the stream's blocks, up to the size it had when it
 // was opened (a file that grows meanwhile is checked as it was then; one cut
 // short ends early), and takes the byte sum of every byte on the way.
-void InputAssembly::HandOverInPlace(std::int64_t nSize) {
-    const FileDescriptor& volume = m_pStream->Data();
+void InputAssembly::HandOverInPlace(std::int64_t sizeValue) {
+    const FileDescriptor& volume = m_stream->Data();
     ByteRoom ownBlock;  // for the bytes read while the check reads no more
-    char* pHanded = nullptr;
-    const GiveBackUnused giveBack{m_pStream, pHanded};
-    for (std::int64_t nOffset = 0; nOffset < nSize;) {
-        pHanded = m_pStream->TakeFreeBlock();
-        if (pHanded == nullptr && ownBlock.data() == nullptr) ownBlock = ByteRoom(m_pStream->BlockSize());
-        char* const pBlock = pHanded ? pHanded : ownBlock.data();
-        const auto nWanted = static_cast<std::size_t>(
-            std::min<std::int64_t>(nSize - nOffset, static_cast<std::int64_t>(m_pStream->BlockSize())));
-        const std::size_t nRead = volume.ReadAt(pBlock, nWanted, nOffset);
-        if (nRead == 0) break;
-        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(pBlock, nRead));
-        m_pStream->Written(pHanded, nRead);
-        pHanded = nullptr;
-        nOffset += static_cast<std::int64_t>(nRead);
-        if (nRead < nWanted) break;  // cut short meanwhile: the data ends here
+    char* handed = nullptr;
+    const GiveBackUnused giveBack{m_stream, handed};
+    for (std::int64_t offset = 0; offset < sizeValue;) {
+        handed = m_stream->TakeFreeBlock();
+        if (handed == nullptr && ownBlock.data() == nullptr) ownBlock = ByteRoom(m_stream->BlockSize());
+        char* const block = handed ? handed : ownBlock.data();
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(sizeValue - offset, static_cast<std::int64_t>(m_stream->BlockSize())));
+        const std::size_t read = volume.ReadAt(block, wanted, offset);
+        if (read == 0) break;
+        m_checksum = static_cast<std::uint16_t>(m_checksum + ByteSum(block, read));
+        m_stream->Written(handed, read);
+        handed = nullptr;
+        offset += static_cast<std::int64_t>(read);
+        if (read < wanted) break;  // cut short meanwhile: the data ends here
     }
 }
 
-void InputAssembly::JoinVolumes(const std::string& strPath) {
-    m_pTemp = std::make_unique<TempFile>();
-    if (m_pAlongside)
-        m_pStream = m_pAlongside->Start(FileDescriptor::Open(m_pTemp->Path(), O_RDONLY | O_CLOEXEC), false);
+void InputAssembly::JoinVolumes(const std::string& path) {
+    m_temp = std::make_unique<TempFile>();
+    if (m_alongside) m_stream = m_alongside->Start(FileDescriptor::Open(m_temp->Path(), O_RDONLY | O_CLOEXEC), false);
 
-    std::string strVolume = strPath;
+    std::string volumeText = path;
     for (;;) {
-        if (!WaitForMedium(strVolume).IsOpen()) throw InputFailure(kErrorCancelled, strVolume);
-        if (AppendVolume(strVolume)) return;
+        if (!WaitForMedium(volumeText).IsOpen()) throw InputFailure(kErrorCancelled, volumeText);
+        if (AppendVolume(volumeText)) return;
 
-        strVolume = NextVolumePath(strVolume);
+        volumeText = NextVolumePath(volumeText);
         if (!m_ui.IsInteractive()) {
             // Nobody to ask: go on when the next volume is there.
-            if (!VolumeExists(strVolume)) return;
+            if (!VolumeExists(volumeText)) return;
             continue;
         }
-        std::string strQuestion(kContinuesIn);
-        strQuestion += Utf8ToCp1250(BaseName(strVolume));
-        strQuestion += kContinuationNote;
-        switch (AskUser(MsgKind::Continuation, strQuestion, MsgIcon::Question)) {
+        std::string question(kContinuesIn);
+        question += Utf8ToCp1250(BaseName(volumeText));
+        question += kContinuationNote;
+        switch (AskUser(MsgKind::Continuation, question, MsgIcon::Question)) {
         case MsgAnswer::Yes: continue;
-        case MsgAnswer::Cancel: throw InputFailure(kErrorCancelled, strVolume);
+        case MsgAnswer::Cancel: throw InputFailure(kErrorCancelled, volumeText);
         default: return;  // No: check the data as it stands
         }
     }
@@ -249,75 +248,76 @@ void InputAssembly::JoinVolumes(const std::string& strPath) {
 
 // Copies one volume to the end of the temporary file; true when the joined
 // data is complete with it.
-bool InputAssembly::AppendVolume(const std::string& strPath) {
-    const FileDescriptor temp = FileDescriptor::Open(m_pTemp->Path(), O_RDWR | O_APPEND | O_CLOEXEC);
-    const FileDescriptor volume = OpenVolume(strPath);
+bool InputAssembly::AppendVolume(const std::string& path) {
+    const FileDescriptor temp = FileDescriptor::Open(m_temp->Path(), O_RDWR | O_APPEND | O_CLOEXEC);
+    const FileDescriptor volume = OpenVolume(path);
     ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     // Not cleared first: every byte used is read into it. While a check goes
     // along, a block of its stream is read into when one is free, and handed
     // over once written; the blocks are then the stream's size.
-    const std::size_t nBlockSize = m_pStream ? m_pStream->BlockSize() : kBlockSize;
-    const ByteRoom ownBlock(nBlockSize);
-    std::int64_t nBlocks = 0;
-    char* pHanded = nullptr;
-    const GiveBackUnused giveBack{m_pStream, pHanded};
+    const std::size_t blockSize = m_stream ? m_stream->BlockSize() : kBlockSize;
+    const ByteRoom ownBlock(blockSize);
+    std::int64_t blocks = 0;
+    char* handed = nullptr;
+    const GiveBackUnused giveBack{m_stream, handed};
     for (;;) {
-        if (pHanded == nullptr && m_pStream) pHanded = m_pStream->TakeFreeBlock();
-        char* const pBlock = pHanded ? pHanded : ownBlock.data();
-        const std::size_t nRead = volume.ReadSome(pBlock, nBlockSize);
-        if (nRead == 0) break;
-        temp.WriteAll(pBlock, nRead);
-        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(pBlock, nRead));
-        if (m_pStream) m_pStream->Written(pHanded, nRead);
-        pHanded = nullptr;
+        if (handed == nullptr && m_stream) handed = m_stream->TakeFreeBlock();
+        char* const block = handed ? handed : ownBlock.data();
+        const std::size_t read = volume.ReadSome(block, blockSize);
+        if (read == 0) break;
+        temp.WriteAll(block, read);
+        m_checksum = static_cast<std::uint16_t>(m_checksum + ByteSum(block, read));
+        if (m_stream) m_stream->Written(handed, read);
+        handed = nullptr;
 
-        if (m_ui.HasDialog() && nBlocks % kBlocksPerProgressStep == 0) {
-            if (CDataChecker::AskCancel(m_ui)) throw InputFailure(kErrorCancelled, strPath);
+        if (m_ui.HasDialog() && blocks % kBlocksPerProgressStep == 0) {
+            if (CDataChecker::AskCancel(m_ui)) throw InputFailure(kErrorCancelled, path);
             // Characters are counted as 65536 for every block read so far.
-            const std::int64_t nPrepared = static_cast<std::int64_t>(kBlockSize) * (nBlocks + 1);
+            const std::int64_t prepared = static_cast<std::int64_t>(kBlockSize) * (blocks + 1);
             m_ui.SetResultText(std::string("Sestavuji datový soubor. Připraveno je ~"_w1250) +
-                               std::to_string(nPrepared / 10000) + std::string("0000 znaků."_w1250));
+                               std::to_string(prepared / 10000) + std::string("0000 znaků."_w1250));
             m_ui.Repaint();
             m_ui.RenewWaitCursor();
         }
-        ++nBlocks;
+        ++blocks;
     }
 
     // The end test looks at the last 50 bytes of everything joined so far.
-    const std::int64_t nSize = temp.Size();
-    if (nSize < static_cast<std::int64_t>(kEndTestBytes)) return false;
+    const std::int64_t sizeValue = temp.Size();
+    if (sizeValue < static_cast<std::int64_t>(kEndTestBytes)) return false;
     char last[kEndTestBytes];
-    if (temp.ReadAt(last, sizeof last, nSize - static_cast<std::int64_t>(kEndTestBytes)) != sizeof last) return false;
+    if (temp.ReadAt(last, sizeof last, sizeValue - static_cast<std::int64_t>(kEndTestBytes)) != sizeof last)
+        return false;
     return EndsWithTrailer(std::string_view(last, sizeof last));
 }
 
 // The joined data for the check: the stream the check alongside reads
 // already, or the temporary file opened for reading.
 bool InputAssembly::OpenJoined() {
-    if (m_pStream) {
-        if (m_pStream->WrittenSize() == 0) {
+    if (m_stream) {
+        if (m_stream->WrittenSize() == 0) {
             m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
             return false;
         }
-        if (m_pTemp) m_pStream->KeepTempFile(std::move(m_pTemp));
-        m_pStream->Finish();
-        m_pStream = nullptr;
+        if (m_temp) m_stream->KeepTempFile(std::move(m_temp));
+        m_stream->Finish();
+        m_stream = nullptr;
         return true;
     }
-    if (m_pSource) {  // the volume read where it is
-        if (!m_bEmpty) return true;
+    if (m_source) {  // the volume read where it is
+        if (!m_empty) return true;
         m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
         return false;
     }
-    FileDescriptor joined = FileDescriptor::Open(m_pTemp->Path(), O_RDONLY | O_CLOEXEC);
-    const std::int64_t nSize = joined.Size();
-    if (nSize == 0) {
+    FileDescriptor joined = FileDescriptor::Open(m_temp->Path(), O_RDONLY | O_CLOEXEC);
+    const std::int64_t sizeValue = joined.Size();
+    if (sizeValue == 0) {
         m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
         return false;
     }
     ::posix_fadvise(joined.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    m_pSource = std::make_unique<CFileSource>(std::move(joined), nSize, std::move(m_pTemp));
+    m_source = std::make_unique<FileSource>(std::move(joined), sizeValue, std::move(m_temp));
     return true;
 }
 

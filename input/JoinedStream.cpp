@@ -18,47 +18,47 @@ namespace {
 [[noreturn]] void ThrowAbandoned() { throw InputFailure(kErrorCancelled); }
 }  // namespace
 
-CJoinedStream::CJoinedStream(FileDescriptor data, DataFile kind, std::size_t nBlockSize)
-    : m_nBlockSize(nBlockSize), m_kind(kind), m_data(std::move(data)) {
+JoinedStream::JoinedStream(FileDescriptor data, DataFile kind, std::size_t blockSize)
+    : m_blockSize(blockSize), m_kind(kind), m_data(std::move(data)) {
     m_blocks.reserve(kBlocks);  // never moves, so that both sides may look blocks up
 }
 
-std::vector<SoundStretch>& CJoinedStream::StretchesOf(const char* pBlock) {
+std::vector<SoundStretch>& JoinedStream::StretchesOf(const char* block) {
     for (BlockRoom& room : m_blocks) {
-        if (room.bytes.data() == pBlock) return room.stretches;
+        if (room.bytes.data() == block) return room.stretches;
     }
     throw std::logic_error("CJoinedStream: a block of another stream");
 }
 
-void CJoinedStream::PublishHeader(const SoundRecordContext& header) {
+void JoinedStream::PublishHeader(const SoundRecordContext& header) {
     const std::lock_guard lock(m_mutex);
     m_header = header;
-    m_bHeader = true;
+    m_hasHeader = true;
 }
 
-std::span<const SoundStretch> CJoinedStream::SoundStretches() {
-    if (m_pCurrentBlock == nullptr) return {};
+std::span<const SoundStretch> JoinedStream::SoundStretches() {
+    if (m_currentBlock == nullptr) return {};
     const std::lock_guard lock(m_mutex);
-    return StretchesOf(m_pCurrentBlock);
+    return StretchesOf(m_currentBlock);
 }
 
-int CJoinedStream::FreeBlocks() const {
+int JoinedStream::FreeBlocks() const {
     return static_cast<int>(m_freeBlocks.size()) + kBlocks - static_cast<int>(m_blocks.size());
 }
 
-char* CJoinedStream::TakeFreeBlock() {
+char* JoinedStream::TakeFreeBlock() {
     std::unique_lock lock(m_mutex);
     if (m_kind == DataFile::InPlace && FreeBlocks() == 0) {
         // Woken only once a quarter of the blocks is free again, so that the
         // two sides do not wake each other for every block.
-        m_bJoiningWaits = true;
+        m_joiningWaits = true;
         m_changed.wait(lock, [this] {
-            return FreeBlocks() >= kWakeWhenFree || m_bCheckReadsNoMore || m_state == State::Abandoned;
+            return FreeBlocks() >= kWakeWhenFree || m_checkReadsNoMore || m_state == State::Abandoned;
         });
-        m_bJoiningWaits = false;
+        m_joiningWaits = false;
     }
     if (m_freeBlocks.empty() && m_blocks.size() < static_cast<std::size_t>(kBlocks)) {
-        m_blocks.push_back({ByteRoom(m_nBlockSize), {}});
+        m_blocks.push_back({ByteRoom(m_blockSize), {}});
         return m_blocks.back().bytes.data();
     }
     if (m_freeBlocks.empty()) return nullptr;
@@ -67,50 +67,50 @@ char* CJoinedStream::TakeFreeBlock() {
     return p;
 }
 
-void CJoinedStream::GiveBack(char* pBlock) {
+void JoinedStream::GiveBack(char* block) {
     const std::lock_guard lock(m_mutex);
-    m_freeBlocks.push_back(pBlock);
+    m_freeBlocks.push_back(block);
 }
 
-void CJoinedStream::Written(char* pBlock, std::size_t nBytes) {
-    if (pBlock != nullptr) {
-        bool bJudge = false;
+void JoinedStream::Written(char* block, std::size_t bytes) {
+    if (block != nullptr) {
+        bool judge = false;
         SoundRecordContext header;
-        std::vector<SoundStretch>* pStretches = nullptr;
+        std::vector<SoundStretch>* stretchesPtr = nullptr;
         {
             const std::lock_guard lock(m_mutex);
             // A check waiting for a few blocks at once is not behind.
-            bJudge = m_bHeader && m_nHanded >= kJudgeWhenBehind && !m_bCheckWaits;
+            judge = m_hasHeader && m_handedNumber >= kJudgeWhenBehind && !m_checkWaits;
             header = m_header;
-            pStretches = &StretchesOf(pBlock);
+            stretchesPtr = &StretchesOf(block);
         }
-        pStretches->clear();
-        if (bJudge) FindSoundStretches(pBlock, nBytes, header, *pStretches);
+        stretchesPtr->clear();
+        if (judge) FindSoundStretches(block, bytes, header, *stretchesPtr);
     }
     {
         const std::lock_guard lock(m_mutex);
-        if (pBlock != nullptr) {
+        if (block != nullptr) {
             // At most kBlocks blocks exist, so the ring never overflows.
-            m_handed[static_cast<std::size_t>((m_nFirstHanded + m_nHanded) % kBlocks)] = {pBlock, m_nWritten, nBytes};
-            ++m_nHanded;
+            m_handed[static_cast<std::size_t>((m_firstHanded + m_handedNumber) % kBlocks)] = {block, m_written, bytes};
+            ++m_handedNumber;
         }
-        m_nWritten += static_cast<std::int64_t>(nBytes);
+        m_written += static_cast<std::int64_t>(bytes);
         // Only the checking side can be waiting now; it is woken for a few
         // blocks at once, so that the two sides do not wake each other for
         // every block when the check is the faster one.
-        if (!m_bCheckWaits || !EnoughToTake()) return;
+        if (!m_checkWaits || !EnoughToTake()) return;
     }
     m_changed.notify_one();
 }
 
-bool CJoinedStream::EnoughToTake() const {
+bool JoinedStream::EnoughToTake() const {
     // Over the volume itself the joining side only reads, and the check is
     // the slower side: it is woken for every block, which measured faster.
-    const std::size_t nBlocks = m_kind == DataFile::Copy ? kWakeCheckWhenBlocks : 1;
-    return m_nWritten - m_nReadPos >= static_cast<std::int64_t>(nBlocks * m_nBlockSize);
+    const std::size_t blocks = m_kind == DataFile::Copy ? kWakeCheckWhenBlocks : 1;
+    return m_written - m_readPos >= static_cast<std::int64_t>(blocks * m_blockSize);
 }
 
-void CJoinedStream::Finish() {
+void JoinedStream::Finish() {
     {
         const std::lock_guard lock(m_mutex);
         m_state = State::Joined;
@@ -118,7 +118,7 @@ void CJoinedStream::Finish() {
     m_changed.notify_all();
 }
 
-void CJoinedStream::Abandon() {
+void JoinedStream::Abandon() {
     {
         const std::lock_guard lock(m_mutex);
         m_state = State::Abandoned;
@@ -126,81 +126,81 @@ void CJoinedStream::Abandon() {
     m_changed.notify_all();
 }
 
-std::int64_t CJoinedStream::WrittenSize() const {
+std::int64_t JoinedStream::WrittenSize() const {
     const std::lock_guard lock(m_mutex);
-    return m_nWritten;
+    return m_written;
 }
 
-bool CJoinedStream::IsWhole() const {
+bool JoinedStream::IsWhole() const {
     const std::lock_guard lock(m_mutex);
     return m_state == State::Joined;
 }
 
-void CJoinedStream::CheckEnded() {
+void JoinedStream::CheckEnded() {
     {
         const std::lock_guard lock(m_mutex);
-        m_bCheckReadsNoMore = true;
+        m_checkReadsNoMore = true;
     }
     m_changed.notify_all();
 }
 
-void CJoinedStream::AwaitWhole() {
+void JoinedStream::AwaitWhole() {
     std::unique_lock lock(m_mutex);
-    if (m_state == State::Joining && !m_bCheckReadsNoMore) {
+    if (m_state == State::Joining && !m_checkReadsNoMore) {
         // The joining side must not wait for blocks the check no longer frees.
-        m_bCheckReadsNoMore = true;
+        m_checkReadsNoMore = true;
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_state != State::Joining; });
-        m_bCheckReadsNoMore = false;
+        m_checkReadsNoMore = false;
     }
     m_changed.wait(lock, [this] { return m_state != State::Joining; });
     if (m_state == State::Abandoned) ThrowAbandoned();
 }
 
-std::string_view CJoinedStream::NextChunk() {
+std::string_view JoinedStream::NextChunk() {
     std::unique_lock lock(m_mutex);
     // The view handed out last is done with: its block is free again.
-    if (m_pCurrentBlock != nullptr) {
-        m_freeBlocks.push_back(m_pCurrentBlock);
-        m_pCurrentBlock = nullptr;
-        if (m_bJoiningWaits && FreeBlocks() == kWakeWhenFree) m_changed.notify_all();
+    if (m_currentBlock != nullptr) {
+        m_freeBlocks.push_back(m_currentBlock);
+        m_currentBlock = nullptr;
+        if (m_joiningWaits && FreeBlocks() == kWakeWhenFree) m_changed.notify_all();
     }
     for (;;) {
         if (m_state == State::Abandoned) ThrowAbandoned();
-        if (m_bCutShort) return {};
-        if (m_nHanded > 0) {
-            const Block& first = m_handed[static_cast<std::size_t>(m_nFirstHanded)];
-            if (first.nOffset == m_nReadPos) {
-                m_pCurrentBlock = first.p;
-                m_nReadPos += static_cast<std::int64_t>(first.nSize);
-                m_nFirstHanded = (m_nFirstHanded + 1) % kBlocks;
-                --m_nHanded;
-                return {m_pCurrentBlock, first.nSize};
+        if (m_cutShort) return {};
+        if (m_handedNumber > 0) {
+            const Block& first = m_handed[static_cast<std::size_t>(m_firstHanded)];
+            if (first.offset == m_readPos) {
+                m_currentBlock = first.p;
+                m_readPos += static_cast<std::int64_t>(first.sizeValue);
+                m_firstHanded = (m_firstHanded + 1) % kBlocks;
+                --m_handedNumber;
+                return {m_currentBlock, first.sizeValue};
             }
             // Bytes before it were not handed over: from the file.
-            return ReadFromFile(lock, first.nOffset);
+            return ReadFromFile(lock, first.offset);
         }
-        if (m_nReadPos < m_nWritten) return ReadFromFile(lock, m_nWritten);
+        if (m_readPos < m_written) return ReadFromFile(lock, m_written);
         if (m_state == State::Joined) return {};
-        m_bCheckWaits = true;
+        m_checkWaits = true;
         m_changed.wait(lock, [this] { return m_state != State::Joining || EnoughToTake(); });
-        m_bCheckWaits = false;
+        m_checkWaits = false;
     }
 }
 
-// The bytes from the reading position up to nEnd (at most a window), which
+// The bytes from the reading position up to endIndex (at most a window), which
 // are in the data file already.
-std::string_view CJoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd) {
-    const auto nWanted = static_cast<std::size_t>(std::min<std::int64_t>(nEnd - m_nReadPos, kWindowSize));
+std::string_view JoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t endIndex) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(endIndex - m_readPos, kWindowSize));
     if (m_window.data() == nullptr) m_window = ByteRoom(kWindowSize);
-    const std::int64_t nFrom = m_nReadPos;
+    const std::int64_t from = m_readPos;
     lock.unlock();
     // Fewer bytes when the file was cut short meanwhile: the data ends there.
-    const std::size_t nHave = m_data.ReadAt(m_window.data(), nWanted, nFrom);
+    const std::size_t have = m_data.ReadAt(m_window.data(), wanted, from);
     lock.lock();
-    m_nReadPos = nFrom + static_cast<std::int64_t>(nHave);
-    m_bCutShort = nHave < nWanted;
-    return {m_window.data(), nHave};
+    m_readPos = from + static_cast<std::int64_t>(have);
+    m_cutShort = have < wanted;
+    return {m_window.data(), have};
 }
 
 }  // namespace lorvik

@@ -37,7 +37,7 @@
 
 namespace lorvik {
 
-class CJoinedStream final : public CDataSource {
+class JoinedStream final : public DataSource {
 public:
     static constexpr int kBlocks = 32;
     // The joining side looks for stretches of sound records in a block it hands
@@ -51,11 +51,11 @@ public:
         InPlace,  // the single volume itself
     };
 
-    // data: the data file opened for reading; nBlockSize: the size of the
+    // data: the data file opened for reading; blockSize: the size of the
     // joining side's reads.
-    CJoinedStream(FileDescriptor data, DataFile kind, std::size_t nBlockSize);
-    CJoinedStream(const CJoinedStream&) = delete;
-    CJoinedStream& operator=(const CJoinedStream&) = delete;
+    JoinedStream(FileDescriptor data, DataFile kind, std::size_t blockSize);
+    JoinedStream(const JoinedStream&) = delete;
+    JoinedStream& operator=(const JoinedStream&) = delete;
 
     // Joining side. A free block to read the next bytes into, or nullptr
     // when the checking side holds them all (over the volume itself: when it
@@ -64,18 +64,18 @@ public:
     // The data file, for reading the volume where it is.
     const FileDescriptor& Data() const { return m_data; }
     // A block taken and not used.
-    void GiveBack(char* pBlock);
-    // nBytes more are in the temporary file; pBlock, from TakeFreeBlock or
+    void GiveBack(char* block);
+    // bytes more are in the temporary file; block, from TakeFreeBlock or
     // nullptr, holds them.
-    void Written(char* pBlock, std::size_t nBytes);
+    void Written(char* block, std::size_t bytes);
     // The joining is over: everything is written.
     void Finish();
     // The joining failed or was cancelled.
     void Abandon();
     std::int64_t WrittenSize() const;
     // The temporary file goes with the stream once the joining is done.
-    void KeepTempFile(std::unique_ptr<TempFile> pTemp) { m_pTemp = std::move(pTemp); }
-    std::size_t BlockSize() const { return m_nBlockSize; }
+    void KeepTempFile(std::unique_ptr<TempFile> temp) { m_temp = std::move(temp); }
+    std::size_t BlockSize() const { return m_blockSize; }
 
     // Checking side: the next bytes in order, an empty view after the last
     // one. Once the joining is abandoned, these throw an InputFailure with
@@ -97,13 +97,13 @@ public:
 private:
     struct Block {
         char* p;
-        std::int64_t nOffset;
-        std::size_t nSize;
+        std::int64_t offset;
+        std::size_t sizeValue;
     };
     enum class State { Joining, Joined, Abandoned };
 
-    std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t nEnd);
-    std::vector<SoundStretch>& StretchesOf(const char* pBlock);
+    std::string_view ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t endIndex);
+    std::vector<SoundStretch>& StretchesOf(const char* block);
     // Enough bytes for the waiting checking side (guarded).
     bool EnoughToTake() const;
 
@@ -114,21 +114,21 @@ private:
     // blocks' bytes are there to take, or the joining is over.
     static constexpr int kWakeCheckWhenBlocks = kBlocks / 8;
 
-    const std::size_t m_nBlockSize;
+    const std::size_t m_blockSize;
     const DataFile m_kind;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     State m_state = State::Joining;
-    bool m_bJoiningWaits = false;      // for a free block, over the volume itself
-    bool m_bCheckWaits = false;        // for bytes to take
-    bool m_bCheckReadsNoMore = false;  // for now: it awaits the data whole, or its check is over
-    std::int64_t m_nWritten = 0;
+    bool m_joiningWaits = false;      // for a free block, over the volume itself
+    bool m_checkWaits = false;        // for bytes to take
+    bool m_checkReadsNoMore = false;  // for now: it awaits the data whole, or its check is over
+    std::int64_t m_written = 0;
     std::vector<char*> m_freeBlocks;
     std::array<Block, kBlocks> m_handed{};  // reported blocks in file order, a ring
-    int m_nFirstHanded = 0;
-    int m_nHanded = 0;
+    int m_firstHanded = 0;
+    int m_handedNumber = 0;
 
-    bool m_bHeader = false;
+    bool m_hasHeader = false;
     SoundRecordContext m_header;
 
     // The blocks, made as they are first needed (a small file needs one),
@@ -141,12 +141,12 @@ private:
     std::vector<BlockRoom> m_blocks;  // guarded while it grows
 
     // The checking side's own.
-    char* m_pCurrentBlock = nullptr;
-    std::int64_t m_nReadPos = 0;
-    bool m_bCutShort = false;  // the file ended before the bytes reported
-    ByteRoom m_window;         // made on the first read from the file
+    char* m_currentBlock = nullptr;
+    std::int64_t m_readPos = 0;
+    bool m_cutShort = false;  // the file ended before the bytes reported
+    ByteRoom m_window;        // made on the first read from the file
     FileDescriptor m_data;
-    std::unique_ptr<TempFile> m_pTemp;
+    std::unique_ptr<TempFile> m_temp;
 };
 
 }  // namespace lorvik

@@ -15,11 +15,11 @@ public:
     ~TempFile();
     TempFile(TempFile&&) = delete;  // registered by its path: it stays where it is made
 
-    const std::string& Path() const { return m_strPath; }
+    const std::string& Path() const { return m_path; }
 
 private:
-    std::string m_strPath;
-    int m_nSignalSlot = -1;
+    std::string m_path;
+    int m_signalSlot = -1;
 };
 
 }  // namespace lorvik

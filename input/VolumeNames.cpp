@@ -26,17 +26,17 @@ bool MatchesNameConvention(std::string_view name) {
     return true;
 }
 
-std::string NextVolumePath(const std::string& strPath) {
-    std::string next = strPath;
+std::string NextVolumePath(const std::string& path) {
+    std::string next = path;
     if (next.empty()) return next;
     const auto advanced = static_cast<unsigned char>(static_cast<unsigned char>(next.back()) + 1);
     next.back() = static_cast<char>(advanced < 0x80 ? std::toupper(advanced) : advanced);
     return next;
 }
 
-std::string BaseName(const std::string& strPath) {
-    const std::size_t slash = strPath.find_last_of('/');
-    return slash == std::string::npos ? strPath : strPath.substr(slash + 1);
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool EndsWithTrailer(std::string_view last50) {

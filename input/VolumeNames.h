@@ -14,10 +14,10 @@ bool MatchesNameConvention(std::string_view name);
 
 // The next volume's path: the last character advanced by one (modulo 256)
 // and upper-cased, so A and a both lead to B.
-std::string NextVolumePath(const std::string& strPath);
+std::string NextVolumePath(const std::string& path);
 
 // The last component of a path.
-std::string BaseName(const std::string& strPath);
+std::string BaseName(const std::string& path);
 
 // Number of bytes at the end of the joined data that the end test reads.
 inline constexpr std::size_t kEndTestBytes = 50;

@@ -2,23 +2,23 @@
 
 namespace lorvik {
 
-bool IsPaymentTurnoverCode(int nCode) {
-    return detail::IsTwoDigitCode(nCode) && detail::kPaymentCodes[static_cast<std::size_t>(nCode)];
+bool IsPaymentTurnoverCode(int code) {
+    return detail::IsTwoDigitCode(code) && detail::kPaymentCodes[static_cast<std::size_t>(code)];
 }
-bool IsCollectionTurnoverCode(int nCode) {
-    return detail::IsTwoDigitCode(nCode) && detail::kCollectionCodes[static_cast<std::size_t>(nCode)];
+bool IsCollectionTurnoverCode(int code) {
+    return detail::IsTwoDigitCode(code) && detail::kCollectionCodes[static_cast<std::size_t>(code)];
 }
 
 int DeriveAgenda(std::string_view prefix, std::string_view account, std::string_view bankCode) {
     return IsHomeBankCode(bankCode) ? DeriveHomeAgenda(prefix, account) : 0;
 }
 
-bool IsConstantSymbolAllowed(int nValue, std::optional<std::string_view> bankCode) {
-    return IsConstantSymbolAllowedFor(nValue, bankCode && IsHomeBankCode(*bankCode));
+bool IsConstantSymbolAllowed(int value, std::optional<std::string_view> bankCode) {
+    return IsConstantSymbolAllowedFor(value, bankCode && IsHomeBankCode(*bankCode));
 }
 
-RecapRow RecapCategoryOf(std::string_view bankCode, int nAgenda) {
-    return IsHomeBankCode(bankCode) ? RecapRowOfHomeAgenda(nAgenda) : RecapRow::OtherBanks;
+RecapRow RecapCategoryOf(std::string_view bankCode, int agendaNumber) {
+    return IsHomeBankCode(bankCode) ? RecapRowOfHomeAgenda(agendaNumber) : RecapRow::OtherBanks;
 }
 
 }  // namespace lorvik

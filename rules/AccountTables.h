@@ -130,15 +130,15 @@ inline constexpr DistrictMasks kDistricts = [] {
     return masks;  // districts 0, 64, 77, 85-92 and 94-97 admit nothing
 }();
 
-inline bool IsTwoDigitCode(int nCode) { return static_cast<unsigned>(nCode) < 100; }
+inline bool IsTwoDigitCode(int code) { return static_cast<unsigned>(code) < 100; }
 
 }  // namespace detail
 
-bool IsPaymentTurnoverCode(int nCode);
-bool IsCollectionTurnoverCode(int nCode);
+bool IsPaymentTurnoverCode(int code);
+bool IsCollectionTurnoverCode(int code);
 // Codes a renumbered lemvo account admits: both sets above without 0.
-inline bool IsRenumberedLemvoCode(int nCode) {
-    return detail::IsTwoDigitCode(nCode) && detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nCode)];
+inline bool IsRenumberedLemvoCode(int code) {
+    return detail::IsTwoDigitCode(code) && detail::kRenumberedLemvoCodes[static_cast<std::size_t>(code)];
 }
 
 // Agendas as bits, for the rules that apply to several kinds of account.
@@ -149,8 +149,8 @@ inline constexpr std::uint32_t kZeroPrefixAgendas = (1u << 1) | (1u << 2) | (1u 
 
 // Agendas 2, 4, 5, 11 and 12 admit collections; every other refuses them.
 inline constexpr std::uint32_t kCollectionAgendas = (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12);
-inline bool IsCollectionAgenda(int nAgenda) {
-    return nAgenda >= 0 && nAgenda < 32 && ((kCollectionAgendas >> nAgenda) & 1u) != 0;
+inline bool IsCollectionAgenda(int agendaNumber) {
+    return agendaNumber >= 0 && agendaNumber < 32 && ((kCollectionAgendas >> agendaNumber) & 1u) != 0;
 }
 
 // The agenda 0..13 of a client account (0: undetermined, or another bank).
@@ -200,69 +200,70 @@ inline constexpr std::array<std::uint8_t, 1000> kAgendaOfDigits = [] {
 // Digits only mean an agenda: other bytes give 0, undetermined, and never
 // reach outside the table.
 inline int DeriveHomeAgenda(std::string_view prefix, std::string_view account) {
-    const bool bSymbols = prefix == "994404";
+    const bool symbols = prefix == "994404";
     const auto digit = [&account](std::size_t i) { return static_cast<unsigned>(account[i] - '0'); };
     const unsigned index = digit(9) * 100 + digit(5) * 10 + digit(7);
-    const bool bDigits = (digit(9) <= 9) & (digit(5) <= 9) & (digit(7) <= 9);
-    const int agenda = bDigits ? detail::kAgendaOfDigits[index] : 0;
+    const bool isDigits = (digit(9) <= 9) & (digit(5) <= 9) & (digit(7) <= 9);
+    const int agenda = isDigits ? detail::kAgendaOfDigits[index] : 0;
     // Without a branch: the kind of account changes from record to record.
-    return agenda ^ ((agenda ^ 11) & -static_cast<int>(bSymbols));
+    return agenda ^ ((agenda ^ 11) & -static_cast<int>(symbols));
 }
 
 // The relation agenda digit - account group - turnover code: deposits
 // (agenda digits 0-1) and loans (6-7) of their groups with code 65, lemvo
 // accounts (2-3) of group 16 with a renumbered lemvo code; nothing else.
-inline bool CheckAgendaGroupCode(int nAgendaDigit, int nGroup, int nTurnoverCode) {
-    if (static_cast<unsigned>(nAgendaDigit) > 9 || !detail::IsTwoDigitCode(nGroup) ||
-        !detail::IsTwoDigitCode(nTurnoverCode)) {
+inline bool CheckAgendaGroupCode(int agendaDigitNumber, int group, int turnoverCode) {
+    if (static_cast<unsigned>(agendaDigitNumber) > 9 || !detail::IsTwoDigitCode(group) ||
+        !detail::IsTwoDigitCode(turnoverCode)) {
         return false;
     }
-    const std::uint8_t relation = detail::kGroupRelation[static_cast<std::size_t>(nAgendaDigit * 100 + nGroup)];
-    return ((relation == detail::kCode65) & (nTurnoverCode == 65)) |
-           ((relation == detail::kLemvoCode) & detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nTurnoverCode)]);
+    const std::uint8_t relation = detail::kGroupRelation[static_cast<std::size_t>(agendaDigitNumber * 100 + group)];
+    return ((relation == detail::kCode65) & (turnoverCode == 65)) |
+           ((relation == detail::kLemvoCode) & detail::kRenumberedLemvoCodes[static_cast<std::size_t>(turnoverCode)]);
 }
 
 // The relation transaction type - district (digits 8-9) - agenda digit (6)
 // of a client account number of ten digits; any other byte there breaks it.
-inline bool CheckTypeDistrictAgenda(bool bPayment, std::string_view account) {
+inline bool CheckTypeDistrictAgenda(bool isPayment, std::string_view account) {
     const auto digit = [&account](std::size_t i) { return static_cast<unsigned>(account[i] - '0'); };
     if ((digit(7) > 9) | (digit(8) > 9) | (digit(5) > 9)) return false;
-    const std::uint16_t mask = detail::kDistricts[bPayment][digit(7) * 10 + digit(8)];
+    const std::uint16_t mask = detail::kDistricts[isPayment][digit(7) * 10 + digit(8)];
     return (mask & (1u << digit(5))) != 0;
 }
 
 // bankCode is absent when that field held a non-digit: only the general list
 // of forbidden symbols applies then.
-bool IsConstantSymbolAllowed(int nValue, std::optional<std::string_view> bankCode);
-// The same by table, for a bank code already judged: bHomeBank is true only
+bool IsConstantSymbolAllowed(int value, std::optional<std::string_view> bankCode);
+// The same by table, for a bank code already judged: homeBank is true only
 // for a bank code of digits that is the home bank's.
-inline bool IsConstantSymbolAllowedFor(int nValue, bool bHomeBank) {
-    if (nValue < 0 || nValue >= static_cast<int>(detail::kConstantSymbolBans.size())) return true;
+inline bool IsConstantSymbolAllowedFor(int value, bool homeBank) {
+    if (value < 0 || value >= static_cast<int>(detail::kConstantSymbolBans.size())) return true;
     static_assert(detail::kBannedAtHomeBank == detail::kBannedEverywhere << 1);
-    return (detail::kConstantSymbolBans[static_cast<std::size_t>(nValue)] & (detail::kBannedEverywhere << bHomeBank)) ==
+    return (detail::kConstantSymbolBans[static_cast<std::size_t>(value)] & (detail::kBannedEverywhere << homeBank)) ==
            0;
 }
 
-RecapRow RecapCategoryOf(std::string_view bankCode, int nAgenda);
+RecapRow RecapCategoryOf(std::string_view bankCode, int agendaNumber);
 // The row of an account at the home bank.
-inline RecapRow RecapRowOfHomeAgenda(int nAgenda) {
-    if (nAgenda < 0 || nAgenda >= static_cast<int>(detail::kRowOfAgenda.size())) return RecapRow::Undetermined;
-    return detail::kRowOfAgenda[static_cast<std::size_t>(nAgenda)];
+inline RecapRow RecapRowOfHomeAgenda(int agendaNumber) {
+    if (agendaNumber < 0 || agendaNumber >= static_cast<int>(detail::kRowOfAgenda.size()))
+        return RecapRow::Undetermined;
+    return detail::kRowOfAgenda[static_cast<std::size_t>(agendaNumber)];
 }
 
 // The row of any client account: another bank's, or by the agenda at the
 // home bank. One lookup, as banks and kinds of account come in no order.
-inline RecapRow RecapRowOf(bool bHomeBank, int nAgenda) {
+inline RecapRow RecapRowOf(bool homeBank, int agendaNumber) {
     static constexpr std::array<RecapRow, detail::kRowOfAgenda.size() + 1> kRows = [] {
         std::array<RecapRow, detail::kRowOfAgenda.size() + 1> rows{};
         rows[0] = RecapRow::OtherBanks;
         for (std::size_t i = 0; i < detail::kRowOfAgenda.size(); ++i) rows[i + 1] = detail::kRowOfAgenda[i];
         return rows;
     }();
-    if (static_cast<std::size_t>(nAgenda) >= detail::kRowOfAgenda.size()) {
-        return bHomeBank ? RecapRow::Undetermined : RecapRow::OtherBanks;
+    if (static_cast<std::size_t>(agendaNumber) >= detail::kRowOfAgenda.size()) {
+        return homeBank ? RecapRow::Undetermined : RecapRow::OtherBanks;
     }
-    return kRows[static_cast<std::size_t>(bHomeBank) * static_cast<std::size_t>(nAgenda + 1)];
+    return kRows[static_cast<std::size_t>(homeBank) * static_cast<std::size_t>(agendaNumber + 1)];
 }
 
 }  // namespace lorvik

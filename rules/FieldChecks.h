@@ -34,20 +34,20 @@ inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7
 
 }  // namespace detail
 
-// Column of the first non-digit among nCount bytes from nStart; kNoColumn
+// Column of the first non-digit among countValue bytes from start; kNoColumn
 // when all are digits.
-inline int FindNonDigit(std::string_view line, int nStart, int nCount) {
-    for (int col = nStart; col < nStart + nCount; ++col) {
+inline int FindNonDigit(std::string_view line, int start, int countValue) {
+    for (int col = start; col < start + countValue; ++col) {
         if (!IsDigitByte(static_cast<unsigned char>(line[static_cast<std::size_t>(col)]))) return col;
     }
     return kNoColumn;
 }
 
-// Column of the first byte from nStart that is neither a digit nor an
+// Column of the first byte from start that is neither a digit nor an
 // allowed character; the last byte of the line (its CR) is never judged.
-inline int FindDisallowed(std::string_view line, int nStart) {
-    const int nLast = static_cast<int>(line.size()) - 1;
-    for (int col = nStart; col < nLast; ++col) {
+inline int FindDisallowed(std::string_view line, int start) {
+    const int last = static_cast<int>(line.size()) - 1;
+    for (int col = start; col < last; ++col) {
         if (!IsTextByte(static_cast<unsigned char>(line[static_cast<std::size_t>(col)]))) return col;
     }
     return kNoColumn;
@@ -60,7 +60,7 @@ inline std::int64_t DigitsValue(std::string_view field) {
     return value;
 }
 
-bool IsLeapYear(int nYear);
+bool IsLeapYear(int year);
 
 enum class DateKind { YYMMDD, YYMM };
 
@@ -70,8 +70,8 @@ inline bool IsValidDate(std::string_view field, DateKind kind) {
     if (month == 0 || month > 12) return false;
     if (kind == DateKind::YYMM) return true;
     // Years 2000 to 2099: every fourth is a leap year, 2000 included.
-    const bool bLeapDay = (month == 2) & (((field[0] - '0') * 10 + (field[1] - '0')) % 4 == 0);
-    const int days = detail::kDaysPerMonth[static_cast<std::size_t>(month)] + bLeapDay;
+    const bool leapDay = (month == 2) & (((field[0] - '0') * 10 + (field[1] - '0')) % 4 == 0);
+    const int days = detail::kDaysPerMonth[static_cast<std::size_t>(month)] + leapDay;
     const int day = (field[4] - '0') * 10 + (field[5] - '0');
     return day >= 1 && day <= days;
 }
@@ -80,10 +80,10 @@ inline bool IsValidDate(std::string_view field, DateKind kind) {
 // month of today's local date. Last month is admitted with a notice to the
 // user, which the caller shows.
 enum class PeriodVerdict { Refused, Admitted, AdmittedLastMonth };
-PeriodVerdict CheckPeriod(std::string_view field, const CClock& clock);
+PeriodVerdict CheckPeriod(std::string_view field, const Clock& clock);
 
-// False when the valid date RRMMDD lies more than nDays days before today.
-bool IsWithinDays(std::string_view field, int nDays, const CClock& clock);
+// False when the valid date RRMMDD lies more than dayCount days before today.
+bool IsWithinDays(std::string_view field, int dayCount, const Clock& clock);
 
 // Check-digit tests: 6 digits of an account prefix and 10 of an account
 // number with weighted sums modulo 11, 10 of a specific symbol modulo 10.

@@ -60,46 +60,46 @@ bool HasOnlyDigits(std::string_view line, DigitFieldIndex index, FaultSink& sink
 
 }  // namespace
 
-void CheckHeader(std::string_view line, const CClock& clock, HeaderValues& values, FaultSink& sink) {
+void CheckHeader(std::string_view line, const Clock& clock, HeaderValues& values, FaultSink& sink) {
     if (!HasFixedForm(line, kForm, sink)) return;
-    if (line[kCrcFlag.nColumn] != 'A' && line[kCrcFlag.nColumn] != 'N') {
-        sink.AddError(Rule::U3, "Příznak CRC může být pouze znak A nebo N!"_w1250, kCrcFlag.nColumn, 1);
+    if (line[kCrcFlag.column] != 'A' && line[kCrcFlag.column] != 'N') {
+        sink.AddError(Rule::U3, "Příznak CRC může být pouze znak A nebo N!"_w1250, kCrcFlag.column, 1);
     }
 
     if (HasOnlyDigits(line, kPrefixDigits, sink) && !IsPrefixMod11(FieldOf(line, kPoolingPrefix))) {
-        sink.AddError(Rule::U5, "Předčíslí sběrného účtu nesplňuje podmínku na modulo 11."_w1250,
-                      kPoolingPrefix.nColumn, kPoolingPrefix.nWidth);
+        sink.AddError(Rule::U5, "Předčíslí sběrného účtu nesplňuje podmínku na modulo 11."_w1250, kPoolingPrefix.column,
+                      kPoolingPrefix.width);
     }
     if (HasOnlyDigits(line, kAccountDigits, sink) && !IsAccountMod11(FieldOf(line, kPoolingAccount))) {
-        sink.AddError(Rule::U7, "Číslo sběrného účtu nesplňuje podmínku na modulo 11."_w1250, kPoolingAccount.nColumn,
-                      kPoolingAccount.nWidth);
+        sink.AddError(Rule::U7, "Číslo sběrného účtu nesplňuje podmínku na modulo 11."_w1250, kPoolingAccount.column,
+                      kPoolingAccount.width);
     }
-    const int nLastAccountDigit = kPoolingAccount.nColumn + kPoolingAccount.nWidth - 1;
-    if (line[static_cast<std::size_t>(nLastAccountDigit)] != '1') {
-        sink.AddError(Rule::U8, "Sběrný účet musí končit číslicí 1."_w1250, nLastAccountDigit, 1);
+    const int lastAccountDigit = kPoolingAccount.column + kPoolingAccount.width - 1;
+    if (line[static_cast<std::size_t>(lastAccountDigit)] != '1') {
+        sink.AddError(Rule::U8, "Sběrný účet musí končit číslicí 1."_w1250, lastAccountDigit, 1);
     }
-    values.strPoolingAccount = FieldOf(line, kPoolingAccount);
-    values.bSymbolExemption = (values.strPoolingAccount == kSymbolExemptAccount);
-    const bool bCode63Account = (values.strPoolingAccount == kAccountWithCode63);
+    values.poolingAccount = FieldOf(line, kPoolingAccount);
+    values.symbolExemption = (values.poolingAccount == kSymbolExemptAccount);
+    const bool code63Account = (values.poolingAccount == kAccountWithCode63);
 
-    if (HasOnlyDigits(line, kSeqNoDigits, sink)) values.strFileSeqNo = FieldOf(line, kFileSeqNo);
+    if (HasOnlyDigits(line, kSeqNoDigits, sink)) values.fileSeqNo = FieldOf(line, kFileSeqNo);
 
     const std::string_view creationDate = FieldOf(line, kCreationDate);
-    if (FindNonDigit(line, kCreationDate.nColumn, kCreationDate.nWidth) != kNoColumn ||
+    if (FindNonDigit(line, kCreationDate.column, kCreationDate.width) != kNoColumn ||
         !IsValidDate(creationDate, DateKind::YYMMDD)) {
         sink.AddError(Rule::U10, "V položce 'Datum vytvoření souboru' musí být datum ve tvaru RRMMDD."_w1250,
-                      kCreationDate.nColumn, kCreationDate.nWidth);
+                      kCreationDate.column, kCreationDate.width);
     } else {
         if (!IsWithinDays(creationDate, kFileAgeDays, clock)) {
             sink.Notice("Soubor je starší než 14 dní, přesto bude zpracován."_w1250);
         }
-        values.strCreationDate = creationDate;
+        values.creationDate = creationDate;
     }
 
     const std::string_view period = FieldOf(line, kPeriod);
-    if (FindNonDigit(line, kPeriod.nColumn, kPeriod.nWidth) != kNoColumn) {
-        sink.AddError(Rule::U11, "V položce 'Období' musí být datum ve tvaru RRMM."_w1250, kPeriod.nColumn,
-                      kPeriod.nWidth);
+    if (FindNonDigit(line, kPeriod.column, kPeriod.width) != kNoColumn) {
+        sink.AddError(Rule::U11, "V položce 'Období' musí být datum ve tvaru RRMM."_w1250, kPeriod.column,
+                      kPeriod.width);
     } else {
         const PeriodVerdict verdict = CheckPeriod(period, clock);
         if (verdict == PeriodVerdict::AdmittedLastMonth) {
@@ -109,44 +109,43 @@ void CheckHeader(std::string_view line, const CClock& clock, HeaderValues& value
             sink.AddError(Rule::U12,
                           "V položce období je špatné datum. Uvádí se ve tvaru RRMM\r\n"
                           "a je přípustný tento, minulý nebo následující měsíc."_w1250,
-                          kPeriod.nColumn, kPeriod.nWidth);
+                          kPeriod.column, kPeriod.width);
         } else {
-            values.strPeriod = period;
+            values.period = period;
         }
     }
 
     HasOnlyDigits(line, kCompanyDigits, sink);
 
     if (HasOnlyDigits(line, kPaymentDigits, sink)) {
-        values.nPaymentTurnoverCode = static_cast<int>(DigitsValue(FieldOf(line, kPaymentTurnoverCode)));
-        if (bCode63Account) {
-            if (values.nPaymentTurnoverCode != 63) {
+        values.paymentTurnoverCode = static_cast<int>(DigitsValue(FieldOf(line, kPaymentTurnoverCode)));
+        if (code63Account) {
+            if (values.paymentTurnoverCode != 63) {
                 sink.AddError(Rule::U15, "Pro sběrný účet 0204067311 musí být kódu obratu pro úhrady roven 63."_w1250,
-                              kPaymentTurnoverCode.nColumn, kPaymentTurnoverCode.nWidth);
+                              kPaymentTurnoverCode.column, kPaymentTurnoverCode.width);
             }
-        } else if (!IsPaymentTurnoverCode(values.nPaymentTurnoverCode)) {
+        } else if (!IsPaymentTurnoverCode(values.paymentTurnoverCode)) {
             sink.AddError(Rule::U16, "V kódu obratu pro transakce typu 11 (úhrady) je nepřípustný kód obratu."_w1250,
-                          kPaymentTurnoverCode.nColumn, kPaymentTurnoverCode.nWidth);
+                          kPaymentTurnoverCode.column, kPaymentTurnoverCode.width);
         }
     }
 
     if (HasOnlyDigits(line, kCollectionDigits, sink)) {
-        values.nCollectionTurnoverCode = static_cast<int>(DigitsValue(FieldOf(line, kCollectionTurnoverCode)));
-        if (!IsCollectionTurnoverCode(values.nCollectionTurnoverCode)) {
+        values.collectionTurnoverCode = static_cast<int>(DigitsValue(FieldOf(line, kCollectionTurnoverCode)));
+        if (!IsCollectionTurnoverCode(values.collectionTurnoverCode)) {
             sink.AddError(Rule::U18, "V kódu obratu pro transakce typu 32 (inkasa) je nepřípustný kód obratu."_w1250,
-                          kCollectionTurnoverCode.nColumn, kCollectionTurnoverCode.nWidth);
+                          kCollectionTurnoverCode.column, kCollectionTurnoverCode.width);
         }
-        if (bCode63Account && values.nCollectionTurnoverCode != 0) {
+        if (code63Account && values.collectionTurnoverCode != 0) {
             sink.AddError(Rule::U19, "Pro sběrný účet 0204067311 musí být kód obratu pro inkasa roven 0."_w1250,
-                          kCollectionTurnoverCode.nColumn, kCollectionTurnoverCode.nWidth);
+                          kCollectionTurnoverCode.column, kCollectionTurnoverCode.width);
         }
     }
 
     // Both codes together, marked as one stretch.
-    if (values.nPaymentTurnoverCode == 65 && values.nCollectionTurnoverCode != 0 &&
-        values.nCollectionTurnoverCode != -1) {
+    if (values.paymentTurnoverCode == 65 && values.collectionTurnoverCode != 0 && values.collectionTurnoverCode != -1) {
         sink.AddError(Rule::U20, "Pro úhrady s kódem obratu 65 musí být kód obratu inkas roven nule."_w1250,
-                      kPaymentTurnoverCode.nColumn, kPaymentTurnoverCode.nWidth + kCollectionTurnoverCode.nWidth);
+                      kPaymentTurnoverCode.column, kPaymentTurnoverCode.width + kCollectionTurnoverCode.width);
     }
 }
 

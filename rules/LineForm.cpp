@@ -5,9 +5,9 @@
 namespace lorvik::rules {
 
 bool HasFixedForm(std::string_view line, const FixedForm& form, FaultSink& sink) {
-    const int nLength = static_cast<int>(line.size());
-    if (nLength != form.nLength || line[static_cast<std::size_t>(form.nLength - 1)] != '\r') {
-        sink.AddError(form.lengthRule, form.lengthMessage, 0, nLength);
+    const int lengthInBytes = static_cast<int>(line.size());
+    if (lengthInBytes != form.lengthInBytes || line[static_cast<std::size_t>(form.lengthInBytes - 1)] != '\r') {
+        sink.AddError(form.lengthRule, form.lengthMessage, 0, lengthInBytes);
         return false;
     }
     if (line.substr(0, form.tag.size()) != form.tag) {
@@ -24,9 +24,9 @@ bool HasRoomForText(std::string_view line, Rule rule, std::string_view message, 
 }
 
 bool HasOnlyDigits(std::string_view line, Field field, Rule rule, std::string_view message, FaultSink& sink) {
-    const int nBad = FindNonDigit(line, field.nColumn, field.nWidth);
-    if (nBad == kNoColumn) return true;
-    sink.AddError(rule, message, nBad, 1);
+    const int bad = FindNonDigit(line, field.column, field.width);
+    if (bad == kNoColumn) return true;
+    sink.AddError(rule, message, bad, 1);
     return false;
 }
 

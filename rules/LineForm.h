@@ -13,7 +13,7 @@ namespace lorvik::rules {
 
 // A line of a fixed length that ends with its CR, and its tag.
 struct FixedForm {
-    int nLength;  // with the CR
+    int lengthInBytes;  // with the CR
     std::string_view tag;
     Rule lengthRule;
     std::string_view lengthMessage;  // the whole line is marked
@@ -36,7 +36,7 @@ bool HasOnlyDigits(std::string_view line, Field field, Rule rule, std::string_vi
 
 // The bytes of a field of the line.
 inline std::string_view FieldOf(std::string_view line, Field field) {
-    return line.substr(static_cast<std::size_t>(field.nColumn), static_cast<std::size_t>(field.nWidth));
+    return line.substr(static_cast<std::size_t>(field.column), static_cast<std::size_t>(field.width));
 }
 
 }  // namespace lorvik::rules

@@ -23,37 +23,37 @@ public:
     // A fault of the line being judged: the message (Windows-1250), the
     // 0-based column and the number of bytes to mark from it (0: no data
     // excerpt).
-    virtual void AddError(Rule rule, std::string_view strMessage, int nColumn, int nCount) = 0;
+    virtual void AddError(Rule rule, std::string_view message, int column, int countValue) = 0;
     // A notice for the user that is no fault of the data (Windows-1250).
-    virtual void Notice(std::string_view strText) = 0;
+    virtual void Notice(std::string_view content) = 0;
 };
 
 // The values of the header record and the company-name line. A value the
 // rules did not accept stays empty; a turnover code the header did not give
 // stays -1.
 struct HeaderValues {
-    std::string strPoolingAccount;
-    std::string strFileSeqNo;
-    std::string strCreationDate;  // RRMMDD
-    std::string strPeriod;        // RRMM
-    std::string strCompanyName;   // Windows-1250, blanks trimmed
-    int nPaymentTurnoverCode = -1;
-    int nCollectionTurnoverCode = -1;
-    bool bSymbolExemption = false;  // the pooling account whose symbols are not checked
+    std::string poolingAccount;
+    std::string fileSeqNo;
+    std::string creationDate;  // RRMMDD
+    std::string period;        // RRMM
+    std::string companyName;   // Windows-1250, blanks trimmed
+    int paymentTurnoverCode = -1;
+    int collectionTurnoverCode = -1;
+    bool symbolExemption = false;  // the pooling account whose symbols are not checked
 
     bool operator==(const HeaderValues&) const = default;
 };
 
 namespace rules {
 
-void CheckHeader(std::string_view line, const CClock& clock, HeaderValues& header, FaultSink& sink);
+void CheckHeader(std::string_view line, const Clock& clock, HeaderValues& header, FaultSink& sink);
 void CheckCompanyName(std::string_view line, HeaderValues& header, FaultSink& sink);
 // A transaction record: its faults, and what it adds to the totals.
 void CheckTransaction(std::string_view line, const HeaderValues& header, FileTotals& totals, FaultSink& sink);
 void CheckTextLine(std::string_view line, FaultSink& sink);
-// A symbol line whose tag picked it: strName names the symbol in the
-// messages, strTag is the tag it must begin with.
-void CheckSymbolLine(std::string_view line, const std::string& strName, const std::string& strTag, FaultSink& sink);
+// A symbol line whose tag picked it: name names the symbol in the
+// messages, tag is the tag it must begin with.
+void CheckSymbolLine(std::string_view line, const std::string& name, const std::string& tag, FaultSink& sink);
 void CheckTrailer(std::string_view line, const FileTotals& totals, FaultSink& sink);
 
 }  // namespace rules

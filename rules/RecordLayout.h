@@ -12,8 +12,8 @@ namespace lorvik {
 
 // A field of a fixed-form line.
 struct Field {
-    int nColumn;
-    int nWidth;
+    int column;
+    int width;
 };
 
 // The header record "UZ:", the first line of a data file.

@@ -15,26 +15,26 @@ namespace {
 
 // The messages of a symbol line name the symbol and show its tag. They are
 // put together only for a fault, away from the check of a sound line.
-[[gnu::noinline, gnu::cold]] std::string SymbolTooShort(const std::string& strName, const std::string& strTag) {
-    return strName + std::string("\r\nŘádek musí začínat znaky "_w1250) + strTag +
-           std::string(" a musí mít délku nejméně 4 znaky. Např.\r\n"_w1250) + strTag + "4";
+[[gnu::noinline, gnu::cold]] std::string SymbolTooShort(const std::string& name, const std::string& tag) {
+    return name + std::string("\r\nŘádek musí začínat znaky "_w1250) + tag +
+           std::string(" a musí mít délku nejméně 4 znaky. Např.\r\n"_w1250) + tag + "4";
 }
 
-[[gnu::noinline, gnu::cold]] std::string SymbolTagExpected(const std::string& strTag) {
-    return std::string("Očekávám řádek začínající znaky "_w1250) + strTag + std::string(". Např.\r\n"_w1250) + strTag +
+[[gnu::noinline, gnu::cold]] std::string SymbolTagExpected(const std::string& tag) {
+    return std::string("Očekávám řádek začínající znaky "_w1250) + tag + std::string(". Např.\r\n"_w1250) + tag +
            "0123";
 }
 
-[[gnu::noinline, gnu::cold]] std::string SymbolTooLong(const std::string& strName, const std::string& strTag) {
-    return strName + std::string(" je příliš dlouhý!\r\n"_w1250) +
-           std::string("Délka řádku může být maximálně 13 znaků. Příklad nejdelšího řádku:\r\n"_w1250) + strTag +
+[[gnu::noinline, gnu::cold]] std::string SymbolTooLong(const std::string& name, const std::string& tag) {
+    return name + std::string(" je příliš dlouhý!\r\n"_w1250) +
+           std::string("Délka řádku může být maximálně 13 znaků. Příklad nejdelšího řádku:\r\n"_w1250) + tag +
            "0123456789";
 }
 
-[[gnu::noinline, gnu::cold]] std::string SymbolNotDigits(const std::string& strName) {
-    return strName + std::string(
-                         "\r\nV položce musí být pouze čísla.\r\n"
-                         "První nečíselný znak je v opisu dat označen vykřičníkem."_w1250);
+[[gnu::noinline, gnu::cold]] std::string SymbolNotDigits(const std::string& name) {
+    return name + std::string(
+                      "\r\nV položce musí být pouze čísla.\r\n"
+                      "První nečíselný znak je v opisu dat označen vykřičníkem."_w1250);
 }
 
 constexpr std::string_view kTextTooShort =
@@ -44,49 +44,49 @@ constexpr std::string_view kTextTooShort =
 }  // namespace
 
 void CheckTextLine(std::string_view line, FaultSink& sink) {
-    const int nLength = static_cast<int>(line.size());
+    const int lengthInBytes = static_cast<int>(line.size());
 
     if (!HasRoomForText(line, Rule::T1, kTextTooShort, sink)) return;
     if (std::memcmp(line.data(), "TE:", 3) != 0) {
         sink.AddError(Rule::T2, "Očekávám řádek s textací, který musí začínat znaky TE:. Např.\r\nTE:MZDA"_w1250, 0, 3);
     }
-    if (line[nLength - 1] != '\r') {
+    if (line[lengthInBytes - 1] != '\r') {
         sink.AddError(Rule::T3,
                       "Textace je příliš dlouhá!\r\n"
                       "Délka řádku může být maximálně 20 znaků. Příklad nejdelší textace\r\n"
                       "TE:MZDA0123012345678"_w1250,
-                      nLength - 1, 1);
+                      lengthInBytes - 1, 1);
         return;
     }
-    const int nBad = FindDisallowed(line, 3);
-    if (nBad != kNoColumn) {
+    const int bad = FindDisallowed(line, 3);
+    if (bad != kNoColumn) {
         sink.AddError(Rule::T4,
                       "V textaci je jeden nebo více nepřípustných znaků.\r\n"
                       "První je v opisu dat označen vykřičníkem."_w1250,
-                      nBad, 1);
+                      bad, 1);
     }
 }
 
-void CheckSymbolLine(std::string_view line, const std::string& strName, const std::string& strTag, FaultSink& sink) {
-    const int nLength = static_cast<int>(line.size());
+void CheckSymbolLine(std::string_view line, const std::string& name, const std::string& tag, FaultSink& sink) {
+    const int lengthInBytes = static_cast<int>(line.size());
     // The line is read with the record limit; a symbol line is judged on its
     // first 14 bytes.
-    const int nJudged = std::min(nLength, kSymbolLineLimit);
+    const int judged = std::min(lengthInBytes, kSymbolLineLimit);
 
     if (line.size() < 5) {
-        sink.AddError(Rule::S1, SymbolTooShort(strName, strTag), 0, nLength);
+        sink.AddError(Rule::S1, SymbolTooShort(name, tag), 0, lengthInBytes);
         return;
     }
-    if (strTag.size() != 3 || std::memcmp(line.data(), strTag.data(), 3) != 0) {
-        sink.AddError(Rule::S2, SymbolTagExpected(strTag), 0, 3);
+    if (tag.size() != 3 || std::memcmp(line.data(), tag.data(), 3) != 0) {
+        sink.AddError(Rule::S2, SymbolTagExpected(tag), 0, 3);
     }
-    if (line[nJudged - 1] != '\r') {
-        sink.AddError(Rule::S3, SymbolTooLong(strName, strTag), nJudged - 1, 1);
+    if (line[judged - 1] != '\r') {
+        sink.AddError(Rule::S3, SymbolTooLong(name, tag), judged - 1, 1);
         return;
     }
-    const int nBad = FindNonDigit(line, 3, nJudged - 4);
-    if (nBad != kNoColumn) {
-        sink.AddError(Rule::S4, SymbolNotDigits(strName), nBad, 1);
+    const int bad = FindNonDigit(line, 3, judged - 4);
+    if (bad != kNoColumn) {
+        sink.AddError(Rule::S4, SymbolNotDigits(name), bad, 1);
     }
 }
 

@@ -44,19 +44,19 @@ RecapTotals& RecapTotals::operator+=(const RecapTotals& other) {
     return *this;
 }
 
-std::string FormatCount(std::int64_t nCount) {
-    if (IsBeyondRange(nCount)) return RightAligned("???", 9);
-    std::string text = GroupedDigits(Magnitude(nCount));
-    if (nCount < 0) text.insert(0, 1, '-');
+std::string FormatCount(std::int64_t countValue) {
+    if (IsBeyondRange(countValue)) return RightAligned("???", 9);
+    std::string text = GroupedDigits(Magnitude(countValue));
+    if (countValue < 0) text.insert(0, 1, '-');
     return RightAligned(text, 9);
 }
 
-std::string FormatAmount(std::int64_t llAmount) {
-    if (IsBeyondRange(llAmount)) return RightAligned("???", 23);
-    const std::uint64_t magnitude = Magnitude(llAmount);
+std::string FormatAmount(std::int64_t amount) {
+    if (IsBeyondRange(amount)) return RightAligned("???", 23);
+    const std::uint64_t magnitude = Magnitude(amount);
     const std::uint64_t cents = magnitude % 100;
     std::string text = GroupedDigits(magnitude / 100);
-    if (llAmount < 0) text.insert(0, 1, '-');
+    if (amount < 0) text.insert(0, 1, '-');
     text += ',';
     text += static_cast<char>('0' + cents / 10);
     text += static_cast<char>('0' + cents % 10);

@@ -66,13 +66,13 @@ struct RecapTotals {
     // trailer record can state, so it never compares equal.
     // Payments and collections come mixed in any order, so both sums are
     // updated without a branch on the type.
-    void Add(int nType, std::int64_t llAmount) {
-        const bool bPayment = nType == 11;
-        const std::int64_t llPayment = llAmount & -static_cast<std::int64_t>(bPayment);
-        nCount11 += bPayment;
-        nCount32 += !bPayment;
-        llSum11 = SaturatingAdd(llSum11, llPayment);
-        llSum32 = SaturatingAdd(llSum32, llAmount - llPayment);
+    void Add(int type, std::int64_t amount) {
+        const bool isPayment = type == 11;
+        const std::int64_t payment = amount & -static_cast<std::int64_t>(isPayment);
+        nCount11 += isPayment;
+        nCount32 += !isPayment;
+        llSum11 = SaturatingAdd(llSum11, payment);
+        llSum32 = SaturatingAdd(llSum32, amount - payment);
     }
     RecapTotals& operator+=(const RecapTotals& other);
     bool HasRecords() const { return nCount11 + nCount32 > 0; }
@@ -95,8 +95,8 @@ struct RecapTotals {
 struct FileTotals {
     RecapTotals totAll;
     std::array<RecapTotals, kRecapRowCount> rows{};
-    bool bValid = true;
-    std::string strLastTransactionDate;
+    bool valid = true;
+    std::string lastTransactionDate;
 
     RecapTotals& Row(RecapRow row) { return rows[static_cast<std::size_t>(row)]; }
     const RecapTotals& Row(RecapRow row) const { return rows[static_cast<std::size_t>(row)]; }
@@ -105,21 +105,21 @@ struct FileTotals {
     // The last transaction date: the same six bytes overwritten in place,
     // record after record.
     void SetLastTransactionDate(std::string_view date) {
-        if (strLastTransactionDate.size() == date.size()) {
-            std::copy(date.begin(), date.end(), strLastTransactionDate.begin());
+        if (lastTransactionDate.size() == date.size()) {
+            std::copy(date.begin(), date.end(), lastTransactionDate.begin());
         } else {
-            strLastTransactionDate = date;
+            lastTransactionDate = date;
         }
     }
 };
 
 // A count grouped in threes ("1 234 567"), right-aligned in 9 characters;
 // "???" for a count held at the end of the 64-bit range.
-std::string FormatCount(std::int64_t nCount);
+std::string FormatCount(std::int64_t countValue);
 
 // Hundredths as "1 234,56 Kč" (Windows-1250), right-aligned in 23 characters;
 // "???" for a sum held at the end of the 64-bit range.
-std::string FormatAmount(std::int64_t llAmount);
+std::string FormatAmount(std::int64_t amount);
 
 // One row of the table: the label in 19 columns, then the four values;
 // 89 characters and CR LF.

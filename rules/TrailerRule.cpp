@@ -34,12 +34,12 @@ struct ControlField {
     Field field;
     Rule nonDigitRule;
     Rule mismatchRule;
-    bool bSum;
-    bool bCredit;
+    bool sum;
+    bool credit;
 
-    std::string_view What() const { return bSum ? "součtu"_w1250 : "počtu"_w1250; }
-    std::string_view WhatCapital() const { return bSum ? "Součet"_w1250 : "Počet"_w1250; }
-    std::string_view Whose() const { return bCredit ? "kreditních"_w1250 : "debetních"_w1250; }
+    std::string_view What() const { return sum ? "součtu"_w1250 : "počtu"_w1250; }
+    std::string_view WhatCapital() const { return sum ? "Součet"_w1250 : "Počet"_w1250; }
+    std::string_view Whose() const { return credit ? "kreditních"_w1250 : "debetních"_w1250; }
 };
 
 constexpr ControlField kControlFields[] = {
@@ -79,11 +79,11 @@ void CheckTrailer(std::string_view line, const FileTotals& totals, FaultSink& si
         const ControlField& control = kControlFields[i];
         if (!HasOnlyDigits(line, control.field, control.nonDigitRule, NonDigitMessage(control), sink)) continue;
         // Totals that missed a record say nothing about the trailer.
-        if (!totals.bValid) continue;
+        if (!totals.valid) continue;
         if (DigitsValue(FieldOf(line, control.field)) == fileTotals[i]) continue;
-        const std::string total = control.bSum ? FormatAmount(fileTotals[i]) : FormatCount(fileTotals[i]);
-        sink.AddError(control.mismatchRule, MismatchMessage(control, TrimBlanks(total)), control.field.nColumn,
-                      control.field.nWidth);
+        const std::string total = control.sum ? FormatAmount(fileTotals[i]) : FormatCount(fileTotals[i]);
+        sink.AddError(control.mismatchRule, MismatchMessage(control, TrimBlanks(total)), control.field.column,
+                      control.field.width);
     }
 }
 

@@ -41,27 +41,27 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
     if (!HasFixedForm(line, kForm, sink)) return;
 
     // Type, and the header's turnover code that goes with it (-1: absent).
-    int nType = -1;
-    int nTurnoverCode = -1;
-    if (FindNonDigit(line, kType, 2) == kNoColumn) nType = static_cast<int>(DigitsValue(line.substr(kType, 2)));
-    if (nType != 11 && nType != 32) {
-        nType = -1;
-        totals.bValid = false;
+    int type = -1;
+    int turnoverCode = -1;
+    if (FindNonDigit(line, kType, 2) == kNoColumn) type = static_cast<int>(DigitsValue(line.substr(kType, 2)));
+    if (type != 11 && type != 32) {
+        type = -1;
+        totals.valid = false;
         sink.AddError(Rule::B3, "Typ transakce může být pouze 11 nebo 32."_w1250, kType, 2);
     } else {
-        nTurnoverCode = (nType == 11) ? header.nPaymentTurnoverCode : header.nCollectionTurnoverCode;
-        if (nTurnoverCode == 0) {
+        turnoverCode = (type == 11) ? header.paymentTurnoverCode : header.collectionTurnoverCode;
+        if (turnoverCode == 0) {
             sink.AddError(Rule::B4, "Uvedený typ transakce má v úvodní větě nulový kód obratu."_w1250, kType, 2);
         }
     }
 
-    const bool bAmount =
+    const bool isAmount =
         HasOnlyDigits(line, kAmountField, Rule::B5, "V částce se musí vyskytovat pouze čísla."_w1250, sink);
-    const std::int64_t llAmount = bAmount ? DigitsValue(FieldOf(line, kAmountField)) : 0;
-    if (!bAmount) {
-        totals.bValid = false;
-    } else if (nType != -1) {
-        totals.totAll.Add(nType, llAmount);
+    const std::int64_t amount = isAmount ? DigitsValue(FieldOf(line, kAmountField)) : 0;
+    if (!isAmount) {
+        totals.valid = false;
+    } else if (type != -1) {
+        totals.totAll.Add(type, amount);
     }
 
     const std::string_view date = line.substr(kDate, 6);
@@ -69,66 +69,66 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
         sink.AddError(Rule::B6, "V položce 'Datum transakce' musí být datum ve tvaru RRMMDD."_w1250, kDate, 6);
     } else {
         totals.SetLastTransactionDate(date);
-        if (header.strPeriod.size() == 4 && date.substr(0, 4) != header.strPeriod) {
+        if (header.period.size() == 4 && date.substr(0, 4) != header.period) {
             sink.AddError(Rule::B7,
                           std::string("Rok a měsíc v datumu transakce se musí shodovat s obdobím '"_w1250) +
-                              header.strPeriod + std::string("' (RRMM) v úvodní větě."_w1250),
+                              header.period + std::string("' (RRMM) v úvodní větě."_w1250),
                           kDate, 4);
         }
     }
 
-    const bool bBankCode =
+    const bool bankCode =
         HasOnlyDigits(line, kBankCodeField, Rule::B8, "V kódu banky se musí vyskytovat pouze čísla."_w1250, sink);
-    const bool bHomeBank = bBankCode && IsHomeBankCode(FieldOf(line, kBankCodeField));
+    const bool homeBank = bankCode && IsHomeBankCode(FieldOf(line, kBankCodeField));
 
     // The client account: digits, and check digits modulo 11.
     const std::string_view prefix = FieldOf(line, kPrefixField);
-    bool bPrefix = HasOnlyDigits(line, kPrefixField, Rule::B9,
-                                 "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, sink);
-    if (bPrefix && !IsPrefixMod11(prefix)) {
-        bPrefix = false;
+    bool isPrefix = HasOnlyDigits(line, kPrefixField, Rule::B9,
+                                  "V předčíslí účtu klienta se musí vyskytovat pouze čísla."_w1250, sink);
+    if (isPrefix && !IsPrefixMod11(prefix)) {
+        isPrefix = false;
         sink.AddError(Rule::B10, "Předčíslí účtu klienta nesplňuje podmínku na modulo 11."_w1250, kPrefix, 6);
     }
     const std::string_view account = FieldOf(line, kAccountField);
-    bool bAccount =
+    bool isAccount =
         HasOnlyDigits(line, kAccountField, Rule::B11, "V čísle účtu klienta musí být pouze čísla."_w1250, sink);
-    if (bAccount && !IsAccountMod11(account)) {
-        bAccount = false;
+    if (isAccount && !IsAccountMod11(account)) {
+        isAccount = false;
         sink.AddError(Rule::B12, "Číslo účtu klienta nesplňuje podmínku na modulo 11."_w1250, kAccount, 10);
-    } else if (bAccount && AllZeros(account)) {
-        bAccount = false;
+    } else if (isAccount && AllZeros(account)) {
+        isAccount = false;
         sink.AddError(Rule::B13, "Číslo účtu klienta nesmí být nula."_w1250, kAccount, 10);
     }
 
     const std::string_view specificSymbol = FieldOf(line, kSpecificSymbolField);
-    const bool bSpecificSymbol = HasOnlyDigits(line, kSpecificSymbolField, Rule::B14,
-                                               "Ve specifickém symbolu musí být pouze čísla."_w1250, sink);
+    const bool isSpecificSymbol = HasOnlyDigits(line, kSpecificSymbolField, Rule::B14,
+                                                "Ve specifickém symbolu musí být pouze čísla."_w1250, sink);
 
     // A bank code with a non-digit is no home bank: only the general list of
     // forbidden symbols applies then.
     if (HasOnlyDigits(line, kConstantSymbolField, Rule::B15,
                       "V konstantním symbolu u čísla účtu klienta musí být pouze čísla."_w1250, sink) &&
-        !IsConstantSymbolAllowedFor(static_cast<int>(DigitsValue(FieldOf(line, kConstantSymbolField))), bHomeBank)) {
+        !IsConstantSymbolAllowedFor(static_cast<int>(DigitsValue(FieldOf(line, kConstantSymbolField))), homeBank)) {
         sink.AddError(Rule::B16, "V transakci je nepovolený konstantní symbol."_w1250, kConstantSymbol, 4);
     }
 
     // Without a sound client account the record reaches the file's totals
     // but no row of the recapitulation, and the account rules do not apply.
-    if (!bBankCode || !bPrefix || !bAccount) return;
+    if (!bankCode || !isPrefix || !isAccount) return;
 
     // The agenda of the account, as one bit (none for another bank).
-    const int nAgenda = bHomeBank ? DeriveHomeAgenda(prefix, account) : 0;
-    const std::uint32_t agenda = bHomeBank ? 1u << nAgenda : 0u;
-    const bool bCodes = nType != -1 && nTurnoverCode != -1;
+    const int agendaNumber = homeBank ? DeriveHomeAgenda(prefix, account) : 0;
+    const std::uint32_t agenda = homeBank ? 1u << agendaNumber : 0u;
+    const bool codes = type != -1 && turnoverCode != -1;
 
     if (agenda == 1u) {
         sink.AddError(Rule::B17, "Z čísla účtu nelze zjistit agendu."_w1250, kAccount, 10);
     }
-    if (nType == 32 && (agenda & ~kCollectionAgendas) != 0) {
+    if (type == 32 && (agenda & ~kCollectionAgendas) != 0) {
         sink.AddError(Rule::B18, "Inkasa jsou povolena pouze pro lemvové a běžné účty."_w1250, kType, 2);
     }
     if ((agenda & kSymbolAgendas) != 0) {
-        if (bSpecificSymbol && !header.bSymbolExemption) {
+        if (isSpecificSymbol && !header.symbolExemption) {
             if (AllZeros(specificSymbol)) {
                 sink.AddError(Rule::B19, "Pro uvedený účet klienta musí být specifický symbol nenulový."_w1250,
                               kSpecificSymbol, 10);
@@ -140,24 +140,24 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
         }
         // The agenda digit is digit 6 of the account number, the account
         // group digits 4 and 5.
-        const int nAgendaDigit = account[5] - '0';
-        const int nGroup = (account[3] - '0') * 10 + (account[4] - '0');
-        if (bCodes && !CheckAgendaGroupCode(nAgendaDigit, nGroup, nTurnoverCode)) {
+        const int agendaDigit = account[5] - '0';
+        const int group = (account[3] - '0') * 10 + (account[4] - '0');
+        if (codes && !CheckAgendaGroupCode(agendaDigit, group, turnoverCode)) {
             sink.AddError(Rule::B21, "Je porušena vazba Agenda-Účtová skupina-Kód obratu."_w1250, kAccount, 10);
         }
     }
-    if ((agenda & kDistrictAgendas) != 0 && bCodes && !CheckTypeDistrictAgenda(nType == 11, account)) {
+    if ((agenda & kDistrictAgendas) != 0 && codes && !CheckTypeDistrictAgenda(type == 11, account)) {
         sink.AddError(Rule::B22, "Je porušena vazba Typ transakce-Okres-Agenda."_w1250, kAccount, 10);
     }
-    if (bCodes && agenda == 1u << 3 && nTurnoverCode != 65) {
+    if (codes && agenda == 1u << 3 && turnoverCode != 65) {
         sink.AddError(Rule::B23, "U přečíslovaného vkladového účtu je porušena vazba Agenda-Kód obratu."_w1250,
                       kAccount, 10);
     }
-    if (bCodes && agenda == 1u << 4 && !IsRenumberedLemvoCode(nTurnoverCode)) {
+    if (codes && agenda == 1u << 4 && !IsRenumberedLemvoCode(turnoverCode)) {
         sink.AddError(Rule::B24, "U přečíslovaného lemvového účtu je porušena vazba Agenda-Kód obratu."_w1250, kAccount,
                       10);
     }
-    if (agenda == 1u << 2 && bSpecificSymbol && specificSymbol.substr(0, 3) != "000") {
+    if (agenda == 1u << 2 && isSpecificSymbol && specificSymbol.substr(0, 3) != "000") {
         sink.AddError(Rule::B25, "Specifický symbol u lemvového účtu musí začínat třemi nulami."_w1250, kSpecificSymbol,
                       3);
     }
@@ -165,8 +165,8 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
         sink.AddError(Rule::B26, "Předčíslí čísla účtu musí být pro lemvo a vklady nulové."_w1250, kPrefix, 6);
     }
 
-    if (nType != -1 && bAmount) {
-        totals.Row(bHomeBank ? RecapRowOfHomeAgenda(nAgenda) : RecapRow::OtherBanks).Add(nType, llAmount);
+    if (type != -1 && isAmount) {
+        totals.Row(homeBank ? RecapRowOfHomeAgenda(agendaNumber) : RecapRow::OtherBanks).Add(type, amount);
     }
 }
 

@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "  --raw           print the protocol's bytes as lorvik writes them\n"
     "                  (Windows-1250, CR LF) instead of UTF-8\n";
 
-class CQuietServices : public lorvik::CNoDialogServices {
+class QuietServices : public lorvik::NoDialogServices {
 public:
     lorvik::MsgAnswer MessageBox(lorvik::MsgKind kind, std::string_view text, lorvik::MsgIcon) override {
         std::cerr << lorvik::Cp1250ToUtf8(text) << '\n';
@@ -40,25 +40,25 @@ public:
 };
 
 struct Options {
-    bool bRuleByRule = false;
-    bool bRaw = false;
+    bool ruleByRule = false;
+    bool raw = false;
     std::vector<std::string> files;
 };
 
 // The options and files of the command line; false for a command line that
 // is not one (the message is printed).
 bool ParseArguments(int argc, char** argv, Options& options) {
-    bool bFilesOnly = false;
+    bool filesOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (bFilesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
+        if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
             options.files.push_back(arg);
         } else if (arg == "--") {
-            bFilesOnly = true;
+            filesOnly = true;
         } else if (arg == "--rule-by-rule") {
-            options.bRuleByRule = true;
+            options.ruleByRule = true;
         } else if (arg == "--raw") {
-            options.bRaw = true;
+            options.raw = true;
         } else {
             std::cerr << "lorvik-check-bytes: unknown option '" << arg << "'\n" << kUsage;
             return false;
@@ -72,8 +72,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
 }
 
 // Appends the file's bytes to data; false when it cannot be read.
-bool AppendFile(const std::string& strPath, std::string& data) {
-    std::ifstream in(strPath, std::ios::binary);
+bool AppendFile(const std::string& path, std::string& data) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     data.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
@@ -104,12 +104,12 @@ int main(int argc, char** argv) {
     // part of the path, in Windows-1250.
     const std::string name = lorvik::Utf8ToCp1250(lorvik::BaseName(options.files.front()));
 
-    CQuietServices ui;
+    QuietServices ui;
     lorvik::CDataChecker checker;
-    if (options.bRuleByRule) checker.SetCheckPath(lorvik::CheckPath::RuleByRule);
+    if (options.ruleByRule) checker.SetCheckPath(lorvik::CheckPath::RuleByRule);
     checker.RunOnData(std::move(bytes), name, checksum, ui);
     const std::string protocol = checker.GetProtocol();
-    if (options.bRaw) {
+    if (options.raw) {
         // Standard output is a byte stream here: nothing is converted.
         if (std::fwrite(protocol.data(), 1, protocol.size(), stdout) != protocol.size() || std::fflush(stdout) != 0)
             return 1;

@@ -43,7 +43,7 @@ const char* const kUsage =
     "                      take the letters B, C, ... (default: standard output)\n"
     "  --help              show this text\n";
 
-class CUsageError : public std::runtime_error {
+class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -53,7 +53,7 @@ std::int64_t ParseNumber(const char* text, std::int64_t lo, std::int64_t hi, con
     char* end = nullptr;
     const long long value = std::strtoll(text, &end, 10);
     if (*text == '\0' || *end != '\0' || errno != 0 || value < lo || value > hi) {
-        throw CUsageError(std::string("invalid ") + what + ": " + text);
+        throw UsageError(std::string("invalid ") + what + ": " + text);
     }
     return value;
 }
@@ -61,12 +61,12 @@ std::int64_t ParseNumber(const char* text, std::int64_t lo, std::int64_t hi, con
 lorvik::LocalDate ParseDate(const char* text) {
     const std::string s(text);
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') {
-        throw CUsageError("invalid date (YYYY-MM-DD): " + s);
+        throw UsageError("invalid date (YYYY-MM-DD): " + s);
     }
     lorvik::LocalDate date;
-    date.nYear = static_cast<int>(ParseNumber(s.substr(0, 4).c_str(), 0, 9999, "year"));
-    date.nMonth = static_cast<int>(ParseNumber(s.substr(5, 2).c_str(), 1, 12, "month"));
-    date.nDay = static_cast<int>(ParseNumber(s.substr(8, 2).c_str(), 1, 31, "day"));
+    date.year = static_cast<int>(ParseNumber(s.substr(0, 4).c_str(), 0, 9999, "year"));
+    date.month = static_cast<int>(ParseNumber(s.substr(5, 2).c_str(), 1, 12, "month"));
+    date.day = static_cast<int>(ParseNumber(s.substr(8, 2).c_str(), 1, 31, "day"));
     return date;
 }
 
@@ -89,7 +89,7 @@ unsigned ParseFaults(const char* text) {
         else if (name == "trailer")
             faults |= lorvik::gen::kFaultTrailerSum;
         else
-            throw CUsageError("unknown fault: " + name);
+            throw UsageError("unknown fault: " + name);
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
@@ -97,16 +97,16 @@ unsigned ParseFaults(const char* text) {
 }
 
 // The paths of all volumes, the first one given.
-std::vector<std::string> VolumePaths(const std::string& first, int nVolumes) {
+std::vector<std::string> VolumePaths(const std::string& first, int volumeCount) {
     if (!lorvik::MatchesNameConvention(lorvik::BaseName(first))) {
-        throw CUsageError("the file name must follow the convention nnnnnnnn.nnA: " + first);
+        throw UsageError("the file name must follow the convention nnnnnnnn.nnA: " + first);
     }
     std::vector<std::string> paths = {first};
-    for (int i = 1; i < nVolumes; ++i) {
+    for (int i = 1; i < volumeCount; ++i) {
         paths.push_back(lorvik::NextVolumePath(paths.back()));
         const char letter = paths.back().back();
         if (letter < 'B' || letter > 'Z') {
-            throw CUsageError("too many volumes for the volume letters up to Z");
+            throw UsageError("too many volumes for the volume letters up to Z");
         }
     }
     return paths;
@@ -132,7 +132,7 @@ void WriteVolumes(const lorvik::gen::GenOptions& options, const std::vector<std:
         fds.push_back(fd);
     }
     try {
-        lorvik::gen::WriteDataFileVolumes(options, fds, options.nSeed);
+        lorvik::gen::WriteDataFileVolumes(options, fds, options.seed);
         for (std::size_t i = 0; i < fds.size(); ++i) {
             const int fd = fds[i];
             fds[i] = -1;
@@ -176,11 +176,11 @@ int main(int argc, char** argv) {
     };
 
     lorvik::gen::GenOptions options;
-    options.today = lorvik::CSystemClock().Today();
-    int nVolumes = 1;
+    options.today = lorvik::SystemClock().Today();
+    int volumeCount = 1;
     std::string output;
-    bool bHomeOnly = false;
-    bool bOtherOnly = false;
+    bool homeOnly = false;
+    bool otherOnly = false;
 
     try {
         opterr = 0;
@@ -189,41 +189,41 @@ int main(int argc, char** argv) {
             switch (opt) {
             case kToday: options.today = ParseDate(optarg); break;
             case kRecords:
-                options.nRecords = ParseNumber(optarg, 1, 2 * lorvik::gen::kMaxCountPerType, "record count");
+                options.records = ParseNumber(optarg, 1, 2 * lorvik::gen::kMaxCountPerType, "record count");
                 break;
-            case kCrOnly: options.bCrOnly = true; break;
-            case kNoSymbols: options.bSymbolLines = false; break;
-            case kHomeOnly: bHomeOnly = true; break;
-            case kOtherOnly: bOtherOnly = true; break;
-            case kVolumes: nVolumes = static_cast<int>(ParseNumber(optarg, 1, 26, "volume count")); break;
-            case kSeed: options.nSeed = static_cast<std::uint32_t>(ParseNumber(optarg, 0, UINT32_MAX, "seed")); break;
-            case kFaulty: options.nFaults = ParseFaults(optarg); break;
+            case kCrOnly: options.crOnly = true; break;
+            case kNoSymbols: options.symbolLines = false; break;
+            case kHomeOnly: homeOnly = true; break;
+            case kOtherOnly: otherOnly = true; break;
+            case kVolumes: volumeCount = static_cast<int>(ParseNumber(optarg, 1, 26, "volume count")); break;
+            case kSeed: options.seed = static_cast<std::uint32_t>(ParseNumber(optarg, 0, UINT32_MAX, "seed")); break;
+            case kFaulty: options.faults = ParseFaults(optarg); break;
             case kOutput: output = optarg; break;
             case kHelp: std::cout << kUsage; return 0;
             default:
-                throw CUsageError(std::string("unknown or incomplete option: ") +
-                                  (optind > 0 && optind <= argc ? argv[optind - 1] : "?"));
+                throw UsageError(std::string("unknown or incomplete option: ") +
+                                 (optind > 0 && optind <= argc ? argv[optind - 1] : "?"));
             }
         }
-        if (optind < argc) throw CUsageError(std::string("unexpected argument: ") + argv[optind]);
-        if (bHomeOnly && bOtherOnly) throw CUsageError("--home-only and --other-only exclude each other");
-        options.bOtherBanks = !bHomeOnly;
-        options.bHomeBank = !bOtherOnly;
-        if (output.empty() && nVolumes > 1) throw CUsageError("--volumes needs --output");
+        if (optind < argc) throw UsageError(std::string("unexpected argument: ") + argv[optind]);
+        if (homeOnly && otherOnly) throw UsageError("--home-only and --other-only exclude each other");
+        options.otherBanks = !homeOnly;
+        options.homeBank = !otherOnly;
+        if (output.empty() && volumeCount > 1) throw UsageError("--volumes needs --output");
         try {
             lorvik::gen::CheckOptions(options);
         } catch (const std::invalid_argument& e) {
-            throw CUsageError(e.what());
+            throw UsageError(e.what());
         }
         const std::vector<std::string> paths =
-            output.empty() ? std::vector<std::string>{} : VolumePaths(output, nVolumes);
+            output.empty() ? std::vector<std::string>{} : VolumePaths(output, volumeCount);
 
         if (paths.empty()) {
             lorvik::gen::WriteDataFile(options, STDOUT_FILENO);
         } else {
             WriteVolumes(options, paths);
         }
-    } catch (const CUsageError& e) {
+    } catch (const UsageError& e) {
         std::cerr << "lorvik-gen: " << e.what() << '\n' << kUsage;
         return kExitUsage;
     } catch (const std::exception& e) {

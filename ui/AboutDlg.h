@@ -20,7 +20,7 @@ class CAboutDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CAboutDlg(QWidget* pParent = nullptr);
+    explicit CAboutDlg(QWidget* parent = nullptr);
     ~CAboutDlg() override;
     CAboutDlg(const CAboutDlg&) = delete;
     CAboutDlg& operator=(const CAboutDlg&) = delete;
@@ -29,7 +29,7 @@ public:
     QString VersionLine() const;
 
 private:
-    std::unique_ptr<Ui_AboutDlgForm> m_pUi;
+    std::unique_ptr<Ui_AboutDlgForm> m_ui;
 };
 
 }  // namespace lorvik

@@ -27,16 +27,16 @@ bool IsSet(const char* pszName) {
 // display can be opened, Qt's own fatal message (English, for developers)
 // and the abort that follows it give way to the program's message and exit
 // status; otherwise the messages held back are written as Qt writes them.
-class CDisplayConnection {
+class DisplayConnection {
 public:
-    CDisplayConnection() { s_previous = qInstallMessageHandler(&CDisplayConnection::Hold); }
-    ~CDisplayConnection() {
+    DisplayConnection() { s_previous = qInstallMessageHandler(&DisplayConnection::Hold); }
+    ~DisplayConnection() {
         qInstallMessageHandler(s_previous);
         for (const QString& message : s_held) std::fprintf(stderr, "%s\n", qPrintable(message));
         s_held.clear();
     }
-    CDisplayConnection(const CDisplayConnection&) = delete;
-    CDisplayConnection& operator=(const CDisplayConnection&) = delete;
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
 
 private:
     static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -57,14 +57,14 @@ private:
 int RunDialogMode(int argc, char** argv) {
     // Every argument is a path, never an option: Qt is given the program
     // name alone, so that no argument is taken as one of its own options.
-    int nQtArgc = 1;
+    int qtArgc = 1;
     char* aQtArgv[] = {argv[0], nullptr};
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
         ReportNoDisplay("there is no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return kExitNoDisplay;
     }
-    std::optional<CDisplayConnection> connecting(std::in_place);
-    QApplication app(nQtArgc, aQtArgv);
+    std::optional<DisplayConnection> connecting(std::in_place);
+    QApplication app(qtArgc, aQtArgv);
     connecting.reset();
 
     // The per-user settings store: ~/.config/ZQBK/lorvik.conf.

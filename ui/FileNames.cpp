@@ -22,27 +22,27 @@ int Utf8SequenceLength(const QByteArray& bytes, qsizetype i) {
     const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) return 1;
-    int nLength = 0;
+    int lengthInBytes = 0;
     unsigned char low = 0x80, high = 0xBF;  // range of the first continuation byte
     if (lead >= 0xC2 && lead <= 0xDF) {
-        nLength = 2;
+        lengthInBytes = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        nLength = 3;
+        lengthInBytes = 3;
         if (lead == 0xE0) low = 0xA0;
         if (lead == 0xED) high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        nLength = 4;
+        lengthInBytes = 4;
         if (lead == 0xF0) low = 0x90;
         if (lead == 0xF4) high = 0x8F;
     } else {
         return 0;
     }
-    if (i + nLength > bytes.size()) return 0;
+    if (i + lengthInBytes > bytes.size()) return 0;
     if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (int k = 2; k < nLength; ++k) {
+    for (int k = 2; k < lengthInBytes; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
     }
-    return nLength;
+    return lengthInBytes;
 }
 
 }  // namespace
@@ -56,13 +56,13 @@ QString DecodeFileName(const QByteArray& name) {
     decoded.clear();
     qsizetype i = 0;
     while (i < name.size()) {
-        const int nLength = Utf8SequenceLength(name, i);
-        if (nLength == 0) {
+        const int lengthInBytes = Utf8SequenceLength(name, i);
+        if (lengthInBytes == 0) {
             decoded += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(name[i])));
             ++i;
         } else {
-            decoded += QString::fromUtf8(name.constData() + i, nLength);
-            i += nLength;
+            decoded += QString::fromUtf8(name.constData() + i, lengthInBytes);
+            i += lengthInBytes;
         }
     }
     return decoded;
@@ -70,12 +70,12 @@ QString DecodeFileName(const QByteArray& name) {
 
 QByteArray EncodeFileName(const QString& name) {
     QByteArray encoded;
-    qsizetype nRunStart = 0;
+    qsizetype runStart = 0;
     for (qsizetype i = 0; i <= name.size(); ++i) {
         if (i < name.size() && !IsEscapedByte(name, i)) continue;
-        encoded += QFile::encodeName(name.mid(nRunStart, i - nRunStart));
+        encoded += QFile::encodeName(name.mid(runStart, i - runStart));
         if (i < name.size()) encoded += static_cast<char>(name[i].unicode() - kEscapeBase);
-        nRunStart = i + 1;
+        runStart = i + 1;
     }
     return encoded;
 }

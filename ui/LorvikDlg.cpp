@@ -83,11 +83,11 @@ bool IsUserInput(QEvent::Type type) {
 // and the program's Czech description of it instead.
 // The notice of a failure that the check could not handle itself, with the
 // description of its number where the program knows one (Windows-1250).
-std::string FaultMessage(ErrorNumber nCode) {
-    char szCode[16];
-    std::snprintf(szCode, sizeof szCode, "%08X", static_cast<unsigned>(nCode));
-    std::string text = std::string("\r\nNastala chyba při zpracování vstupního souboru!\n(0x"_w1250) + szCode + ")";
-    std::string description = GetSystemErrorText(nCode);
+std::string FaultMessage(ErrorNumber code) {
+    char codeCStr[16];
+    std::snprintf(codeCStr, sizeof codeCStr, "%08X", static_cast<unsigned>(code));
+    std::string text = std::string("\r\nNastala chyba při zpracování vstupního souboru!\n(0x"_w1250) + codeCStr + ")";
+    std::string description = GetSystemErrorText(code);
     while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
     if (!description.empty()) text += "\r\n" + description;
     return text;
@@ -98,41 +98,41 @@ std::string FaultMessage(ErrorNumber nCode) {
 // The time of a check: the dialog takes the input addressed to it out of the
 // way (counting the requests to cancel) until the check ends, also when it
 // ends with an exception.
-class CLorvikDlg::CRunScope {
+class CLorvikDlg::RunScope {
 public:
-    explicit CRunScope(CLorvikDlg& dlg) : m_dlg(dlg) {
-        m_dlg.m_bRunning = true;
-        m_dlg.m_nCancelPresses = 0;
+    explicit RunScope(CLorvikDlg& dlg) : m_dlg(dlg) {
+        m_dlg.m_running = true;
+        m_dlg.m_cancelPresses = 0;
         QCoreApplication::instance()->installEventFilter(&m_dlg);
     }
-    ~CRunScope() {
+    ~RunScope() {
         // Input that came after the check's last look at "&Storno" is still
         // waiting. A request to cancel a check that is over is void: it is
         // taken off the queue here, and never ends the program afterwards.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::instance()->removeEventFilter(&m_dlg);
-        m_dlg.m_bRunning = false;
-        m_dlg.m_nCancelPresses = 0;
+        m_dlg.m_running = false;
+        m_dlg.m_cancelPresses = 0;
     }
-    CRunScope(const CRunScope&) = delete;
-    CRunScope& operator=(const CRunScope&) = delete;
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
 
 private:
     CLorvikDlg& m_dlg;
 };
 
-CLorvikDlg::CLorvikDlg(QWidget* pParent)
-    : QDialog(pParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+CLorvikDlg::CLorvikDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_hIcon(ApplicationIcon()),
-      m_pUi(std::make_unique<Ui_MainDlgForm>()) {
-    m_pUi->setupUi(this);
-    m_btnPrint = m_pUi->IDC_PRINT;
-    m_btnCheck = m_pUi->IDC_CHECK;
-    m_editFileName = m_pUi->IDC_FILENAME;
-    m_editResult = m_pUi->IDC_RESULT;
-    m_btnBrowse = m_pUi->IDC_BROWSE;
-    m_btnStorno = m_pUi->IDCANCEL;
+      m_ui(std::make_unique<Ui_MainDlgForm>()) {
+    m_ui->setupUi(this);
+    m_btnPrint = m_ui->IDC_PRINT;
+    m_btnCheck = m_ui->IDC_CHECK;
+    m_editFileName = m_ui->IDC_FILENAME;
+    m_editResult = m_ui->IDC_RESULT;
+    m_btnBrowse = m_ui->IDC_BROWSE;
+    m_btnStorno = m_ui->IDCANCEL;
 
     connect(m_btnBrowse, &QPushButton::clicked, this, &CLorvikDlg::OnBrowse);
     connect(m_editFileName, &QLineEdit::textChanged, this, &CLorvikDlg::OnFileNameChange);
@@ -143,30 +143,30 @@ CLorvikDlg::CLorvikDlg(QWidget* pParent)
     // The window manager's own window menu cannot take commands of the
     // program, so the About command lives in the dialog's context menu and
     // on F1.
-    m_pAboutAction = new QAction(FromCp1250("&O aplikaci Lorvik..."_w1250), this);
-    m_pAboutAction->setShortcut(QKeySequence(Qt::Key_F1));
-    m_pAboutAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_pAboutAction);
+    m_aboutAction = new QAction(FromCp1250("&O aplikaci Lorvik..."_w1250), this);
+    m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
+    m_aboutAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_aboutAction);
     // Queued: from the context menu, the About box opens once the menu is gone.
-    connect(m_pAboutAction, &QAction::triggered, this, &CLorvikDlg::OnAbout, Qt::QueuedConnection);
+    connect(m_aboutAction, &QAction::triggered, this, &CLorvikDlg::OnAbout, Qt::QueuedConnection);
 }
 
 CLorvikDlg::~CLorvikDlg() {
-    if (m_bCursorShown) QApplication::restoreOverrideCursor();
+    if (m_cursorShown) QApplication::restoreOverrideCursor();
 }
 
-void CLorvikDlg::SetPresetFile(const QString& strFile) { m_strPresetFile = strFile; }
+void CLorvikDlg::SetPresetFile(const QString& file) { m_strPresetFile = file; }
 
 int CLorvikDlg::DoModal() { return exec(); }
 
 QString CLorvikDlg::RememberedFileKey() { return QStringLiteral("MRU/FileName"); }
 
-void CLorvikDlg::setVisible(bool bVisible) {
-    if (bVisible && !m_bInitialised) {
-        m_bInitialised = true;
+void CLorvikDlg::setVisible(bool visible) {
+    if (visible && !m_initialised) {
+        m_initialised = true;
         OnInitDialog();
     }
-    QDialog::setVisible(bVisible);
+    QDialog::setVisible(visible);
 }
 
 void CLorvikDlg::OnInitDialog() {
@@ -176,9 +176,9 @@ void CLorvikDlg::OnInitDialog() {
     m_font = RecapFont();
     m_editResult->setFont(m_font);
 
-    QString strFile = m_strPresetFile;
-    if (strFile.isEmpty()) strFile = QSettings().value(RememberedFileKey()).toString();
-    m_editFileName->setText(strFile);
+    QString file = m_strPresetFile;
+    if (file.isEmpty()) file = QSettings().value(RememberedFileKey()).toString();
+    m_editFileName->setText(file);
     OnFileNameChange();
 }
 
@@ -186,64 +186,64 @@ void CLorvikDlg::OnBrowse() {
     // A filter is its label followed by its patterns in parentheses; the
     // patterns are not shown. "*.*" would take only names with a point, and
     // "Vše (*.*)" is to show every file, a README as well, so its pattern is "*".
-    const QString strDataFiles = FromCp1250("Soubory SBU (????????.?1A)"_w1250) + QStringLiteral(" (????????.?1A)");
-    const QString strAllFiles = FromCp1250("Vše (*.*)"_w1250) + QStringLiteral(" (*)");
-    QString strSelected = strDataFiles;
-    const QString strFile =
-        QFileDialog::getOpenFileName(this, QString(), QString(), strDataFiles + QStringLiteral(";;") + strAllFiles,
-                                     &strSelected, QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
-    if (!strFile.isEmpty()) m_editFileName->setText(QFileInfo(strFile).absoluteFilePath());
+    const QString dataFiles = FromCp1250("Soubory SBU (????????.?1A)"_w1250) + QStringLiteral(" (????????.?1A)");
+    const QString allFiles = FromCp1250("Vše (*.*)"_w1250) + QStringLiteral(" (*)");
+    QString selected = dataFiles;
+    const QString file =
+        QFileDialog::getOpenFileName(this, QString(), QString(), dataFiles + QStringLiteral(";;") + allFiles, &selected,
+                                     QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
+    if (!file.isEmpty()) m_editFileName->setText(QFileInfo(file).absoluteFilePath());
 }
 
 void CLorvikDlg::OnFileNameChange() { m_btnCheck->setEnabled(!m_editFileName->text().isEmpty()); }
 
 void CLorvikDlg::OnCheck() {
-    if (m_bRunning) return;
+    if (m_running) return;
     BeginWaitCursor();
     // A button that loses the focus by being disabled would hand it on to
     // the next one in the tab order, "&Storno", which would then take the
     // default role: the next Enter would end the program and the protocol
     // with it. A disabled button leaves no button focused instead, so that
     // Enter keeps activating the default button "S&oubor...".
-    QWidget* pFocus = focusWidget();
-    if (pFocus == m_btnCheck || pFocus == m_btnPrint || pFocus == m_btnBrowse) pFocus->clearFocus();
+    QWidget* focus = focusWidget();
+    if (focus == m_btnCheck || focus == m_btnPrint || focus == m_btnBrowse) focus->clearFocus();
     m_btnCheck->setEnabled(false);
     m_btnPrint->setEnabled(false);
     m_btnBrowse->setEnabled(false);
 
-    std::optional<ErrorNumber> nFault;
+    std::optional<ErrorNumber> fault;
     {
-        CRunScope run(*this);
+        RunScope run(*this);
         try {
             RunCheck();
         } catch (...) {
-            nFault = ErrorNumberOfCurrentException();
+            fault = ErrorNumberOfCurrentException();
         }
     }
-    if (nFault) {
+    if (fault) {
         EndWaitCursor();
         SetResult(QString());
         m_btnPrint->setEnabled(false);
-        MessageBox(MsgKind::Notice, FaultMessage(*nFault), MsgIcon::None);
+        MessageBox(MsgKind::Notice, FaultMessage(*fault), MsgIcon::None);
     }
 
     m_btnCheck->setEnabled(true);
-    m_btnPrint->setEnabled(!m_strResultText.isEmpty());
+    m_btnPrint->setEnabled(!m_resultText.isEmpty());
     m_btnBrowse->setEnabled(true);
     EndWaitCursor();
 }
 
 void CLorvikDlg::RunCheck() {
-    const QByteArray path = EncodeFileName(m_editFileName->text());
-    const std::string strPath(path.constData(), static_cast<std::size_t>(path.size()));
+    const QByteArray encoded = EncodeFileName(m_editFileName->text());
+    const std::string path(encoded.constData(), static_cast<std::size_t>(encoded.size()));
     SetResultText("Kontroluji data, čekejte prosím..."_w1250);
     CDataChecker checker;
-    Run(checker, strPath, *this);
+    Run(checker, path, *this);
     SetResultText(checker.GetProtocol());
 }
 
 void CLorvikDlg::OnPrint() {
-    const QString text = m_strResultText;
+    const QString text = m_resultText;
     if (text.isEmpty()) return;
     try {
         QPrinter printer(QPrinter::HighResolution);
@@ -269,37 +269,37 @@ void CLorvikDlg::RememberFileName() {
     settings.sync();
 }
 
-void CLorvikDlg::closeEvent(QCloseEvent* pEvent) {
-    if (m_bRunning) {
+void CLorvikDlg::closeEvent(QCloseEvent* event) {
+    if (m_running) {
         // The check owns the dialog until it ends: the close box asks, as
         // "&Storno" does, whether to stop the check.
-        ++m_nCancelPresses;
-        pEvent->ignore();
+        ++m_cancelPresses;
+        event->ignore();
         return;
     }
     RememberFileName();
-    QDialog::closeEvent(pEvent);  // issues the cancel command: OnStorno
+    QDialog::closeEvent(event);  // issues the cancel command: OnStorno
 }
 
 void CLorvikDlg::reject() { OnStorno(); }
 
 void CLorvikDlg::OnStorno() {
-    if (m_bRunning) {
-        ++m_nCancelPresses;
+    if (m_running) {
+        ++m_cancelPresses;
         return;
     }
     RememberFileName();
     QDialog::reject();
 }
 
-void CLorvikDlg::contextMenuEvent(QContextMenuEvent* pEvent) {
+void CLorvikDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(m_pAboutAction);
-    menu.exec(pEvent->globalPos());
+    menu.addAction(m_aboutAction);
+    menu.exec(event->globalPos());
 }
 
 void CLorvikDlg::OnAbout() {
-    if (m_bRunning) return;  // a request that was still on its way when the check began
+    if (m_running) return;  // a request that was still on its way when the check began
     CAboutDlg about(this);
     about.exec();
 }
@@ -312,8 +312,8 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
     box.setText(ForDisplay(FromCp1250(text)));
     box.setIcon(ToQtIcon(EffectiveIcon(buttons, icon)));
 
-    auto add = [&box](QMessageBox::StandardButton button, const QString& strText) {
-        box.addButton(button)->setText(strText);
+    auto add = [&box](QMessageBox::StandardButton button, const QString& content) {
+        box.addButton(button)->setText(content);
     };
     switch (buttons) {
     case MsgButtons::Ok: add(QMessageBox::Ok, QStringLiteral("OK")); break;
@@ -335,9 +335,9 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
     box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().constFirst()));
 
     // A box shows the ordinary cursor; the run renews the busy cursor after it.
-    if (m_bCursorShown) {
+    if (m_cursorShown) {
         QApplication::restoreOverrideCursor();
-        m_bCursorShown = false;
+        m_cursorShown = false;
     }
     box.exec();
     // Boxes that the run shows without ending the busy cursor (a question,
@@ -358,7 +358,7 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
 void CLorvikDlg::SetResultText(std::string_view text) { SetResult(FromCp1250(text)); }
 
 void CLorvikDlg::SetResult(const QString& text) {
-    m_strResultText = text;
+    m_resultText = text;
     m_editResult->setPlainText(ForDisplay(text));
 }
 
@@ -368,48 +368,48 @@ int CLorvikDlg::PollCancelPresses() {
     // Delivering the pending events runs them through eventFilter, which
     // keeps them from the dialog and counts the left presses on "&Storno".
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    const int nPresses = m_nCancelPresses;
-    m_nCancelPresses = 0;
-    return nPresses;
+    const int presses = m_cancelPresses;
+    m_cancelPresses = 0;
+    return presses;
 }
 
-bool CLorvikDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (!m_bRunning || !pWatched->isWidgetType() || !IsUserInput(pEvent->type())) return false;
-    auto* pWidget = static_cast<QWidget*>(pWatched);
-    if (pWidget->window() != this) return false;  // the check's own message boxes
-    const QEvent::Type type = pEvent->type();
-    if (pWidget == m_btnStorno && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-        static_cast<QMouseEvent*>(pEvent)->button() == Qt::LeftButton) {
+bool CLorvikDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_running || !watched->isWidgetType() || !IsUserInput(event->type())) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this) return false;  // the check's own message boxes
+    const QEvent::Type type = event->type();
+    if (widget == m_btnStorno && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // The second press of a double click arrives as a press followed by
         // the double click; it is the double click, not a press of its own.
         if (type == QEvent::MouseButtonPress)
-            ++m_nCancelPresses;
-        else if (m_nCancelPresses > 0)
-            --m_nCancelPresses;
+            ++m_cancelPresses;
+        else if (m_cancelPresses > 0)
+            --m_cancelPresses;
     }
     // Esc and Alt+S are "&Storno" on the keyboard: like a press on it, they
     // ask whether to stop the check.
     if (type == QEvent::KeyPress) {
-        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
-        const bool bAltOnly = (pKey->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
-        if (!pKey->isAutoRepeat() && ((pKey->key() == Qt::Key_Escape && pKey->modifiers() == Qt::NoModifier) ||
-                                      (pKey->key() == Qt::Key_S && bAltOnly))) {
-            ++m_nCancelPresses;
+        const auto* keyPtr = static_cast<QKeyEvent*>(event);
+        const bool altOnly = (keyPtr->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+        if (!keyPtr->isAutoRepeat() && ((keyPtr->key() == Qt::Key_Escape && keyPtr->modifiers() == Qt::NoModifier) ||
+                                        (keyPtr->key() == Qt::Key_S && altOnly))) {
+            ++m_cancelPresses;
         }
     }
     // A key that the dialog claims is not taken as a shortcut either.
-    if (type == QEvent::ShortcutOverride) pEvent->accept();
+    if (type == QEvent::ShortcutOverride) event->accept();
     return true;
 }
 
-void CLorvikDlg::ShowWaitCursor(bool bShow) {
-    if (bShow) {
-        if (m_bCursorShown) return;
+void CLorvikDlg::ShowWaitCursor(bool show) {
+    if (show) {
+        if (m_cursorShown) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_bCursorShown = true;
-    } else if (m_bCursorShown) {
+        m_cursorShown = true;
+    } else if (m_cursorShown) {
         QApplication::restoreOverrideCursor();
-        m_bCursorShown = false;
+        m_cursorShown = false;
     }
 }
 

@@ -24,28 +24,28 @@ class Ui_MainDlgForm;
 
 namespace lorvik {
 
-class CLorvikDlg : public QDialog, public CUiServices {
+class CLorvikDlg : public QDialog, public UiServices {
     Q_OBJECT
 
 public:
-    explicit CLorvikDlg(QWidget* pParent = nullptr);
+    explicit CLorvikDlg(QWidget* parent = nullptr);
     ~CLorvikDlg() override;
     CLorvikDlg(const CLorvikDlg&) = delete;
     CLorvikDlg& operator=(const CLorvikDlg&) = delete;
 
     // The file name given on the command line; shown instead of the
     // remembered one when the dialog opens.
-    void SetPresetFile(const QString& strFile);
+    void SetPresetFile(const QString& file);
 
     // Shows the dialog modally and returns when it is closed.
     int DoModal();
 
     // The text of the result box as it was set, with CR LF line ends.
-    const QString& ResultText() const { return m_strResultText; }
+    const QString& ResultText() const { return m_resultText; }
 
     // The command that opens the About box ("&O aplikaci Lorvik...", F1),
     // offered in the dialog's context menu.
-    QAction* AboutAction() const { return m_pAboutAction; }
+    QAction* AboutAction() const { return m_aboutAction; }
 
     // The user-interface services of a check run.
     MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
@@ -66,18 +66,18 @@ public slots:
     void OnAbout();
 
 protected:
-    void setVisible(bool bVisible) override;
-    void closeEvent(QCloseEvent* pEvent) override;
+    void setVisible(bool visible) override;
+    void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    void contextMenuEvent(QContextMenuEvent* pEvent) override;
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
-    void ShowWaitCursor(bool bShow) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ShowWaitCursor(bool show) override;
 
     // Shows the print dialog for printer; true when the user confirmed.
     virtual bool ChoosePrinter(QPrinter& printer);
 
 private:
-    class CRunScope;
+    class RunScope;
 
     void OnInitDialog();
     void RunCheck();
@@ -86,22 +86,22 @@ private:
 
     QFont m_font;
     QIcon m_hIcon;
-    std::unique_ptr<Ui_MainDlgForm> m_pUi;
+    std::unique_ptr<Ui_MainDlgForm> m_ui;
     QPushButton* m_btnPrint = nullptr;
     QPushButton* m_btnCheck = nullptr;
     QLineEdit* m_editFileName = nullptr;
     QPlainTextEdit* m_editResult = nullptr;
     QPushButton* m_btnBrowse = nullptr;
     QPushButton* m_btnStorno = nullptr;
-    QAction* m_pAboutAction = nullptr;
+    QAction* m_aboutAction = nullptr;
     QString m_strPresetFile;
-    QString m_strResultText;
+    QString m_resultText;
 
-    bool m_bInitialised = false;
-    bool m_bRunning = false;      // a check is in progress
-    int m_nCancelPresses = 0;     // requests to cancel not yet polled: left presses on
-                                  // "&Storno", Esc, Alt+S, the close box
-    bool m_bCursorShown = false;  // the busy cursor is on the screen
+    bool m_initialised = false;
+    bool m_running = false;      // a check is in progress
+    int m_cancelPresses = 0;     // requests to cancel not yet polled: left presses on
+                                 // "&Storno", Esc, Alt+S, the close box
+    bool m_cursorShown = false;  // the busy cursor is on the screen
 };
 
 }  // namespace lorvik

@@ -11,12 +11,12 @@
 namespace lorvik {
 
 // Row height in device units: 110 % of the measured text height, truncated.
-int PrintLineHeight(int nMeasuredHeight);
+int PrintLineHeight(int measuredHeight);
 
 // Index of the last row of a page: printable height / h - 4, so that a page
 // holds printable height / h - 3 rows between a top margin of 2 h and the
 // bottom. Never below 0: a device too small for four rows gets one row a page.
-int PrintLastRow(int nPrintableHeight, int nLineHeight);
+int PrintLastRow(int printableHeight, int lineHeight);
 
 // The line splitter. The text is cut at CR characters; pos is where the next
 // line starts. Returns false, with an empty line, once the text is used up
@@ -25,8 +25,8 @@ int PrintLastRow(int nPrintableHeight, int nLineHeight);
 // last CR is a line of its own.
 bool NextPrintLine(const QString& text, qsizetype& pos, QString& line);
 
-// The rows of every page, LF characters removed; nLastRow is the index of
+// The rows of every page, LF characters removed; lastRow is the index of
 // the last row of a page (PrintLastRow). An empty text gives no page.
-std::vector<QStringList> PaginatePrintText(const QString& text, int nLastRow);
+std::vector<QStringList> PaginatePrintText(const QString& text, int lastRow);
 
 }  // namespace lorvik

@@ -33,15 +33,15 @@ bool PrintRecapitulation(const QString& text, QPrinter& printer) {
     if (!painter.begin(&printer)) return false;
     painter.setFont(font);
     // Rows are placed by their top edge; the painter draws from the baseline.
-    const int nAscent = metrics.ascent();
-    bool bFirst = true;
+    const int ascentNumber = metrics.ascent();
+    bool first = true;
     for (const QStringList& page : pages) {
-        if (!bFirst && !printer.newPage()) break;  // the document ends at that page
-        bFirst = false;
-        int nRow = 0;
+        if (!first && !printer.newPage()) break;  // the document ends at that page
+        first = false;
+        int row = 0;
         for (const QString& line : page) {
-            painter.drawText(QPoint(2 * h, (nRow + 2) * h + nAscent), line);
-            ++nRow;
+            painter.drawText(QPoint(2 * h, (row + 2) * h + ascentNumber), line);
+            ++row;
         }
     }
     painter.end();

@@ -17,8 +17,8 @@ QString ForDisplay(const QString& text) {
 }
 
 QString ProgramVersionText() {
-    const std::string strVersion = GetProgramVersion();
-    return QString::fromLatin1(strVersion.data(), static_cast<qsizetype>(strVersion.size()));
+    const std::string version = GetProgramVersion();
+    return QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size()));
 }
 
 }  // namespace lorvik

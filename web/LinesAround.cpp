@@ -14,41 +14,41 @@ namespace lorvik::web {
 namespace {
 
 // The volumes one after the other, each read through its own window.
-class CVolumesSource : public CDataSource {
+class VolumesSource : public DataSource {
 public:
-    explicit CVolumesSource(const std::vector<std::string>& volumes) {
-        for (const std::string& strPath : volumes) {
-            FileDescriptor file = FileDescriptor::Open(strPath, O_RDONLY | O_CLOEXEC);
-            const std::int64_t nSize = file.Size();
-            m_parts.push_back(std::make_unique<CFileSource>(std::move(file), nSize));
+    explicit VolumesSource(const std::vector<std::string>& volumes) {
+        for (const std::string& path : volumes) {
+            FileDescriptor file = FileDescriptor::Open(path, O_RDONLY | O_CLOEXEC);
+            const std::int64_t sizeValue = file.Size();
+            m_parts.push_back(std::make_unique<FileSource>(std::move(file), sizeValue));
         }
     }
 
     std::string_view NextChunk() override {
-        for (; m_nPart < m_parts.size(); ++m_nPart) {
-            const std::string_view chunk = m_parts[m_nPart]->NextChunk();
+        for (; m_part < m_parts.size(); ++m_part) {
+            const std::string_view chunk = m_parts[m_part]->NextChunk();
             if (!chunk.empty()) return chunk;
         }
         return {};
     }
 
 private:
-    std::vector<std::unique_ptr<CFileSource>> m_parts;
-    std::size_t m_nPart = 0;
+    std::vector<std::unique_ptr<FileSource>> m_parts;
+    std::size_t m_part = 0;
 };
 
 }  // namespace
 
-std::vector<NumberedLine> LinesOfVolumes(const std::vector<std::string>& volumes, std::int64_t nFrom, std::int64_t nTo,
-                                         std::size_t nLimit) {
+std::vector<NumberedLine> LinesOfVolumes(const std::vector<std::string>& volumes, std::int64_t from, std::int64_t to,
+                                         std::size_t limit) {
     LineReader reader;
-    reader.Attach(std::make_unique<CVolumesSource>(volumes));
+    reader.Attach(std::make_unique<VolumesSource>(volumes));
     std::vector<NumberedLine> lines;
     for (;;) {
-        reader.ReadLinePlain(nLimit);
+        reader.ReadLinePlain(limit);
         const std::string_view line = reader.Line();
-        if (line.empty() || reader.LineNumber() > nTo) break;
-        if (reader.LineNumber() >= nFrom) lines.push_back({reader.LineNumber(), std::string(line)});
+        if (line.empty() || reader.LineNumber() > to) break;
+        if (reader.LineNumber() >= from) lines.push_back({reader.LineNumber(), std::string(line)});
     }
     return lines;
 }

@@ -10,14 +10,14 @@
 namespace lorvik::web {
 
 struct NumberedLine {
-    std::int64_t nLine = 0;  // 1-based
-    std::string bytes;       // CP852, at most the limit's bytes, with the line end when it is within them
+    std::int64_t lineNumber = 0;  // 1-based
+    std::string bytes;            // CP852, at most the limit's bytes, with the line end when it is within them
 };
 
-// Lines nFrom to nTo of the volumes joined in order; fewer at the end of the
-// data. Each line at most nLimit bytes, the rest of a longer line skipped.
+// Lines from to to of the volumes joined in order; fewer at the end of the
+// data. Each line at most limit bytes, the rest of a longer line skipped.
 // Throws an InputFailure when a volume cannot be read.
-std::vector<NumberedLine> LinesOfVolumes(const std::vector<std::string>& volumes, std::int64_t nFrom, std::int64_t nTo,
-                                         std::size_t nLimit);
+std::vector<NumberedLine> LinesOfVolumes(const std::vector<std::string>& volumes, std::int64_t from, std::int64_t to,
+                                         std::size_t limit);
 
 }  // namespace lorvik::web

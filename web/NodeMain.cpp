@@ -24,15 +24,15 @@ constexpr const char* kUsage =
     "a new file; the exit status is the result. --today checks against another day.\n";
 
 std::optional<lorvik::LocalDate> ParseDate(const char* psz) {
-    int nYear = 0;
-    int nMonth = 0;
-    int nDay = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
     char cRest = 0;
-    if (std::strlen(psz) != 10 || std::sscanf(psz, "%4d-%2d-%2d%c", &nYear, &nMonth, &nDay, &cRest) != 3) {
+    if (std::strlen(psz) != 10 || std::sscanf(psz, "%4d-%2d-%2d%c", &year, &month, &day, &cRest) != 3) {
         return std::nullopt;
     }
-    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31) return std::nullopt;
-    return lorvik::LocalDate{nYear, nMonth, nDay};
+    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    return lorvik::LocalDate{year, month, day};
 }
 
 }  // namespace
@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
         return lorvik::kErrorInvalidParameter;
     }
 
-    const lorvik::CFixedDateClock fixedClock(today.value_or(lorvik::LocalDate{}));
-    const lorvik::CClock& clock =
-        today ? static_cast<const lorvik::CClock&>(fixedClock) : lorvik::CDataChecker::DefaultClock();
+    const lorvik::FixedDateClock fixedClock(today.value_or(lorvik::LocalDate{}));
+    const lorvik::Clock& clock =
+        today ? static_cast<const lorvik::Clock&>(fixedClock) : lorvik::CDataChecker::DefaultClock();
     // As lorvik in a batch job: nobody answers, notices go to standard error.
-    lorvik::CConsoleServices ui(stdin, stderr, false);
-    const int nResult = lorvik::RunUnattendedCheck(paths[0], paths[1], ui, clock);
-    if (nResult != 0) std::fprintf(stderr, "lorvik: result %d\n", nResult);
-    return lorvik::ExitStatusOf(nResult);
+    lorvik::ConsoleServices ui(stdin, stderr, false);
+    const int result = lorvik::RunUnattendedCheck(paths[0], paths[1], ui, clock);
+    if (result != 0) std::fprintf(stderr, "lorvik: result %d\n", result);
+    return lorvik::ExitStatusOf(result);
 }

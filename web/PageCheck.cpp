@@ -23,15 +23,15 @@ using Json = nlohmann::ordered_json;
 
 // Counts every fault and keeps the first of them with the page's view of
 // its line.
-class CPageFaults : public CFaultObserver {
+class PageFaults : public FaultObserver {
 public:
-    explicit CPageFaults(std::int64_t nMax) : m_nMax(nMax) {}
+    explicit PageFaults(std::int64_t most) : m_max(most) {}
 
     void OnFault(const Fault& fault) override {
-        if (m_nCount++ >= m_nMax) return;
+        if (m_count++ >= m_max) return;
         Json fields = Json::array();
         for (const LineField& field : FieldsOfLine(fault.lineBytes, fault.rule)) {
-            fields.push_back({{"name", field.name}, {"column", field.nColumn}, {"width", field.nWidth}});
+            fields.push_back({{"name", field.name}, {"column", field.column}, {"width", field.width}});
         }
         m_faults.push_back({{"line", fault.line},
                             {"column", fault.column},
@@ -42,13 +42,13 @@ public:
                             {"fields", std::move(fields)}});
     }
 
-    std::int64_t Count() const { return m_nCount; }
+    std::int64_t Count() const { return m_count; }
     // The faults kept; call once, at the end.
     Json Take() { return std::move(m_faults); }
 
 private:
-    std::int64_t m_nMax;
-    std::int64_t m_nCount = 0;
+    std::int64_t m_max;
+    std::int64_t m_count = 0;
     Json m_faults = Json::array();
 };
 
@@ -80,12 +80,12 @@ Json ValuesOf(const CDataChecker& checker) {
     }
     const RecapRowText& otherBanks = kRecapRowTexts[kHomeBankRowCount];
     return {{"fileName", Cp1250ToUtf8(checker.FileName())},
-            {"poolingAccount", header.strPoolingAccount},
-            {"fileSeqNo", header.strFileSeqNo},
+            {"poolingAccount", header.poolingAccount},
+            {"fileSeqNo", header.fileSeqNo},
             {"checksum", checker.Checksum()},
-            {"companyName", Cp1250ToUtf8(header.strCompanyName)},
-            {"creationDate", FormatDate(header.strCreationDate)},
-            {"period", FormatPeriod(header.strPeriod)},
+            {"companyName", Cp1250ToUtf8(header.companyName)},
+            {"creationDate", FormatDate(header.creationDate)},
+            {"period", FormatPeriod(header.period)},
             {"lastTransactionDate", FormatDate(checker.LastTransactionDate())},
             {"all", TotalsOf(Cp1250ToUtf8(kTotalLabel), checker.AllTotals())},
             {"homeBank", std::move(homeBank)},
@@ -96,29 +96,29 @@ Json ValuesOf(const CDataChecker& checker) {
 
 PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     PageCheckOutcome outcome;
-    CPageServices ui(request.strFirstVolume, request.bCheckAsItStands);
-    CPageFaults faults(request.nMaxFaults);
-    const CFixedDateClock clock(request.today);
+    PageServices ui(request.firstVolume, request.checkAsItStands);
+    PageFaults faults(request.maxFaults);
+    const FixedDateClock clock(request.today);
     Json json = Json::object();
-    ErrorNumber nResult = kErrorSuccess;
+    ErrorNumber result = kErrorSuccess;
     try {
         CDataChecker checker(clock);
         checker.SetFaultObserver(&faults);
-        nResult = Run(checker, request.strFirstVolume, ui);
+        result = Run(checker, request.firstVolume, ui);
         // The output of lorvik INPUT OUTPUT: the protocol, or the failure text.
-        outcome.protocol = (nResult == 0) ? checker.GetProtocol() : UnattendedFailureText(nResult);
-        if (nResult == 0 && faults.Count() == 0) {
+        outcome.protocol = (result == 0) ? checker.GetProtocol() : UnattendedFailureText(result);
+        if (result == 0 && faults.Count() == 0) {
             json["values"] = ValuesOf(checker);
         }
-        if (nResult != 0) json["failure"] = Cp1250ToUtf8(checker.ResultMessage());
+        if (result != 0) json["failure"] = Cp1250ToUtf8(checker.ResultMessage());
     } catch (...) {
         // As lorvik INPUT OUTPUT: a failure of the check itself is its
         // number, told with its Czech text.
-        nResult = ErrorNumberOfCurrentException();
-        outcome.protocol = UnattendedFailureText(nResult);
+        result = ErrorNumberOfCurrentException();
+        outcome.protocol = UnattendedFailureText(result);
         json["failure"] = Cp1250ToUtf8(outcome.protocol);
     }
-    json["result"] = nResult;
+    json["result"] = result;
     json["faultCount"] = faults.Count();
     json["faults"] = faults.Take();
     Json notices = Json::array();

@@ -14,10 +14,10 @@
 namespace lorvik::web {
 
 struct PageCheckRequest {
-    std::string strFirstVolume;  // path in the worker's file system, UTF-8
+    std::string firstVolume;  // path in the worker's file system, UTF-8
     LocalDate today;
-    bool bCheckAsItStands = false;   // a missing next volume: check the data as it stands
-    std::int64_t nMaxFaults = 1000;  // faults kept in detail
+    bool checkAsItStands = false;   // a missing next volume: check the data as it stands
+    std::int64_t maxFaults = 1000;  // faults kept in detail
 };
 
 struct PageCheckOutcome {

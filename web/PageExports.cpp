@@ -27,13 +27,13 @@ extern "C" {
 // Checks the data file at pszFirstVolume (UTF-8) against the given day.
 // Returns 0; the outcome (lorvik_outcome_json, lorvik_protocol_data) holds
 // the result lorvik INPUT OUTPUT would end with, and the rest.
-EMSCRIPTEN_KEEPALIVE int lorvik_check(const char* pszFirstVolume, int nYear, int nMonth, int nDay, int bCheckAsItStands,
-                                      int nMaxFaults) {
+EMSCRIPTEN_KEEPALIVE int lorvik_check(const char* pszFirstVolume, int year, int month, int day, int checkAsItStands,
+                                      int maxFaults) {
     lorvik::web::PageCheckRequest request;
-    request.strFirstVolume = pszFirstVolume;
-    request.today = {nYear, nMonth, nDay};
-    request.bCheckAsItStands = bCheckAsItStands != 0;
-    request.nMaxFaults = nMaxFaults;
+    request.firstVolume = pszFirstVolume;
+    request.today = {year, month, day};
+    request.checkAsItStands = checkAsItStands != 0;
+    request.maxFaults = maxFaults;
     g_outcome = lorvik::web::RunPageCheck(request);
     return 0;
 }
@@ -42,15 +42,15 @@ EMSCRIPTEN_KEEPALIVE const char* lorvik_outcome_json() { return g_outcome.json.c
 EMSCRIPTEN_KEEPALIVE const char* lorvik_protocol_data() { return g_outcome.protocol.data(); }
 EMSCRIPTEN_KEEPALIVE int lorvik_protocol_size() { return static_cast<int>(g_outcome.protocol.size()); }
 
-// Lines nFrom to nTo of the data of the last check, as JSON:
+// Lines from to to of the data of the last check, as JSON:
 // [{"line":n,"chars":["U","Z",...]},...]; [] when they cannot be read.
-EMSCRIPTEN_KEEPALIVE const char* lorvik_lines_json(double nFrom, double nTo) {
+EMSCRIPTEN_KEEPALIVE const char* lorvik_lines_json(double from, double to) {
     constexpr std::size_t kShownBytes = 256;
     nlohmann::json json = nlohmann::json::array();
     try {
-        for (const auto& line : lorvik::web::LinesOfVolumes(g_outcome.volumes, static_cast<std::int64_t>(nFrom),
-                                                            static_cast<std::int64_t>(nTo), kShownBytes)) {
-            json.push_back({{"line", line.nLine}, {"chars", lorvik::web::CharactersOfLine(line.bytes)}});
+        for (const auto& line : lorvik::web::LinesOfVolumes(g_outcome.volumes, static_cast<std::int64_t>(from),
+                                                            static_cast<std::int64_t>(to), kShownBytes)) {
+            json.push_back({{"line", line.lineNumber}, {"chars", lorvik::web::CharactersOfLine(line.bytes)}});
         }
     } catch (const lorvik::InputFailure&) {
         // The files are gone (the user closed them meanwhile): no lines.

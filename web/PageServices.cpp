@@ -10,17 +10,17 @@ namespace lorvik::web {
 
 namespace {
 
-bool FileExists(const std::string& strPath) {
+bool FileExists(const std::string& path) {
     struct stat st {};
-    return ::stat(strPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
 
-CPageServices::CPageServices(std::string strFirstVolume, bool bCheckAsItStands)
-    : m_joined{std::move(strFirstVolume)}, m_bCheckAsItStands(bCheckAsItStands) {}
+PageServices::PageServices(std::string firstVolume, bool checkAsItStands)
+    : m_joined{std::move(firstVolume)}, m_checkAsItStands(checkAsItStands) {}
 
-MsgAnswer CPageServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
+MsgAnswer PageServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
     if (kind == MsgKind::Continuation) return AnswerContinuation(text);
     m_notices.push_back({EffectiveIcon(ButtonsOf(kind), icon), std::string(text)});
     // The page has no medium to wait for, and no dialog whose cancel presses
@@ -30,18 +30,18 @@ MsgAnswer CPageServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon
 
 // The joining names the next volume after the last one joined; the question
 // is answered by whether the user gave it.
-MsgAnswer CPageServices::AnswerContinuation(std::string_view text) {
-    const std::string strNext = NextVolumePath(m_joined.back());
-    if (FileExists(strNext)) {
-        m_joined.push_back(strNext);
+MsgAnswer PageServices::AnswerContinuation(std::string_view text) {
+    const std::string next = NextVolumePath(m_joined.back());
+    if (FileExists(next)) {
+        m_joined.push_back(next);
         return MsgAnswer::Yes;
     }
-    if (m_bCheckAsItStands) {
+    if (m_checkAsItStands) {
         m_notices.push_back({MsgIcon::Question, std::string(text)});
         return MsgAnswer::No;
     }
-    m_strOpenQuestion = text;
-    m_strMissingVolume = strNext;
+    m_openQuestion = text;
+    m_missingVolume = next;
     return MsgAnswer::Cancel;
 }
 

@@ -23,12 +23,12 @@ struct PageNotice {
     std::string text;
 };
 
-class CPageServices : public CNoDialogServices {
+class PageServices : public NoDialogServices {
 public:
-    // strFirstVolume is the path of the first volume in the worker's file
-    // system; bCheckAsItStands answers the continuation question with No
+    // firstVolume is the path of the first volume in the worker's file
+    // system; checkAsItStands answers the continuation question with No
     // when the next volume is missing.
-    CPageServices(std::string strFirstVolume, bool bCheckAsItStands);
+    PageServices(std::string firstVolume, bool checkAsItStands);
 
     MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
     // The user answers, though not while the engine runs: see above.
@@ -39,17 +39,17 @@ public:
     const std::vector<std::string>& JoinedVolumes() const { return m_joined; }
     // Set when the run stopped at the continuation question because the
     // next volume was not given: the question's text and the volume's path.
-    const std::string& OpenQuestion() const { return m_strOpenQuestion; }
-    const std::string& MissingVolume() const { return m_strMissingVolume; }
+    const std::string& OpenQuestion() const { return m_openQuestion; }
+    const std::string& MissingVolume() const { return m_missingVolume; }
 
 private:
     MsgAnswer AnswerContinuation(std::string_view text);
 
     std::vector<std::string> m_joined;
-    bool m_bCheckAsItStands;
+    bool m_checkAsItStands;
     std::vector<PageNotice> m_notices;
-    std::string m_strOpenQuestion;
-    std::string m_strMissingVolume;
+    std::string m_openQuestion;
+    std::string m_missingVolume;
 };
 
 }  // namespace lorvik::web

@@ -15,7 +15,7 @@ constexpr std::string_view kTag = "Značka";
 constexpr int kTagWidth = 3;
 constexpr int kToLineEnd = 1 << 20;  // a field that runs to the end of the line
 
-LineField Of(std::string_view name, Field field) { return {name, field.nColumn, field.nWidth}; }
+LineField Of(std::string_view name, Field field) { return {name, field.column, field.width}; }
 
 std::vector<LineField> HeaderFields() {
     using namespace header;
@@ -91,16 +91,16 @@ int ContentLength(std::string_view line) {
 std::vector<LineField> FieldsOfLine(std::string_view line, Rule rule) {
     std::string_view kind = InfoOf(rule).record;
     if (kind.empty()) kind = KindOfTag(line);
-    const int nLength = ContentLength(line);
+    const int lengthInBytes = ContentLength(line);
     std::vector<LineField> fields;
-    int nEnd = 0;
+    int endIndex = 0;
     for (LineField field : FieldsOfKind(kind, line)) {
-        if (field.nColumn >= nLength) break;
-        field.nWidth = std::min(field.nWidth, nLength - field.nColumn);
-        nEnd = field.nColumn + field.nWidth;
+        if (field.column >= lengthInBytes) break;
+        field.width = std::min(field.width, lengthInBytes - field.column);
+        endIndex = field.column + field.width;
         fields.push_back(field);
     }
-    if (nEnd < nLength) fields.push_back({"Nadbytečné znaky", nEnd, nLength - nEnd});
+    if (endIndex < lengthInBytes) fields.push_back({"Nadbytečné znaky", endIndex, lengthInBytes - endIndex});
     return fields;
 }
 
@@ -111,10 +111,10 @@ std::vector<std::string> CharactersOfLine(std::string_view line) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F) {
             // The Control Pictures block: U+2400 + byte, U+2421 for DEL.
-            const unsigned nPicture = b == 0x7F ? 0x2421 : 0x2400 + b;
-            chars.push_back({static_cast<char>(0xE0 | (nPicture >> 12)),
-                             static_cast<char>(0x80 | ((nPicture >> 6) & 0x3F)),
-                             static_cast<char>(0x80 | (nPicture & 0x3F))});
+            const unsigned picture = b == 0x7F ? 0x2421 : 0x2400 + b;
+            chars.push_back({static_cast<char>(0xE0 | (picture >> 12)),
+                             static_cast<char>(0x80 | ((picture >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (picture & 0x3F))});
         } else {
             chars.push_back(Cp1250ToUtf8(std::string(1, static_cast<char>(kCp852ToCp1250[b]))));
         }

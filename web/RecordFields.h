@@ -14,8 +14,8 @@ namespace lorvik::web {
 
 struct LineField {
     std::string_view name;  // UTF-8
-    int nColumn = 0;        // 0-based
-    int nWidth = 0;         // bytes; the last field of a line of free length runs to the line's end
+    int column = 0;         // 0-based
+    int width = 0;          // bytes; the last field of a line of free length runs to the line's end
 };
 
 // The fields of line, a line of the kind the rule judges; a fault of the

@@ -54,9 +54,8 @@ inline int SymbolOfTag(PaddedView line) {
     std::uint32_t word = 0;
     std::memcpy(&word, p, sizeof word);
     word = n >= 3 ? word & 0xFFFFFFu : 0u;
-    const int nSymbol = detail::kSymbolOfKey[detail::TagKey(word)];
-    return nSymbol |
-           static_cast<int>(word != detail::kSymbolTagWords[static_cast<std::size_t>(nSymbol)]) * kSymbolCount;
+    const int symbol = detail::kSymbolOfKey[detail::TagKey(word)];
+    return symbol | static_cast<int>(word != detail::kSymbolTagWords[static_cast<std::size_t>(symbol)]) * kSymbolCount;
 }
 
 // A symbol line its tag picked is sound with 1 to 10 digits after the tag

@@ -31,14 +31,14 @@ struct EightRecordLines {
     alignas(32) std::uint64_t symbolTags[3][8];
     alignas(32) std::uint64_t textTag[8];  // all ones where the first line has the tag "TE:"
 
-    void Set(int i, const scan::LineBytes& bytes, bool bTextTag) {
+    void Set(int i, const scan::LineBytes& bytes, bool isTextTag) {
         const auto n = static_cast<std::size_t>(i);
         cr[n] = bytes.cr;
         lf[n] = bytes.lf;
         nonDigit[n] = bytes.nonDigit;
         nonText[n] = bytes.nonText;
         for (std::size_t t = 0; t < 3; ++t) symbolTags[t][n] = bytes.symbolTags[t];
-        textTag[n] = bTextTag ? ~0ull : 0ull;
+        textTag[n] = isTextTag ? ~0ull : 0ull;
     }
 };
 
@@ -85,10 +85,10 @@ inline __m256i SymbolClass(const __m256i (&tags)[3], __m256i start) {
 
 }  // namespace ops64
 
-// Four records' lines, from record nFirst on.
-inline void JudgeFourRecordLines(const EightRecordLines& in, int nFirst, EightLinesJudged& out) {
+// Four records' lines, from record first on.
+inline void JudgeFourRecordLines(const EightRecordLines& in, int first, EightLinesJudged& out) {
     using namespace ops64;
-    const auto n = static_cast<std::size_t>(nFirst);
+    const auto n = static_cast<std::size_t>(first);
     const __m256i cr = Load(in.cr + n);
     const __m256i lf = Load(in.lf + n);
     const __m256i nonDigit = Load(in.nonDigit + n);

@@ -28,29 +28,29 @@
 // it (kWholeLineSpan) at next. On the AVX2 level, for the records whose
 // lines do not fit the 64 classified bytes it judges them from
 // (rules/fast/SoundLinesLanes.h).
-inline const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& nLines) {
+inline const char* SoundLinesAt(const char* next, const char* end, std::uint32_t& lines) {
     const char* cr = LineEnd(next, static_cast<std::size_t>(kTextLineLimit));
     if (cr == nullptr || !IsSoundTextLineBy(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1)),
                                             kernels::NonPlainTextBits(next, 2)))
         return nullptr;
     next = After(cr);
-    nLines = 2;
-    for (int nNext = 0;;) {
+    lines = 2;
+    for (int nextIndex = 0;;) {
         // What follows must be seen whole to tell whether it is a symbol line.
         if (end - next < kWholeLineSpan) return nullptr;
         // A symbol tag has no CR, so the line is longer than the tag and the
         // tag alone tells a symbol line; any other line ends the record.
-        const int nSymbol = SymbolOfTag(PaddedView::Assume(next, kRecordLimit));
-        if (nSymbol < nNext || nSymbol >= kSymbolCount) return next;
+        const int symbol = SymbolOfTag(PaddedView::Assume(next, kRecordLimit));
+        if (symbol < nextIndex || symbol >= kSymbolCount) return next;
         // A sound symbol line ends within 14 bytes; the line read with its
         // limit is that long.
         cr = LineEnd(next, static_cast<std::size_t>(kSymbolLineLimit));
         if (cr == nullptr || !IsSoundSymbolLineBy(PaddedView::Assume(next, static_cast<std::size_t>(cr - next + 1)),
                                                   kernels::NonDigitBits(next, 1)))
             return nullptr;
-        nNext = nSymbol + 1;
+        nextIndex = symbol + 1;
         next = After(cr);
-        ++nLines;
+        ++lines;
     }
 }
 
@@ -62,8 +62,8 @@ inline const char* SoundLinesAt(const char* next, const char* end, std::uint32_t
 #if LORVIK_TRANSACTIONS_IN_LANES
 
 // Out of the loop: few records' lines need it.
-[[gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end, std::uint32_t& nLines) {
-    return SoundLinesAt(next, end, nLines);
+[[gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end, std::uint32_t& lines) {
+    return SoundLinesAt(next, end, lines);
 }
 
 // Records taken eight at a time, their transaction records judged side by
@@ -72,33 +72,33 @@ inline const char* SoundLinesAt(const char* next, const char* end, std::uint32_t
 // record does not wait for the judgement of this one's lines; a record
 // counts only where the lines of the one before end. The stretch ends at
 // the first record whose lines or fields are not sound.
-std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
-                         std::uint32_t nMaxRecords, SoundStretch& stretch) {
+std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t at, const SoundRecordContext& header,
+                         std::uint32_t maxRecords, SoundStretch& stretch) {
     constexpr std::uint32_t kLanes = 8;
     const char* const end = p + n;
-    const char* line = p + nAt;
-    OpenStretch open(stretch, nAt);
+    const char* line = p + at;
+    OpenStretch open(stretch, at);
     const lanes::LaneRules laneRules{SoundRecordRules(header)};
-    while (open.Records() < nMaxRecords) {
+    while (open.Records() < maxRecords) {
         // Where up to eight records begin, and their lines classified.
-        const std::uint32_t nRoom = std::min(kLanes, nMaxRecords - open.Records());
+        const std::uint32_t room = std::min(kLanes, maxRecords - open.Records());
         const char* starts[kLanes];
         const char* texts[kLanes];
         lanes::EightRecordLines recordLines;
-        std::uint32_t nPlaced = 0;
-        for (const char* start = line; nPlaced < nRoom && start != nullptr && end - start >= kWholeLineSpan;) {
+        std::uint32_t placed = 0;
+        for (const char* start = line; placed < room && start != nullptr && end - start >= kWholeLineSpan;) {
             const char* const text = TextLineOf(start);
             if (end - text < kWholeLineSpan) break;
             const scan::LineBytes bytes = kernels::ClassifyLines(text);
-            recordLines.Set(static_cast<int>(nPlaced), bytes, SameBytes<3>(text, "TE:"));
-            starts[nPlaced] = start;
-            texts[nPlaced] = text;
-            ++nPlaced;
+            recordLines.Set(static_cast<int>(placed), bytes, SameBytes<3>(text, "TE:"));
+            starts[placed] = start;
+            texts[placed] = text;
+            ++placed;
             // A "BZ:" right after a CR or LF; not at the text line's place.
             const std::uint64_t tags = bytes.recordTags & ((bytes.cr | bytes.lf) << 1) & ~1ull;
             start = tags != 0 ? text + __builtin_ctzll(tags) : nullptr;
         }
-        if (nPlaced == 0) break;
+        if (placed == 0) break;
         lanes::EightLinesJudged linesJudged;
         lanes::avx2::JudgeEightRecordLines(recordLines, linesJudged);
 
@@ -107,36 +107,36 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
         // transaction records are judged next, the usual form among the rest.
         alignas(32) std::int32_t at[kLanes] = {};
         std::uint32_t lines[kLanes];
-        std::uint32_t nFound = 0;
+        std::uint32_t found = 0;
         const char* next = line;
-        for (; nFound < nPlaced && starts[nFound] == next; ++nFound) {
-            const int i = static_cast<int>(nFound);
-            const int nEnd = linesJudged.EndColumn(i);
+        for (; found < placed && starts[found] == next; ++found) {
+            const int i = static_cast<int>(found);
+            const int endIndex = linesJudged.EndColumn(i);
             const char* after = nullptr;
-            if (nEnd == lanes::EightLinesJudged::kNotHere) {
-                after = SoundLinesAtOutOfLine(texts[nFound], end, lines[nFound]);
-            } else if (linesJudged.fault[nFound] == 0 && end - (texts[nFound] + nEnd) >= kWholeLineSpan) {
-                after = texts[nFound] + nEnd;
-                lines[nFound] = 2 + static_cast<std::uint32_t>(linesJudged.symbols[nFound]);
+            if (endIndex == lanes::EightLinesJudged::kNotHere) {
+                after = SoundLinesAtOutOfLine(texts[found], end, lines[found]);
+            } else if (linesJudged.fault[found] == 0 && end - (texts[found] + endIndex) >= kWholeLineSpan) {
+                after = texts[found] + endIndex;
+                lines[found] = 2 + static_cast<std::uint32_t>(linesJudged.symbols[found]);
             }
             if (after == nullptr) break;
-            at[nFound] = static_cast<std::int32_t>(next - line);
+            at[found] = static_cast<std::int32_t>(next - line);
             next = after;
         }
-        if (nFound == 0) break;
+        if (found == 0) break;
 
         lanes::EightJudged judged;
         lanes::avx2::JudgeEightTransactions(line, at, laneRules, judged);
         // Lanes not filled judged the first record again and count for nothing.
-        const std::uint32_t nSound = std::min(nFound, static_cast<std::uint32_t>(__builtin_ctz(~judged.nSound)));
-        for (std::uint32_t i = 0; i < nSound; ++i) {
+        const std::uint32_t soundCount = std::min(found, static_cast<std::uint32_t>(__builtin_ctz(~judged.soundCount)));
+        for (std::uint32_t i = 0; i < soundCount; ++i) {
             const char* const record = line + at[i];
             open.Take({record[record::kType] == '1' ? 11 : 32, judged.Amount(static_cast<int>(i)),
                        static_cast<RecapRow>(judged.row[i])},
                       static_cast<std::size_t>(record - p), lines[i]);
         }
-        if (nSound < nFound) {
-            line += at[nSound];
+        if (soundCount < found) {
+            line += at[soundCount];
             break;
         }
         // On from where the last record's lines end: the next record, or a
@@ -161,27 +161,27 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const So
 // begins, with its number of lines, or nullptr.
 [[gnu::always_inline]] inline const char* SoundRecordAt(const char* line, const char* end,
                                                         const SoundRecordRules& rules, SoundRecord& sound,
-                                                        std::uint32_t& nLines) {
+                                                        std::uint32_t& lines) {
     if (!HasUsualFormAt(line) || !JudgeSoundTransactionBy(line, rules, sums::ClientAccountSums(line + record::kPrefix),
                                                           sums::SpecificSymbolSum(line), sound))
         return nullptr;
     const char* const next = TextLineOf(line);
     if (end - next < kWholeLineSpan) return nullptr;
-    return SoundLinesAt(next, end, nLines);
+    return SoundLinesAt(next, end, lines);
 }
 
-std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
-                         std::uint32_t nMaxRecords, SoundStretch& stretch) {
+std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t at, const SoundRecordContext& header,
+                         std::uint32_t maxRecords, SoundStretch& stretch) {
     const char* const end = p + n;
-    const char* line = p + nAt;
-    OpenStretch open(stretch, nAt);
+    const char* line = p + at;
+    OpenStretch open(stretch, at);
     const SoundRecordRules rules(header);
     SoundRecord sound;
-    std::uint32_t nLines = 0;
-    while (open.Records() < nMaxRecords && end - line >= kWholeLineSpan) {
-        const char* const next = SoundRecordAt(line, end, rules, sound, nLines);
+    std::uint32_t lines = 0;
+    while (open.Records() < maxRecords && end - line >= kWholeLineSpan) {
+        const char* const next = SoundRecordAt(line, end, rules, sound, lines);
         if (next == nullptr) break;
-        open.Take(sound, static_cast<std::size_t>(line - p), nLines);
+        open.Take(sound, static_cast<std::size_t>(line - p), lines);
         line = next;
     }
     return open.End(static_cast<std::size_t>(line - p));

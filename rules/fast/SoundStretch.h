@@ -14,22 +14,22 @@ namespace lorvik {
 
 // What the header leaves for the one-pass judgement of transaction records.
 struct SoundRecordContext {
-    int nPaymentTurnoverCode = -1;  // -1: absent
-    int nCollectionTurnoverCode = -1;
-    bool bPeriod = false;  // the period RRMM, when the header has a valid one
+    int paymentTurnoverCode = -1;  // -1: absent
+    int collectionTurnoverCode = -1;
+    bool hasPeriod = false;  // the period RRMM, when the header has a valid one
     char period[4] = {};
-    bool bSymbolExemption = false;
+    bool symbolExemption = false;
 
     // From the header's values as the checker keeps them: the turnover codes
     // (-1 absent), the period (none unless its four digits were valid) and
     // the symbol exemption.
-    static SoundRecordContext Of(int nPaymentCode, int nCollectionCode, std::string_view strPeriod, bool bExemption) {
+    static SoundRecordContext Of(int paymentCode, int collectionCode, std::string_view period, bool exemption) {
         SoundRecordContext context;
-        context.nPaymentTurnoverCode = nPaymentCode;
-        context.nCollectionTurnoverCode = nCollectionCode;
-        context.bPeriod = strPeriod.size() == 4;
-        if (context.bPeriod) std::memcpy(context.period, strPeriod.data(), 4);
-        context.bSymbolExemption = bExemption;
+        context.paymentTurnoverCode = paymentCode;
+        context.collectionTurnoverCode = collectionCode;
+        context.hasPeriod = period.size() == 4;
+        if (context.hasPeriod) std::memcpy(context.period, period.data(), 4);
+        context.symbolExemption = exemption;
         return context;
     }
 };
@@ -41,11 +41,11 @@ struct SoundStretch {
     // Places in the bytes judged: the stretch's first transaction record, the
     // line after its last record, and its last transaction record (whose
     // date is the last transaction date from then on).
-    std::uint32_t nAt = 0;
-    std::uint32_t nEnd = 0;
-    std::uint32_t nLastAt = 0;
-    std::uint32_t nLines = 0;
-    std::uint32_t nRecords = 0;
+    std::uint32_t at = 0;
+    std::uint32_t endIndex = 0;
+    std::uint32_t lastAt = 0;
+    std::uint32_t lines = 0;
+    std::uint32_t records = 0;
     RecapTotals all;
     std::array<RecapTotals, kRecapRowCount> rows{};
 };

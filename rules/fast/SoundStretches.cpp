@@ -37,35 +37,35 @@ public:
     static constexpr std::uint32_t kMostRecords = 8192;
     static_assert(kMostRecords * 999'999'999'999'999.0 < 9.2e18);
 
-    OpenStretch(SoundStretch& stretch, std::size_t nAt) : m_stretch(stretch) {
+    OpenStretch(SoundStretch& stretch, std::size_t at) : m_stretch(stretch) {
         stretch = {};
-        stretch.nAt = static_cast<std::uint32_t>(nAt);
+        stretch.at = static_cast<std::uint32_t>(at);
     }
 
-    // The sound record at nAt, with its number of lines.
-    void Take(const SoundRecord& sound, std::size_t nAt, std::uint32_t nLines) {
-        m_nLastAt = static_cast<std::uint32_t>(nAt);
-        m_nLines += nLines;
-        ++m_nRecords;
-        const std::size_t nRow = static_cast<std::size_t>(sound.row) * 2 + (sound.nType == 11);
-        m_sums[nRow] += sound.llAmount;
-        ++m_counts[nRow];
-        if (++m_nUnfolded == kMostRecords) Fold();
+    // The sound record at at, with its number of lines.
+    void Take(const SoundRecord& sound, std::size_t at, std::uint32_t lines) {
+        m_lastAt = static_cast<std::uint32_t>(at);
+        m_lines += lines;
+        ++m_records;
+        const std::size_t rowNumber = static_cast<std::size_t>(sound.row) * 2 + (sound.type == 11);
+        m_sums[rowNumber] += sound.amount;
+        ++m_counts[rowNumber];
+        if (++m_unfolded == kMostRecords) Fold();
     }
 
-    std::uint32_t Records() const { return m_nRecords; }
+    std::uint32_t Records() const { return m_records; }
 
-    // Where the line after the stretch begins, nEnd; returns it.
-    std::size_t End(std::size_t nEnd) {
-        m_stretch.nLastAt = m_nLastAt;
-        m_stretch.nLines = m_nLines;
-        m_stretch.nRecords = m_nRecords;
+    // Where the line after the stretch begins, endIndex; returns it.
+    std::size_t End(std::size_t endIndex) {
+        m_stretch.lastAt = m_lastAt;
+        m_stretch.lines = m_lines;
+        m_stretch.records = m_records;
         Fold();
         // The amounts are never negative, so the saturating sum of the rows
         // is the saturating sum of the records.
         for (const RecapTotals& row : m_stretch.rows) m_stretch.all += row;
-        m_stretch.nEnd = static_cast<std::uint32_t>(nEnd);
-        return nEnd;
+        m_stretch.endIndex = static_cast<std::uint32_t>(endIndex);
+        return endIndex;
     }
 
 private:
@@ -79,18 +79,18 @@ private:
         }
         m_sums = {};
         m_counts = {};
-        m_nUnfolded = 0;
+        m_unfolded = 0;
     }
 
     // Kept here while records are taken, where the compiler can hold them
     // in registers, and written to the stretch at its end.
     SoundStretch& m_stretch;
-    std::uint32_t m_nLastAt = 0;
-    std::uint32_t m_nLines = 0;
-    std::uint32_t m_nRecords = 0;
+    std::uint32_t m_lastAt = 0;
+    std::uint32_t m_lines = 0;
+    std::uint32_t m_records = 0;
     std::array<std::int64_t, 2 * kRecapRowCount> m_sums{};
     std::array<std::int64_t, 2 * kRecapRowCount> m_counts{};
-    std::uint32_t m_nUnfolded = 0;
+    std::uint32_t m_unfolded = 0;
 };
 
 // The loop of each kernel level. Judging records side by side pays with
@@ -144,19 +144,19 @@ LORVIK_AVX512_END
 
 }  // namespace
 
-std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
-                                std::uint32_t nMaxRecords, SoundStretch& stretch) {
+std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t at, const SoundRecordContext& header,
+                                std::uint32_t maxRecords, SoundStretch& stretch) {
     switch (KernelLevelInUse()) {
 #if LORVIK_AVX512
-    case KernelLevel::Avx512: return avx512::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
+    case KernelLevel::Avx512: return avx512::JudgeStretch(p, n, at, header, maxRecords, stretch);
 #endif
 #if LORVIK_AVX2
-    case KernelLevel::Avx2: return avx2::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
+    case KernelLevel::Avx2: return avx2::JudgeStretch(p, n, at, header, maxRecords, stretch);
 #endif
 #if LORVIK_SSE2
-    case KernelLevel::Sse2: return sse2::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
+    case KernelLevel::Sse2: return sse2::JudgeStretch(p, n, at, header, maxRecords, stretch);
 #endif
-    default: return scalar::JudgeStretch(p, n, nAt, header, nMaxRecords, stretch);
+    default: return scalar::JudgeStretch(p, n, at, header, maxRecords, stretch);
     }
 }
 
@@ -167,11 +167,11 @@ void FindSoundStretches(const char* p, std::size_t n, const SoundRecordContext& 
     const char* cr = static_cast<const char*>(std::memchr(p, '\r', n));
     while (cr != nullptr && end - cr >= kWholeLineSpan) {
         SoundStretch stretch;
-        const std::size_t nEnd = JudgeSoundStretchAt(p, n, static_cast<std::size_t>(After(cr) - p), header,
-                                                     std::numeric_limits<std::uint32_t>::max(), stretch);
-        if (stretch.nRecords > 0) stretches.push_back(stretch);
+        const std::size_t endIndex = JudgeSoundStretchAt(p, n, static_cast<std::size_t>(After(cr) - p), header,
+                                                         std::numeric_limits<std::uint32_t>::max(), stretch);
+        if (stretch.records > 0) stretches.push_back(stretch);
         // On from the next line start after the one that ended the stretch.
-        cr = static_cast<const char*>(std::memchr(p + nEnd, '\r', n - nEnd));
+        cr = static_cast<const char*>(std::memchr(p + endIndex, '\r', n - endIndex));
     }
 }
 

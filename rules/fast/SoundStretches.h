@@ -14,11 +14,11 @@
 
 namespace lorvik {
 
-// The stretch that begins at the line start nAt of the n bytes at p (at most
-// 4 GiB), of at most nMaxRecords records; none when the record there is not
-// sound. Returns where the line after the stretch begins (nAt for none).
-std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t nAt, const SoundRecordContext& header,
-                                std::uint32_t nMaxRecords, SoundStretch& stretch);
+// The stretch that begins at the line start at of the n bytes at p (at most
+// 4 GiB), of at most maxRecords records; none when the record there is not
+// sound. Returns where the line after the stretch begins (at for none).
+std::size_t JudgeSoundStretchAt(const char* p, std::size_t n, std::size_t at, const SoundRecordContext& header,
+                                std::uint32_t maxRecords, SoundStretch& stretch);
 
 // The stretches among the n bytes at p (at most 4 GiB), in order, appended to
 // stretches. A stretch begins at a line start the check also sees whatever came

@@ -29,8 +29,8 @@ namespace record {
 // and number (40-49), the sixteen bytes from p, for their modulo-11 tests.
 // Only a sum whose field is all digits means anything.
 struct AccountSums {
-    int nPrefix;
-    int nAccount;
+    int prefix;
+    int account;
 };
 
 namespace scalar {
@@ -39,8 +39,8 @@ inline AccountSums ClientAccountSums(const char* p) {
             detail::WeightedSum(std::string_view(p + 6, 10), detail::kAccountWeights)};
 }
 // The specific symbol's sum, from the record.
-inline int SpecificSymbolSum(const char* pRecord) {
-    return detail::WeightedSum(std::string_view(pRecord + kSpecificSymbol, 10), detail::kSymbolWeights);
+inline int SpecificSymbolSum(const char* recordPtr) {
+    return detail::WeightedSum(std::string_view(recordPtr + kSpecificSymbol, 10), detail::kSymbolWeights);
 }
 }  // namespace scalar
 
@@ -60,13 +60,13 @@ inline AccountSums ClientAccountSums(const char* p) {
     const __m128i highSum = _mm_add_epi32(highPairs, _mm_shuffle_epi32(highPairs, _MM_SHUFFLE(2, 3, 0, 1)));
     const __m128i lowPairs = _mm_add_epi32(low, _mm_shuffle_epi32(low, _MM_SHUFFLE(1, 0, 3, 2)));
     const __m128i lowSum = _mm_add_epi32(lowPairs, _mm_shuffle_epi32(lowPairs, _MM_SHUFFLE(2, 3, 0, 1)));
-    const int nFourth = _mm_cvtsi128_si32(_mm_shuffle_epi32(low, _MM_SHUFFLE(3, 3, 3, 3)));
-    return {_mm_cvtsi128_si32(lowSum) - nFourth, nFourth + _mm_cvtsi128_si32(highSum)};
+    const int fourth = _mm_cvtsi128_si32(_mm_shuffle_epi32(low, _MM_SHUFFLE(3, 3, 3, 3)));
+    return {_mm_cvtsi128_si32(lowSum) - fourth, fourth + _mm_cvtsi128_si32(highSum)};
 }
 // From the sixteen bytes that end with the record's CR; bytes outside the
 // symbol have weight 0, whatever they hold.
-inline int SpecificSymbolSum(const char* pRecord) {
-    const char* p = pRecord + kSpecificSymbol - 1;
+inline int SpecificSymbolSum(const char* recordPtr) {
+    const char* p = recordPtr + kSpecificSymbol - 1;
     const __m128i digits = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8('0'));
     const __m128i zero = _mm_setzero_si128();
     const __m128i low = _mm_madd_epi16(_mm_unpacklo_epi8(digits, zero), _mm_setr_epi16(0, 1, 3, 7, 1, 3, 7, 1));
@@ -95,14 +95,14 @@ constexpr std::uint64_t kFieldColumns = ((1ull << 60) - 1) << kType;
 
 // What a sound record adds to the totals.
 struct SoundRecord {
-    int nType;
-    std::int64_t llAmount;
+    int type;
+    std::int64_t amount;
     RecapRow row;
 };
 
 // True for 64 bytes with the tag, the CR and digits in every field.
-inline bool HasUsualTransactionForm(const char* p, std::size_t nLength) {
-    return nLength == static_cast<std::size_t>(record::kRecordLength) && p[record::kRecordLength - 1] == '\r' &&
+inline bool HasUsualTransactionForm(const char* p, std::size_t lengthInBytes) {
+    return lengthInBytes == static_cast<std::size_t>(record::kRecordLength) && p[record::kRecordLength - 1] == '\r' &&
            SameBytes<3>(p, "BZ:") && (scan::NonDigitBits(p, 4) & record::kFieldColumns) == 0;
 }
 
@@ -113,75 +113,74 @@ inline bool HasUsualTransactionForm(const char* p, std::size_t nLength) {
 // are a fault outright or need one of the tests that look further.
 struct SoundRecordRules {
     SoundRecordContext header;
-    bool bTypeSound[2];
-    int nTurnoverCode[2];
+    bool typeSound[2];
+    int turnoverCode[2];
     std::uint32_t faultAgendas[2];     // a fault whatever the record holds
     std::uint32_t groupAgendas[2];     // agenda digit, group and turnover code
     std::uint32_t districtAgendas[2];  // type, district and agenda digit
     std::uint32_t symbolAgendas;       // the specific symbol's check digit
 
     explicit SoundRecordRules(const SoundRecordContext& context) : header(context) {
-        for (int bPayment = 0; bPayment < 2; ++bPayment) {
-            const int nCode = bPayment ? header.nPaymentTurnoverCode : header.nCollectionTurnoverCode;
-            const bool bCodes = nCode != -1;
-            bTypeSound[bPayment] = nCode != 0;
-            nTurnoverCode[bPayment] = nCode;
-            faultAgendas[bPayment] = 1u |                                                       // no agenda
-                                     (bPayment ? 0u : ~kCollectionAgendas) |                    // collection refused
-                                     (bCodes && nCode != 65 ? 1u << 3 : 0u) |                   // renumbered deposit
-                                     (bCodes && !IsRenumberedLemvoCode(nCode) ? 1u << 4 : 0u);  // renumbered lemvo
-            groupAgendas[bPayment] = bCodes ? kSymbolAgendas : 0u;
-            districtAgendas[bPayment] = bCodes ? kDistrictAgendas : 0u;
+        for (int payment = 0; payment < 2; ++payment) {
+            const int code = payment ? header.paymentTurnoverCode : header.collectionTurnoverCode;
+            const bool codes = code != -1;
+            typeSound[payment] = code != 0;
+            turnoverCode[payment] = code;
+            faultAgendas[payment] = 1u |                                                     // no agenda
+                                    (payment ? 0u : ~kCollectionAgendas) |                   // collection refused
+                                    (codes && code != 65 ? 1u << 3 : 0u) |                   // renumbered deposit
+                                    (codes && !IsRenumberedLemvoCode(code) ? 1u << 4 : 0u);  // renumbered lemvo
+            groupAgendas[payment] = codes ? kSymbolAgendas : 0u;
+            districtAgendas[payment] = codes ? kDistrictAgendas : 0u;
         }
-        symbolAgendas = header.bSymbolExemption ? 0u : kSymbolAgendas;
+        symbolAgendas = header.symbolExemption ? 0u : kSymbolAgendas;
     }
 };
 
 // For a record of the usual form: true, with what it adds, when no rule has
 // anything to say about it. Inlined into the stretch judge's loop, where the
-// call itself would cost a tenth of the judgement. sums and nSymbolSum: the
+// call itself would cost a tenth of the judgement. sums and symbolSum: the
 // record's weighted sums (record::ClientAccountSums, SpecificSymbolSum) by
 // the kernel level in use.
 [[gnu::always_inline]] inline bool JudgeSoundTransactionBy(const char* p, const SoundRecordRules& rules,
-                                                           record::AccountSums sums, int nSymbolSum,
+                                                           record::AccountSums sums, int symbolSum,
                                                            SoundRecord& sound) {
     using namespace record;
-    const int nType = (p[kType] - '0') * 10 + (p[kType + 1] - '0');
-    const bool bPayment = nType == 11;
-    const int nTurnoverCode = rules.nTurnoverCode[bPayment];
+    const int type = (p[kType] - '0') * 10 + (p[kType + 1] - '0');
+    const bool payment = type == 11;
+    const int turnoverCode = rules.turnoverCode[payment];
     const SoundRecordContext& header = rules.header;
 
     const std::string_view date(p + kDate, 6);
-    const bool bPeriod = !header.bPeriod || SameBytes<4>(header.period, p + kDate);
+    const bool hasPeriod = !header.hasPeriod || SameBytes<4>(header.period, p + kDate);
 
     const char* prefix = p + kPrefix;
     const std::string_view account(p + kAccount, 10);
     const char* specificSymbol = p + kSpecificSymbol;
-    const bool bHomeBank = SameBytes<7>(p + kBankCode, kHomeBankCode.data());
-    const int nConstantSymbol = (p[kConstantSymbol] - '0') * 1000 + (p[kConstantSymbol + 1] - '0') * 100 +
-                                (p[kConstantSymbol + 2] - '0') * 10 + (p[kConstantSymbol + 3] - '0');
+    const bool homeBank = SameBytes<7>(p + kBankCode, kHomeBankCode.data());
+    const int constantSymbol = (p[kConstantSymbol] - '0') * 1000 + (p[kConstantSymbol + 1] - '0') * 100 +
+                               (p[kConstantSymbol + 2] - '0') * 10 + (p[kConstantSymbol + 3] - '0');
 
-    const bool bFieldsSound = ((nType == 32) | bPayment) & rules.bTypeSound[bPayment] & bPeriod &
-                              (sums.nPrefix % 11 == 0) & (sums.nAccount % 11 == 0) &
-                              !SameBytes<10>(account.data(), "0000000000") &
-                              IsConstantSymbolAllowedFor(nConstantSymbol, bHomeBank);
+    const bool fieldsSound = ((type == 32) | payment) & rules.typeSound[payment] & hasPeriod & (sums.prefix % 11 == 0) &
+                             (sums.account % 11 == 0) & !SameBytes<10>(account.data(), "0000000000") &
+                             IsConstantSymbolAllowedFor(constantSymbol, homeBank);
 
     // Agenda 0 and no agenda bit for another bank, without a branch.
-    const int nAgenda = DeriveHomeAgenda(std::string_view(prefix, 6), account) & -static_cast<int>(bHomeBank);
-    const std::uint32_t agenda = (1u << nAgenda) & -static_cast<std::uint32_t>(bHomeBank);
-    const bool bBadSymbol = SameBytes<10>(specificSymbol, "0000000000") | (nSymbolSum % 10 != 0);
-    const int nAgendaDigit = account[5] - '0';
-    const int nGroup = (account[3] - '0') * 10 + (account[4] - '0');
+    const int agendaNumber = DeriveHomeAgenda(std::string_view(prefix, 6), account) & -static_cast<int>(homeBank);
+    const std::uint32_t agenda = (1u << agendaNumber) & -static_cast<std::uint32_t>(homeBank);
+    const bool badSymbol = SameBytes<10>(specificSymbol, "0000000000") | (symbolSum % 10 != 0);
+    const int agendaDigit = account[5] - '0';
+    const int group = (account[3] - '0') * 10 + (account[4] - '0');
 
-    const bool bAccountFault =
-        ((agenda & rules.faultAgendas[bPayment]) != 0) | (((agenda & rules.symbolAgendas) != 0) & bBadSymbol) |
-        (((agenda & rules.groupAgendas[bPayment]) != 0) & !CheckAgendaGroupCode(nAgendaDigit, nGroup, nTurnoverCode)) |
-        (((agenda & rules.districtAgendas[bPayment]) != 0) & !CheckTypeDistrictAgenda(bPayment, account)) |
+    const bool accountFault =
+        ((agenda & rules.faultAgendas[payment]) != 0) | (((agenda & rules.symbolAgendas) != 0) & badSymbol) |
+        (((agenda & rules.groupAgendas[payment]) != 0) & !CheckAgendaGroupCode(agendaDigit, group, turnoverCode)) |
+        (((agenda & rules.districtAgendas[payment]) != 0) & !CheckTypeDistrictAgenda(payment, account)) |
         ((agenda == 1u << 2) & !SameBytes<3>(specificSymbol, "000")) |             // lemvo symbol
         (((agenda & kZeroPrefixAgendas) != 0) & !SameBytes<6>(prefix, "000000"));  // prefix of deposits, lemvo
 
-    if (!bFieldsSound || bAccountFault || !IsValidDate(date, DateKind::YYMMDD)) return false;
-    sound = {nType, WideDigitsValue(p + kAmount, 15), RecapRowOf(bHomeBank, nAgenda)};
+    if (!fieldsSound || accountFault || !IsValidDate(date, DateKind::YYMMDD)) return false;
+    sound = {type, WideDigitsValue(p + kAmount, 15), RecapRowOf(homeBank, agendaNumber)};
     return true;
 }
 

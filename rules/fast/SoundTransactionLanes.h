@@ -31,29 +31,29 @@ namespace lanes {
 inline constexpr int kWindow = 4;
 
 // The byte weights of a weighted digit sum within the window from column
-// nWindow, for the field from column nField: 0 outside the field.
+// windowNumber, for the field from column field: 0 outside the field.
 template <std::size_t N>
-constexpr std::int32_t WindowWeights(const std::array<int, N>& weights, int nField, int nWindow) {
+constexpr std::int32_t WindowWeights(const std::array<int, N>& weights, int field, int windowNumber) {
     std::uint32_t word = 0;
     for (int j = 0; j < kWindow; ++j) {
-        const int i = nWindow + j - nField;
-        const int nWeight = i >= 0 && i < static_cast<int>(N) ? weights[static_cast<std::size_t>(i)] : 0;
-        word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(nWeight)) << (8 * j);
+        const int i = windowNumber + j - field;
+        const int weight = i >= 0 && i < static_cast<int>(N) ? weights[static_cast<std::size_t>(i)] : 0;
+        word |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(weight)) << (8 * j);
     }
     return static_cast<std::int32_t>(word);
 }
 
-// The bytes of text placed at column nAt that fall into the window from
-// nWindow, and the mask of their places.
+// The bytes of text placed at column at that fall into the window from
+// windowNumber, and the mask of their places.
 struct WindowBytes {
     std::int32_t word;
     std::int32_t mask;
 };
-constexpr WindowBytes BytesInWindow(std::string_view text, int nAt, int nWindow) {
+constexpr WindowBytes BytesInWindow(std::string_view text, int at, int windowNumber) {
     std::uint32_t word = 0;
     std::uint32_t mask = 0;
     for (int j = 0; j < kWindow; ++j) {
-        const int i = nWindow + j - nAt;
+        const int i = windowNumber + j - at;
         if (i < 0 || i >= static_cast<int>(text.size())) continue;
         word |= static_cast<std::uint32_t>(static_cast<unsigned char>(text[static_cast<std::size_t>(i)])) << (8 * j);
         mask |= 0xFFu << (8 * j);
@@ -115,8 +115,8 @@ inline constexpr std::array<std::int8_t, 16> kDaysPerMonth = [] {
 // of these fields (at most 9 times the sum of the weights).
 inline constexpr int kDivideBy11 = 5958;
 inline constexpr int kDivideBy10 = 6554;
-constexpr bool QuotientsExactUpTo(int nMost) {
-    for (int x = 0; x <= nMost; ++x) {
+constexpr bool QuotientsExactUpTo(int most) {
+    for (int x = 0; x <= most; ++x) {
         if ((x * kDivideBy11) >> 16 != x / 11 || (x * kDivideBy10) >> 16 != x / 10) return false;
     }
     return true;
@@ -143,27 +143,27 @@ struct LaneRules {
     explicit LaneRules(const SoundRecordRules& rules) {
         const auto all = [](bool b) { return b ? -1 : 0; };
         for (int b = 0; b < 2; ++b) {
-            const int nCode = rules.nTurnoverCode[b];
-            typeSound[b] = all(rules.bTypeSound[b]);
+            const int code = rules.turnoverCode[b];
+            typeSound[b] = all(rules.typeSound[b]);
             faultAgendas[b] = static_cast<std::int32_t>(rules.faultAgendas[b]);
             groupAgendas[b] = static_cast<std::int32_t>(rules.groupAgendas[b]);
             districtAgendas[b] = static_cast<std::int32_t>(rules.districtAgendas[b]);
-            twoDigitCode[b] = all(detail::IsTwoDigitCode(nCode));
-            code65[b] = all(nCode == 65);
+            twoDigitCode[b] = all(detail::IsTwoDigitCode(code));
+            code65[b] = all(code == 65);
             lemvoCode[b] =
-                all(detail::IsTwoDigitCode(nCode) && detail::kRenumberedLemvoCodes[static_cast<std::size_t>(nCode)]);
+                all(detail::IsTwoDigitCode(code) && detail::kRenumberedLemvoCodes[static_cast<std::size_t>(code)]);
         }
         symbolAgendas = static_cast<std::int32_t>(rules.symbolAgendas);
         period = 0;
-        noPeriod = all(!rules.header.bPeriod);
-        if (rules.header.bPeriod) period = BytesInWindow(std::string_view(rules.header.period, 4), 0, 0).word;
+        noPeriod = all(!rules.header.hasPeriod);
+        if (rules.header.hasPeriod) period = BytesInWindow(std::string_view(rules.header.period, 4), 0, 0).word;
     }
 };
 
-// The eight records' judgement: bit i of nSound set for a sound record in
+// The eight records' judgement: bit i of soundCount set for a sound record in
 // lane i, with that record's row of the recapitulation and its amount.
 struct EightJudged {
-    unsigned nSound;
+    unsigned soundCount;
     alignas(32) std::int32_t row[8];  // a RecapRow
     // The amount, columns 5-19: its first seven digits and its last eight.
     alignas(32) std::int32_t amountHigh[8];
@@ -184,7 +184,7 @@ namespace lanes::avx2 {
 namespace ops {
 
 inline __m256i Splat(std::int32_t n) { return _mm256_set1_epi32(n); }
-// Per lane: a where bPayment is set, b elsewhere.
+// Per lane: a where payment is set, b elsewhere.
 inline __m256i ByType(__m256i payment, const std::int32_t (&values)[2]) {
     return _mm256_blendv_epi8(Splat(values[0]), Splat(values[1]), payment);
 }
@@ -198,11 +198,11 @@ inline __m256i Digits(__m256i window) { return _mm256_sub_epi8(window, _mm256_se
 inline __m256i Pairs(__m256i digits) { return _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)); }
 inline __m256i LowHalf(__m256i v) { return _mm256_and_si256(v, Splat(0xFFFF)); }
 inline __m256i HighHalf(__m256i v) { return _mm256_srli_epi32(v, 16); }
-inline __m256i Byte(__m256i v, int nByte) { return _mm256_and_si256(_mm256_srli_epi32(v, 8 * nByte), Splat(0xFF)); }
+inline __m256i Byte(__m256i v, int byte) { return _mm256_and_si256(_mm256_srli_epi32(v, 8 * byte), Splat(0xFF)); }
 // x % d == 0 for the small sums, by the quotient's multiplier.
-inline __m256i Divisible(__m256i x, int nMultiplier, int nDivisor) {
-    const __m256i quotient = _mm256_mulhi_epu16(x, _mm256_set1_epi32(nMultiplier));
-    return IsZero(_mm256_sub_epi32(x, _mm256_mullo_epi16(quotient, _mm256_set1_epi32(nDivisor))));
+inline __m256i Divisible(__m256i x, int multiplier, int divisor) {
+    const __m256i quotient = _mm256_mulhi_epu16(x, _mm256_set1_epi32(multiplier));
+    return IsZero(_mm256_sub_epi32(x, _mm256_mullo_epi16(quotient, _mm256_set1_epi32(divisor))));
 }
 
 // The records' sixteen windows of four columns, by column / 4, and their
@@ -212,24 +212,24 @@ struct Windows {
     __m256i digits[16];
 };
 
-// True in the lanes whose record holds text at column nAt.
-inline __m256i Holds(const Windows& w, std::string_view text, int nAt) {
+// True in the lanes whose record holds text at column at.
+inline __m256i Holds(const Windows& w, std::string_view text, int at) {
     __m256i same = _mm256_set1_epi32(-1);
-    for (int k = nAt / kWindow; k * kWindow < nAt + static_cast<int>(text.size()); ++k) {
-        const WindowBytes bytes = BytesInWindow(text, nAt, k * kWindow);
+    for (int k = at / kWindow; k * kWindow < at + static_cast<int>(text.size()); ++k) {
+        const WindowBytes bytes = BytesInWindow(text, at, k * kWindow);
         same = _mm256_and_si256(same,
                                 _mm256_cmpeq_epi32(_mm256_and_si256(w.raw[k], Splat(bytes.mask)), Splat(bytes.word)));
     }
     return same;
 }
 
-// The weighted digit sum of the field at nField in each lane.
+// The weighted digit sum of the field at field in each lane.
 template <std::size_t N>
-inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, int nField) {
+inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, int field) {
     __m256i pairs = _mm256_setzero_si256();
-    for (int k = nField / kWindow; k * kWindow < nField + static_cast<int>(N); ++k) {
+    for (int k = field / kWindow; k * kWindow < field + static_cast<int>(N); ++k) {
         pairs = _mm256_add_epi16(pairs,
-                                 _mm256_maddubs_epi16(w.digits[k], Splat(WindowWeights(weights, nField, k * kWindow))));
+                                 _mm256_maddubs_epi16(w.digits[k], Splat(WindowWeights(weights, field, k * kWindow))));
     }
     return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
 }
@@ -267,15 +267,15 @@ inline void Transpose(__m256i (&v)[8]) {
     // Each record's two halves loaded, and turned so that each window of
     // four columns holds that window of all eight records.
     Windows w;
-    for (int nHalf = 0; nHalf < 2; ++nHalf) {
+    for (int half = 0; half < 2; ++half) {
         __m256i rows[8];
         for (int i = 0; i < 8; ++i) {
-            rows[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + at[i] + 32 * nHalf));
+            rows[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + at[i] + 32 * half));
         }
         Transpose(rows);
         for (int k = 0; k < 8; ++k) {
-            w.raw[8 * nHalf + k] = rows[k];
-            w.digits[8 * nHalf + k] = Digits(rows[k]);
+            w.raw[8 * half + k] = rows[k];
+            w.digits[8 * half + k] = Digits(rows[k]);
         }
     }
 
@@ -328,16 +328,16 @@ inline void Transpose(__m256i (&v)[8]) {
     // The constant symbol, columns 59-62: the last of one window, the first
     // three of the next.
     static_assert(kConstantSymbol % kWindow == kWindow - 1);
-    const int nSymbolWindow = kConstantSymbol / kWindow;
-    const __m256i constantDigits = _mm256_or_si256(_mm256_srli_epi32(w.digits[nSymbolWindow], 24),
-                                                   _mm256_slli_epi32(w.digits[nSymbolWindow + 1], 8));
+    const int symbolWindow = kConstantSymbol / kWindow;
+    const __m256i constantDigits = _mm256_or_si256(_mm256_srli_epi32(w.digits[symbolWindow], 24),
+                                                   _mm256_slli_epi32(w.digits[symbolWindow + 1], 8));
     const __m256i constantSymbol = _mm256_madd_epi16(Pairs(constantDigits), _mm256_set1_epi32(0x00010064));
     __m256i bannedEverywhere = _mm256_setzero_si256();
-    for (const int nBanned : lorvik::detail::kForbiddenEverywhere)
-        bannedEverywhere = _mm256_or_si256(bannedEverywhere, _mm256_cmpeq_epi32(constantSymbol, Splat(nBanned)));
+    for (const int banned : lorvik::detail::kForbiddenEverywhere)
+        bannedEverywhere = _mm256_or_si256(bannedEverywhere, _mm256_cmpeq_epi32(constantSymbol, Splat(banned)));
     __m256i bannedAtHome = _mm256_setzero_si256();
-    for (const int nBanned : lorvik::detail::kForbiddenAtHomeBank)
-        bannedAtHome = _mm256_or_si256(bannedAtHome, _mm256_cmpeq_epi32(constantSymbol, Splat(nBanned)));
+    for (const int banned : lorvik::detail::kForbiddenAtHomeBank)
+        bannedAtHome = _mm256_or_si256(bannedAtHome, _mm256_cmpeq_epi32(constantSymbol, Splat(banned)));
     const __m256i symbolBanned = _mm256_or_si256(bannedEverywhere, _mm256_and_si256(bannedAtHome, homeBank));
 
     const __m256i fieldsSound = _mm256_andnot_si256(
@@ -414,7 +414,7 @@ inline void Transpose(__m256i (&v)[8]) {
 
     const __m256i sound =
         _mm256_andnot_si256(accountFault, _mm256_and_si256(_mm256_and_si256(usualForm, fieldsSound), dateValid));
-    judged.nSound = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(sound)));
+    judged.soundCount = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(sound)));
     // The row, by a lookup of the agenda + 1 (0 for another bank) in each
     // lane's low byte; the other bytes look up row 0.
     const __m256i rowIndex = _mm256_and_si256(_mm256_add_epi32(agenda, Splat(1)), homeBank);

@@ -17,19 +17,19 @@ char ReadAt(const char* p) { return *static_cast<const volatile char*>(p); }
 TEST(ByteRoomTest, AReadPastTheEndOrBeforeTheStartOfAGuardedRoomStopsTheProgram) {
     if (!GuardPagesAvailable()) GTEST_SKIP() << "no guard pages on this system";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const std::size_t nSize : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{4096},
+    for (const std::size_t sizeValue : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{4096},
                                     std::size_t{65536 + 3}}) {
-        SCOPED_TRACE(nSize);
-        const ByteRoom end = ByteRoom::AgainstGuardPage(nSize, ByteRoom::GuardAt::End);
-        if (nSize > 0) {
-            std::memset(end.data(), 'x', nSize);
-            EXPECT_EQ(ReadAt(end.data() + nSize - 1), 'x');
+        SCOPED_TRACE(sizeValue);
+        const ByteRoom end = ByteRoom::AgainstGuardPage(sizeValue, ByteRoom::GuardAt::End);
+        if (sizeValue > 0) {
+            std::memset(end.data(), 'x', sizeValue);
+            EXPECT_EQ(ReadAt(end.data() + sizeValue - 1), 'x');
         }
-        EXPECT_DEATH(ReadAt(end.data() + nSize), "");
+        EXPECT_DEATH(ReadAt(end.data() + sizeValue), "");
 
-        const ByteRoom start = ByteRoom::AgainstGuardPage(nSize, ByteRoom::GuardAt::Start);
-        if (nSize > 0) {
-            std::memset(start.data(), 'y', nSize);
+        const ByteRoom start = ByteRoom::AgainstGuardPage(sizeValue, ByteRoom::GuardAt::Start);
+        if (sizeValue > 0) {
+            std::memset(start.data(), 'y', sizeValue);
             EXPECT_EQ(ReadAt(start.data()), 'y');
         }
         EXPECT_DEATH(ReadAt(start.data() - 1), "");

@@ -46,16 +46,16 @@ std::string InBlock(const std::string& line, char filler) {
 }
 
 // The scans with as many vectors as the columns need.
-int ScanNonDigit(const char* p, int nFrom, int nTo) {
-    if (nTo <= 16) return scan::FindNonDigitIn<1>(p, nFrom, nTo);
-    if (nTo <= 32) return scan::FindNonDigitIn<2>(p, nFrom, nTo);
-    return scan::FindNonDigitIn<4>(p, nFrom, nTo);
+int ScanNonDigit(const char* p, int from, int to) {
+    if (to <= 16) return scan::FindNonDigitIn<1>(p, from, to);
+    if (to <= 32) return scan::FindNonDigitIn<2>(p, from, to);
+    return scan::FindNonDigitIn<4>(p, from, to);
 }
 
-int ScanDisallowed(const char* p, int nFrom, int nTo) {
-    if (nTo <= 16) return scan::FindDisallowedIn<1>(p, nFrom, nTo);
-    if (nTo <= 32) return scan::FindDisallowedIn<2>(p, nFrom, nTo);
-    return scan::FindDisallowedIn<4>(p, nFrom, nTo);
+int ScanDisallowed(const char* p, int from, int to) {
+    if (to <= 16) return scan::FindDisallowedIn<1>(p, from, to);
+    if (to <= 32) return scan::FindDisallowedIn<2>(p, from, to);
+    return scan::FindDisallowedIn<4>(p, from, to);
 }
 
 // The scans of every form this build and processor have, over the block.
@@ -70,10 +70,10 @@ struct ScanResults {
 template <class Form>
 ScanResults ScanWith(const char* p) {
     ScanResults results{};
-    for (int nVectors = 1; nVectors <= 4; ++nVectors) {
-        results.nonDigit[nVectors - 1] = Form::NonDigitBits(p, nVectors);
-        results.nonPlain[nVectors - 1] = Form::NonPlainTextBits(p, nVectors);
-        results.cr[nVectors - 1] = Form::CrBits(p, nVectors);
+    for (int vectors = 1; vectors <= 4; ++vectors) {
+        results.nonDigit[vectors - 1] = Form::NonDigitBits(p, vectors);
+        results.nonPlain[vectors - 1] = Form::NonPlainTextBits(p, vectors);
+        results.cr[vectors - 1] = Form::CrBits(p, vectors);
     }
     results.lines = Form::ClassifyLines(p);
     return results;
@@ -163,22 +163,22 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
 }
 
 TEST(ByteScan, FindNonDigitFindsEveryNonDigitAtEveryPlaceOfEveryField) {
-    for (int nStart = 0; nStart <= 12; ++nStart) {
-        for (int nCount = 1; nCount <= 17; ++nCount) {
+    for (int start = 0; start <= 12; ++start) {
+        for (int countValue = 1; countValue <= 17; ++countValue) {
             // Non-digits right before and after the field must not count.
-            std::string line(static_cast<std::size_t>(nStart + nCount + 1), '5');
-            if (nStart > 0) line[static_cast<std::size_t>(nStart - 1)] = ':';
+            std::string line(static_cast<std::size_t>(start + countValue + 1), '5');
+            if (start > 0) line[static_cast<std::size_t>(start - 1)] = ':';
             line.back() = '/';
-            ASSERT_EQ(FindNonDigit(line, nStart, nCount), kNoColumn) << nStart << "+" << nCount;
-            for (int col = nStart; col < nStart + nCount; ++col) {
+            ASSERT_EQ(FindNonDigit(line, start, countValue), kNoColumn) << start << "+" << countValue;
+            for (int col = start; col < start + countValue; ++col) {
                 for (int b = 0; b < 256; ++b) {
                     std::string bad = line;
                     bad[static_cast<std::size_t>(col)] = static_cast<char>(b);
                     const int expected = (b >= '0' && b <= '9') ? kNoColumn : col;
-                    ASSERT_EQ(FindNonDigit(bad, nStart, nCount), expected)
-                        << "byte " << b << " at " << col << " of " << nStart << "+" << nCount;
-                    ASSERT_EQ(ScanNonDigit(InBlock(bad, 'x').data(), nStart, nStart + nCount), expected)
-                        << "block scan: byte " << b << " at " << col << " of " << nStart << "+" << nCount;
+                    ASSERT_EQ(FindNonDigit(bad, start, countValue), expected)
+                        << "byte " << b << " at " << col << " of " << start << "+" << countValue;
+                    ASSERT_EQ(ScanNonDigit(InBlock(bad, 'x').data(), start, start + countValue), expected)
+                        << "block scan: byte " << b << " at " << col << " of " << start << "+" << countValue;
                 }
             }
         }
@@ -192,17 +192,17 @@ TEST(ByteScan, FindDisallowedAgreesWithTheCharacterTable) {
     for (int round = 0; round < 20000; ++round) {
         std::string line(random() % 30, 'x');
         for (char& c : line) c = (random() % 4 == 0) ? pool[random() % pool.size()] : static_cast<char>('A' + random() % 26);
-        const int nStart = static_cast<int>(random() % 6);
+        const int start = static_cast<int>(random() % 6);
         int expected = kNoColumn;
-        for (int col = nStart; col + 1 < static_cast<int>(line.size()); ++col) {
+        for (int col = start; col + 1 < static_cast<int>(line.size()); ++col) {
             if (!IsTextByte(static_cast<unsigned char>(line[static_cast<std::size_t>(col)]))) {
                 expected = col;
                 break;
             }
         }
-        ASSERT_EQ(FindDisallowed(line, nStart), expected) << "round " << round;
-        const int nTo = std::max(nStart, static_cast<int>(line.size()) - 1);
-        ASSERT_EQ(ScanDisallowed(InBlock(line, '\x01').data(), nStart, nTo), expected) << "block scan, round " << round;
+        ASSERT_EQ(FindDisallowed(line, start), expected) << "round " << round;
+        const int to = std::max(start, static_cast<int>(line.size()) - 1);
+        ASSERT_EQ(ScanDisallowed(InBlock(line, '\x01').data(), start, to), expected) << "block scan, round " << round;
     }
     // Every byte value at every place of a long line of plain text.
     for (int col = 3; col < 24; ++col) {
@@ -231,32 +231,32 @@ Rule NonDigitRuleAt(int column) {
 }
 
 TEST(ByteScan, EveryNonDigitOfTheTransactionRecordIsFoundAtItsColumn) {
-    CRuleHarness harness;
+    RuleHarness harness;
     for (int column = 4; column <= 63; ++column) {
         for (int b = 0; b < 256; ++b) {
-            const bool bDigit = b >= '0' && b <= '9';
-            if (bDigit) continue;  // a digit changes values, not the scan
+            const bool digit = b >= '0' && b <= '9';
+            if (digit) continue;  // a digit changes values, not the scan
             std::string line = std::string(kRecord) + "\r";
             line[static_cast<std::size_t>(column - 1)] = static_cast<char>(b);
             const std::vector<Fault> faults = harness.Judge(line, &CDataChecker::CheckTransaction, 3);
             const Rule expected = NonDigitRuleAt(column);
-            bool bFound = false;
+            bool found = false;
             for (const Fault& f : faults) {
                 if (f.rule == expected) {
-                    bFound = true;
+                    found = true;
                     // Type and date mark their whole field, the others the byte.
-                    const bool bWholeField = expected == Rule::B3 || expected == Rule::B6;
-                    EXPECT_EQ(PrintedColumn(f), bWholeField ? (expected == Rule::B3 ? 4 : 21) : column)
+                    const bool wholeField = expected == Rule::B3 || expected == Rule::B6;
+                    EXPECT_EQ(PrintedColumn(f), wholeField ? (expected == Rule::B3 ? 4 : 21) : column)
                         << "byte " << b << " at column " << column;
                 }
             }
-            ASSERT_TRUE(bFound) << "byte " << b << " at column " << column;
+            ASSERT_TRUE(found) << "byte " << b << " at column " << column;
         }
     }
 }
 
 TEST(ByteScan, FirstNonDigitOfAFieldIsReportedBeforeLaterOnes) {
-    CRuleHarness harness;
+    RuleHarness harness;
     // Two bad bytes in the amount, the account and the specific symbol.
     std::string line = std::string(kRecord) + "\r";
     line[7] = '\xB0';   // column 8: '0' with the high bit
@@ -274,7 +274,7 @@ TEST(ByteScan, FirstNonDigitOfAFieldIsReportedBeforeLaterOnes) {
 
 TEST(ByteScan, ClientAccountCheckDigitsAgreeWithTheFieldChecks) {
     // At another bank, so that only the field rules of the account speak.
-    CRuleHarness harness;
+    RuleHarness harness;
     std::mt19937 random(9);
     for (int round = 0; round < 3000; ++round) {
         std::string prefix(6, '0');

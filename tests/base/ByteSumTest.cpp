@@ -65,7 +65,7 @@ TEST(ByteSumTest, EveryKernelLevelGivesTheSameSum) {
     for (char& c : bytes) c = static_cast<char>(random());
     const std::uint16_t expected = test::ByteSum(bytes);
     for (const KernelLevel level : AvailableKernelLevels()) {
-        const test::CScopedKernelLevel use(level);
+        const test::ScopedKernelLevel use(level);
         EXPECT_EQ(ByteSum(bytes.data(), bytes.size()), expected) << KernelLevelName(level);
     }
 }

@@ -23,13 +23,13 @@ std::optional<unsigned char> IconvCp852ToCp1250(unsigned char byte) {
     if (cd == reinterpret_cast<iconv_t>(-1)) ADD_FAILURE() << "iconv cannot convert CP852 to CP1250";
     char in[1] = {static_cast<char>(byte)};
     char out[8] = {};
-    char* pIn = in;
-    char* pOut = out;
-    std::size_t nIn = 1;
-    std::size_t nOut = sizeof out;
-    const std::size_t rc = iconv(cd, &pIn, &nIn, &pOut, &nOut);
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inNumber = 1;
+    std::size_t outNumber = sizeof out;
+    const std::size_t rc = iconv(cd, &inPtr, &inNumber, &outPtr, &outNumber);
     iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1) || pOut - out != 1) return std::nullopt;
+    if (rc == static_cast<std::size_t>(-1) || outPtr - out != 1) return std::nullopt;
     return static_cast<unsigned char>(out[0]);
 }
 

@@ -22,7 +22,7 @@ namespace lorvik {
 namespace {
 
 using test::Call;
-using test::CFailingCalls;
+using test::FailingCalls;
 
 class FileDescriptorTest : public ::testing::Test {
 protected:
@@ -38,9 +38,9 @@ protected:
         return std::nullopt;
     }
 
-    test::CTempDir m_dir;
+    test::TempDir m_dir;
     const std::string m_path = m_dir / "12345678.01A";
-    CFailingCalls m_calls;
+    FailingCalls m_calls;
     const ScopedSystemCalls m_scope{m_calls};
 };
 
@@ -71,7 +71,7 @@ TEST_F(FileDescriptorTest, InterruptedCallIsMadeAgain) {
     const std::string expected[] = {m_path, "0123", "567", "abc"};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(test::NameOf(cases[i].call));
-        CFailingCalls calls;
+        FailingCalls calls;
         calls.Add({cases[i].call, "", EINTR, 0, 2});  // interrupted twice, then through
         const ScopedSystemCalls scope(calls);
         EXPECT_EQ(cases[i].use(m_path), expected[i]);
@@ -81,7 +81,7 @@ TEST_F(FileDescriptorTest, InterruptedCallIsMadeAgain) {
 }
 
 TEST_F(FileDescriptorTest, TransfersGoOnUntilCompleteOrTheEndOfTheFile) {
-    m_calls.Add({.call = Call::Write, .pathPart = "", .nErrno = 0, .nShortWrite = 3});
+    m_calls.Add({.call = Call::Write, .pathPart = "", .errnoCode = 0, .shortWrite = 3});
     const std::string text = "UZ:A0000001111111111\r\nKZ:0000001\r\n";
     FileDescriptor::Open(m_path, O_WRONLY | O_TRUNC).WriteAll(text.data(), text.size());
     EXPECT_EQ(test::ReadFile(m_path), text);
@@ -100,9 +100,9 @@ TEST_F(FileDescriptorTest, FailureThrowsTheNumberAndThePath) {
     const std::string missingFolder = m_dir / "gone/12345678.01A";
     const struct {
         Call call;
-        int nErrno;  // 0: a write that takes nothing
+        int errnoCode;  // 0: a write that takes nothing
         std::string path;
-        std::uint32_t nExpected;
+        std::uint32_t expected;
     } cases[] = {
         {Call::Open, ENOENT, m_path, 2},
         {Call::Open, ENOENT, missingFolder, 3},
@@ -119,9 +119,9 @@ TEST_F(FileDescriptorTest, FailureThrowsTheNumberAndThePath) {
         {Call::Close, EDQUOT, m_path, 112},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << test::NameOf(c.call) << " " << std::strerror(c.nErrno) << " " << c.path);
-        CFailingCalls calls;
-        calls.Add({c.call, "12345678.01A", c.nErrno});
+        SCOPED_TRACE(::testing::Message() << test::NameOf(c.call) << " " << std::strerror(c.errnoCode) << " " << c.path);
+        FailingCalls calls;
+        calls.Add({c.call, "12345678.01A", c.errnoCode});
         const ScopedSystemCalls scope(calls);
         const auto failure = FailureOf([&] {
             FileDescriptor file = FileDescriptor::Open(c.path, O_RDWR);
@@ -136,8 +136,8 @@ TEST_F(FileDescriptorTest, FailureThrowsTheNumberAndThePath) {
             }
         });
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->osError, c.nExpected);
-        EXPECT_EQ(failure->strPath, c.path);
+        EXPECT_EQ(failure->osError, c.expected);
+        EXPECT_EQ(failure->path, c.path);
         EXPECT_EQ(calls.Failed(), 1);
         // Whatever failed, the descriptor opened is closed, and only once.
         EXPECT_EQ(calls.Count(Call::Close), c.call == Call::Open ? 0 : 1);
@@ -179,7 +179,7 @@ TEST_F(FileDescriptorTest, CloseReportsItsFailureAndIsNotMadeAgain) {
     const auto failure = FailureOf([&] { file.Close(); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->osError, 1117u);
-    EXPECT_EQ(failure->strPath, m_path);
+    EXPECT_EQ(failure->path, m_path);
     EXPECT_FALSE(file.IsOpen());
     file.Close();  // closed already: no second call
     file = FileDescriptor();
@@ -189,11 +189,11 @@ TEST_F(FileDescriptorTest, CloseReportsItsFailureAndIsNotMadeAgain) {
     // neither made again nor a failure.
     m_calls.Add({Call::Close, "", EINTR, 0, 1});
     FileDescriptor interrupted = FileDescriptor::Open(m_path, O_RDONLY);
-    const int nClosesBefore = m_calls.Count(Call::Close);
+    const int closesBefore = m_calls.Count(Call::Close);
     EXPECT_FALSE(FailureOf([&] { interrupted.Close(); }).has_value());
     EXPECT_FALSE(interrupted.IsOpen());
     interrupted = FileDescriptor();
-    EXPECT_EQ(m_calls.Count(Call::Close), nClosesBefore + 1);
+    EXPECT_EQ(m_calls.Count(Call::Close), closesBefore + 1);
     EXPECT_EQ(m_calls.Failed(), 2);
 }
 

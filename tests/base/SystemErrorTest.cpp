@@ -19,11 +19,11 @@ namespace lorvik {
 namespace {
 
 TEST(ErrorFromErrnoTest, MapsPosixFailuresToTheProgramsNumbers) {
-    test::CTempDir dir;
+    test::TempDir dir;
     const struct {
-        int nErrno;
+        int errnoCode;
         std::string path;
-        int nExpected;
+        int expected;
     } cases[] = {
         {ENOENT, dir / "missing.txt", 2},
         {ENOENT, dir / "no-folder/missing.txt", 3},
@@ -41,17 +41,17 @@ TEST(ErrorFromErrnoTest, MapsPosixFailuresToTheProgramsNumbers) {
         {0, "", 31},
         {EPROTO, "", 31},  // no equivalent: the documented fallback, never 0
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorFromErrno(c.nErrno, c.path), c.nExpected) << c.nErrno;
+    for (const auto& c : cases) EXPECT_EQ(ErrorFromErrno(c.errnoCode, c.path), c.expected) << c.errnoCode;
 }
 
 TEST(SystemErrorTextTest, KnownNumbersHaveCzechTextsEndingWithCrLf) {
     EXPECT_EQ(GetSystemErrorText(0), "");
     EXPECT_EQ(GetSystemErrorText(2), "Systém nemůže nalézt uvedený soubor.\r\n"_w1250);
     EXPECT_EQ(GetSystemErrorText(1223), "Operace byla zrušena uživatelem.\r\n"_w1250);
-    for (int nErrno = 1; nErrno < 134; ++nErrno) {
-        const int nError = ErrorFromErrno(nErrno);
-        const std::string text = GetSystemErrorText(nError);
-        ASSERT_GE(text.size(), 3u) << "errno " << nErrno << " gives " << nError << " without a text";
+    for (int errnoCode = 1; errnoCode < 134; ++errnoCode) {
+        const int error = ErrorFromErrno(errnoCode);
+        const std::string text = GetSystemErrorText(error);
+        ASSERT_GE(text.size(), 3u) << "errno " << errnoCode << " gives " << error << " without a text";
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     }
     EXPECT_EQ(GetSystemErrorText(2250), "");  // the network range has no texts of its own

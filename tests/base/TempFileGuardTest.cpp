@@ -23,22 +23,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// In a child process: nThreads threads each make and register two files and
+// In a child process: threadCount threads each make and register two files and
 // release the second one's slot; once all are registered, the first thread
 // makes one more file in a released slot, and then the stop signal comes.
-void RegisterFromThreadsAndStop(const fs::path& dir, int nThreads) {
+void RegisterFromThreadsAndStop(const fs::path& dir, int threadCount) {
     InstallSignalCleanup();
-    std::barrier registered(nThreads);
+    std::barrier registered(threadCount);
     std::vector<std::thread> threads;
-    for (int i = 0; i < nThreads; ++i) {
+    for (int i = 0; i < threadCount; ++i) {
         threads.emplace_back([&, i] {
             const std::string kept = (dir / ("kept" + std::to_string(i))).string();
             const std::string removed = (dir / ("SBU" + std::to_string(i))).string();
             std::ofstream(kept) << "x";
             std::ofstream(removed) << "x";
-            const int nKept = RemoveOnSignal(kept);
+            const int keptNumber = RemoveOnSignal(kept);
             RemoveOnSignal(removed);
-            ForgetOnSignal(nKept);
+            ForgetOnSignal(keptNumber);
             registered.arrive_and_wait();
             if (i == 0) {
                 const std::string late = (dir / "SBUlate").string();
@@ -53,32 +53,32 @@ void RegisterFromThreadsAndStop(const fs::path& dir, int nThreads) {
 }
 
 TEST(TempFileGuard, StopSignalRemovesEveryRegisteredFileOfEveryThread) {
-    for (const int nThreads : {1, 12, 40}) {
-        SCOPED_TRACE(nThreads);
-        const CTempDir dir;
+    for (const int threadCount : {1, 12, 40}) {
+        SCOPED_TRACE(threadCount);
+        const TempDir dir;
         const pid_t pid = ::fork();
         ASSERT_NE(pid, -1);
         if (pid == 0) {
-            RegisterFromThreadsAndStop(dir.Path(), nThreads);
+            RegisterFromThreadsAndStop(dir.Path(), threadCount);
             ::_exit(0);  // reached only if the signal did not end the process
         }
-        int nStatus = 0;
-        ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(nStatus)) << "status " << nStatus;
-        EXPECT_EQ(WTERMSIG(nStatus), SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), SIGTERM);
 
-        int nKept = 0;
+        int keptNumber = 0;
         for (const auto& entry : fs::directory_iterator(dir.Path())) {
             const std::string name = entry.path().filename().string();
             EXPECT_EQ(name.rfind("kept", 0), 0u) << name << " was registered and is still there";
-            ++nKept;
+            ++keptNumber;
         }
-        EXPECT_EQ(nKept, nThreads) << "a released file was removed";
+        EXPECT_EQ(keptNumber, threadCount) << "a released file was removed";
     }
 }
 
 TEST(TempFileGuard, StopSignalWaitsForAFileBeingMadeOnAnotherThread) {
-    const CTempDir dir;
+    const TempDir dir;
     const std::string path = dir / "SBUmaking";
     const pid_t pid = ::fork();
     ASSERT_NE(pid, -1);
@@ -86,7 +86,7 @@ TEST(TempFileGuard, StopSignalWaitsForAFileBeingMadeOnAnotherThread) {
         InstallSignalCleanup();
         std::barrier made(2);
         std::thread maker([&] {
-            const CRegistrationWindow window;
+            const RegistrationWindow window;
             std::ofstream(path) << "x";
             made.arrive_and_wait();
             // The signal is being handled on the other thread by now.
@@ -98,10 +98,10 @@ TEST(TempFileGuard, StopSignalWaitsForAFileBeingMadeOnAnotherThread) {
         maker.join();
         ::_exit(0);
     }
-    int nStatus = 0;
-    ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(nStatus)) << "status " << nStatus;
-    EXPECT_EQ(WTERMSIG(nStatus), SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_FALSE(fs::exists(path)) << "the file made during the signal was left behind";
 }
 

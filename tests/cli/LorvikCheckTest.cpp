@@ -69,13 +69,13 @@ std::string Trailer(std::int64_t nCount11, std::int64_t llSum11) {
 std::string ValidFile(const std::vector<std::int64_t>& amounts, const std::string& creation = "240410",
                       const std::string& period = "2404", const std::string& date = "240405") {
     std::vector<std::string> lines{Header(creation, period), "NP:FIRMA"};
-    std::int64_t llSum = 0;
+    std::int64_t sum = 0;
     for (std::int64_t amount : amounts) {
         lines.push_back(Payment(Digits(amount, 15), date));
         lines.push_back("TE:MZDA");
-        llSum += amount;
+        sum += amount;
     }
-    lines.push_back(Trailer(static_cast<std::int64_t>(amounts.size()), llSum));
+    lines.push_back(Trailer(static_cast<std::int64_t>(amounts.size()), sum));
     return DataFile(lines);
 }
 
@@ -140,8 +140,8 @@ std::string Hex(const std::string& bytes) {
 // ---------------------------------------------------------------------------
 // The JSON output
 
-const CSchema& DocumentedSchema() {
-    static const CSchema schema(json::parse(ReadFile(fs::path(LORVIK_DOCS_DIR) / "lorvik-check.schema.json")));
+const Schema& DocumentedSchema() {
+    static const Schema schema(json::parse(ReadFile(fs::path(LORVIK_DOCS_DIR) / "lorvik-check.schema.json")));
     return schema;
 }
 
@@ -181,7 +181,7 @@ void ExpectFaults(const json& errors, const std::vector<ListedFault>& expected) 
 // The protocol of lorvik INPUT OUTPUT
 
 // Nobody answers: the same decisions as lorvik INPUT OUTPUT in a batch job.
-class CBatchServices : public CNoDialogServices {
+class BatchServices : public NoDialogServices {
 public:
     MsgAnswer MessageBox(MsgKind kind, std::string_view, MsgIcon) override {
         return kind == MsgKind::InsertMedium ? MsgAnswer::No : UnansweredAnswer(kind);
@@ -190,16 +190,16 @@ public:
 };
 
 // What lorvik INPUT OUTPUT writes for input, made in-process into folder.
-std::string ClassicOutput(const fs::path& input, const fs::path& folder, const CClock& clock) {
+std::string ClassicOutput(const fs::path& input, const fs::path& folder, const Clock& clock) {
     const fs::path output = folder / (input.filename().string() + ".txt");
-    CBatchServices ui;
+    BatchServices ui;
     RunUnattendedCheck(input.string(), output.string(), ui, clock);
     return ReadFile(output);
 }
 
 struct ProtocolEntry {
-    int nLine;
-    int nColumn;
+    int lineNumber;
+    int column;
     std::string message;  // UTF-8, LF
     std::string hex;      // the excerpt's two digit lines, byte by byte
 };
@@ -240,8 +240,8 @@ protected:
         return RunProgram(kProgram, args);
     }
 
-    CTempDir m_dir;
-    const CFixedDateClock m_clock{kToday};
+    TempDir m_dir;
+    const FixedDateClock m_clock{kToday};
 };
 
 TEST_F(LorvikCheck, CleanFileGivesOkWithItsHeaderValuesTotalsAndByteSum) {
@@ -249,11 +249,11 @@ TEST_F(LorvikCheck, CleanFileGivesOkWithItsHeaderValuesTotalsAndByteSum) {
     const std::string path = Write("12345678.01A", bytes).string();
 
     const ProcessResult text = Check({path});
-    EXPECT_EQ(text.nExit, 0);
+    EXPECT_EQ(text.exit, 0);
     EXPECT_EQ(text.out, path + ": OK\n");  // no colours into a file
 
     const ProcessResult out = Check({"--format=json", path});
-    EXPECT_EQ(out.nExit, 0);
+    EXPECT_EQ(out.exit, 0);
     EXPECT_EQ(out.err, "");
     const std::vector<json> files = JsonLines(out.out);
     ASSERT_EQ(files.size(), 1u);
@@ -276,21 +276,21 @@ TEST_F(LorvikCheck, CleanFileGivesOkWithItsHeaderValuesTotalsAndByteSum) {
                                             "collections": {"count": 0, "sum": 0}})"));
     EXPECT_EQ(totals["home_bank"], totals["all"]);
     // Every record stands in exactly one row.
-    std::int64_t nCount = 0, llSum = 0;
+    std::int64_t countValue = 0, sum = 0;
     for (const char* row : {"deposits", "lemvo", "current_accounts", "loans", "symbols", "card_accounts",
                             "undetermined", "other_banks"}) {
-        nCount += totals[row]["payments"]["count"].get<std::int64_t>();
-        llSum += totals[row]["payments"]["sum"].get<std::int64_t>();
+        countValue += totals[row]["payments"]["count"].get<std::int64_t>();
+        sum += totals[row]["payments"]["sum"].get<std::int64_t>();
     }
-    EXPECT_EQ(nCount, 2);
-    EXPECT_EQ(llSum, 62345);
+    EXPECT_EQ(countValue, 2);
+    EXPECT_EQ(sum, 62345);
 }
 
 TEST_F(LorvikCheck, EveryErrorIsListedInOrderAndTheFirstSevenAreTheProtocolsEntries) {
     const fs::path path = Write("22222222.01A", FaultyFile());
 
     const ProcessResult out = Check({"--format=json", path.string()});
-    EXPECT_EQ(out.nExit, 1);
+    EXPECT_EQ(out.exit, 1);
     const std::vector<json> files = JsonLines(out.out);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0]["status"], "errors");
@@ -299,19 +299,19 @@ TEST_F(LorvikCheck, EveryErrorIsListedInOrderAndTheFirstSevenAreTheProtocolsEntr
     const json& errors = files[0]["errors"];
     ExpectFaults(errors, kFaultyFileFaults);
 
-    const CTempDir classic;
+    const TempDir classic;
     const std::vector<ProtocolEntry> entries = ProtocolEntries(ClassicOutput(path, classic.Path(), m_clock));
     ASSERT_EQ(entries.size(), 7u);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
-        EXPECT_EQ(errors[i]["line"], entries[i].nLine);
-        EXPECT_EQ(errors[i]["column"], entries[i].nColumn);
+        EXPECT_EQ(errors[i]["line"], entries[i].lineNumber);
+        EXPECT_EQ(errors[i]["column"], entries[i].column);
         EXPECT_EQ(errors[i]["message"], entries[i].message);
         EXPECT_EQ(errors[i]["data"], entries[i].hex);
     }
 
     const ProcessResult text = Check({path.string()});
-    EXPECT_EQ(text.nExit, 1);
+    EXPECT_EQ(text.exit, 1);
     EXPECT_EQ(text.out, path.string() + ": 11 errors\n"
                         "  first error: line 1, column 4 [U3]: Příznak CRC může být pouze znak A nebo N!\n");
 }
@@ -326,7 +326,7 @@ TEST_F(LorvikCheck, MaxErrorsShortensTheListButNotTheCount) {
     ExpectFaults(three[0]["errors"], firstThree);
 
     const ProcessResult none = Check({"--format=json", "--max-errors", "0", path});
-    EXPECT_EQ(none.nExit, 1);
+    EXPECT_EQ(none.exit, 1);
     const std::vector<json> noneListed = JsonLines(none.out);
     ASSERT_EQ(noneListed.size(), 1u);
     EXPECT_EQ(noneListed[0]["error_count"], kFaultyFileFaults.size());
@@ -340,7 +340,7 @@ TEST_F(LorvikCheck, VolumesAreJoinedWithoutQuestions) {
 
     // Only the first volume: checked as it stands, without a prompt.
     const ProcessResult alone = Check({"--format=json", first.string()});
-    EXPECT_EQ(alone.nExit, 1);
+    EXPECT_EQ(alone.exit, 1);
     EXPECT_EQ(alone.err, "");
     const std::vector<json> aloneFiles = JsonLines(alone.out);
     ASSERT_EQ(aloneFiles.size(), 1u);
@@ -350,7 +350,7 @@ TEST_F(LorvikCheck, VolumesAreJoinedWithoutQuestions) {
     // With the continuation volume there, it is taken.
     Write("12345678.01B", bytes.substr(cut));
     const ProcessResult joined = Check({"--format=json", first.string()});
-    EXPECT_EQ(joined.nExit, 0);
+    EXPECT_EQ(joined.exit, 0);
     EXPECT_EQ(joined.err, "");
     const std::vector<json> files = JsonLines(joined.out);
     ASSERT_EQ(files.size(), 1u);
@@ -366,7 +366,7 @@ TEST_F(LorvikCheck, UnreadableFilesExitTwoAndTheOthersAreStillChecked) {
     const std::string badName = Write("data.txt", ValidFile({100})).string();
 
     const ProcessResult out = Check({"--format=json", clean, missing, faulty, badName});
-    EXPECT_EQ(out.nExit, 2);
+    EXPECT_EQ(out.exit, 2);
     const std::vector<json> files = JsonLines(out.out);
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[0]["status"], "ok");
@@ -376,21 +376,21 @@ TEST_F(LorvikCheck, UnreadableFilesExitTwoAndTheOthersAreStillChecked) {
     struct {
         const json& file;
         const std::string& path;
-        int nResult;
+        int result;
     } failed[] = {{files[1], missing, 2}, {files[3], badName, 87}};
     for (const auto& f : failed) {
         SCOPED_TRACE(f.path);
         EXPECT_EQ(f.file["file"], f.path);
         EXPECT_EQ(f.file["status"], "failed");
-        EXPECT_EQ(f.file["result"], f.nResult);
-        EXPECT_NE(f.file["failure"].get<std::string>().find("Číslo: " + std::to_string(f.nResult)), std::string::npos);
+        EXPECT_EQ(f.file["result"], f.result);
+        EXPECT_NE(f.file["failure"].get<std::string>().find("Číslo: " + std::to_string(f.result)), std::string::npos);
         EXPECT_TRUE(f.file["header"].is_null());
         EXPECT_TRUE(f.file["totals"].is_null());
         EXPECT_EQ(f.file["warnings"], json::array());  // the failure is not repeated as a warning
     }
 
     const ProcessResult text = Check({clean, missing, faulty});
-    EXPECT_EQ(text.nExit, 2);
+    EXPECT_EQ(text.exit, 2);
     EXPECT_NE(text.out.find(missing + ": not checked (error 2): Nastala chyba při zpracování vstupního souboru!"),
               std::string::npos)
         << text.out;
@@ -403,7 +403,7 @@ TEST_F(LorvikCheck, TodayDecidesTheDateRulesAndNoticesBecomeWarnings) {
     const std::string kLastMonth = "Soubor je z minulého měsíce. Přesto bude zpracován.";
     struct {
         const char* today;
-        int nExit;
+        int exit;
         std::vector<std::string> warnings;
         const char* firstRule;  // nullptr: no error
     } cases[] = {
@@ -416,7 +416,7 @@ TEST_F(LorvikCheck, TodayDecidesTheDateRulesAndNoticesBecomeWarnings) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.today);
         const ProcessResult out = RunProgram(kProgram, {"--format=json", std::string("--today=") + c.today, path});
-        EXPECT_EQ(out.nExit, c.nExit);
+        EXPECT_EQ(out.exit, c.exit);
         const std::vector<json> files = JsonLines(out.out);
         ASSERT_EQ(files.size(), 1u);
         EXPECT_EQ(files[0]["warnings"], json(c.warnings));
@@ -448,8 +448,8 @@ TEST_F(LorvikCheck, ParallelJobsGiveTheSameOutputInCommandLineOrder) {
         const ProcessResult serial = Check(args);
         args[1] = "--jobs=4";
         const ProcessResult parallel = Check(args);
-        EXPECT_EQ(serial.nExit, 2);
-        EXPECT_EQ(parallel.nExit, 2);
+        EXPECT_EQ(serial.exit, 2);
+        EXPECT_EQ(parallel.exit, 2);
         EXPECT_EQ(parallel.out, serial.out);
         if (std::string(format) == "--format=json") {
             const std::vector<json> files = JsonLines(parallel.out);
@@ -467,13 +467,13 @@ TEST_F(LorvikCheck, ProtocolCopiesAreByteForByteTheClassicOutputAndNeverOverwrit
         m_dir / "33333333.01A",  // missing: the failure text
         Write("data.txt", ValidFile({100})),  // against the name convention: the failure text for 87
     };
-    const CTempDir protocols;
-    const CTempDir classic;
+    const TempDir protocols;
+    const TempDir classic;
     std::vector<std::string> args{"--format=json", "--protocol-dir", protocols.Path().string()};
     for (const fs::path& input : inputs) args.push_back(input.string());
 
     const ProcessResult first = Check(args);
-    EXPECT_EQ(first.nExit, 2);  // the missing file and the bad name
+    EXPECT_EQ(first.exit, 2);  // the missing file and the bad name
     const std::vector<json> files = JsonLines(first.out);
     ASSERT_EQ(files.size(), inputs.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -488,14 +488,14 @@ TEST_F(LorvikCheck, ProtocolCopiesAreByteForByteTheClassicOutputAndNeverOverwrit
     // A second run finds every copy there and leaves each as it is.
     WriteFile(protocols / "11111111.01A.txt", "kept");
     const ProcessResult second = Check(args);
-    EXPECT_EQ(second.nExit, 2);
+    EXPECT_EQ(second.exit, 2);
     const std::vector<json> again = JsonLines(second.out);
     ASSERT_EQ(again.size(), inputs.size());
     for (const json& file : again) EXPECT_EQ(file["protocol"]["result"], 80);
     EXPECT_EQ(ReadFile(protocols / "11111111.01A.txt"), "kept");
 
     const ProcessResult text = Check({"--protocol-dir", protocols.Path().string(), inputs[1].string()});
-    EXPECT_EQ(text.nExit, 2);
+    EXPECT_EQ(text.exit, 2);
     EXPECT_NE(text.out.find("  protocol not written: " + (protocols / "22222222.01A.txt") +
                             " (error 80: Soubor existuje.)\n"),
               std::string::npos)
@@ -503,13 +503,13 @@ TEST_F(LorvikCheck, ProtocolCopiesAreByteForByteTheClassicOutputAndNeverOverwrit
 }
 
 #ifdef LORVIK_CLASSIC_PROGRAM
-std::string TodayDigits(const LocalDate& date, bool bWithDay) {
-    return Digits(date.nYear % 100, 2) + Digits(date.nMonth, 2) + (bWithDay ? Digits(date.nDay, 2) : "");
+std::string TodayDigits(const LocalDate& date, bool withDay) {
+    return Digits(date.year % 100, 2) + Digits(date.month, 2) + (withDay ? Digits(date.day, 2) : "");
 }
 
 // lorvik INPUT OUTPUT itself, against the local date, since it has no other.
 TEST_F(LorvikCheck, ProtocolCopiesEqualWhatTheClassicProgramWrites) {
-    const LocalDate today = CSystemClock().Today();
+    const LocalDate today = SystemClock().Today();
     const std::string day = TodayDigits(today, true);
     std::string faulty = ValidFile({100, 200}, day, TodayDigits(today, false), day);
     faulty.replace(faulty.find("TE:MZDA"), 7, "TE:MZ\x01" "A");
@@ -518,8 +518,8 @@ TEST_F(LorvikCheck, ProtocolCopiesEqualWhatTheClassicProgramWrites) {
         Write("22222222.01A", faulty),
         m_dir / "33333333.01A",
     };
-    const CTempDir protocols;
-    const CTempDir classic;
+    const TempDir protocols;
+    const TempDir classic;
     std::vector<std::string> args{"--protocol-dir", protocols.Path().string()};
     for (const fs::path& input : inputs) args.push_back(input.string());
     RunProgram(kProgram, args);
@@ -551,26 +551,26 @@ TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
         fs::create_symlink(second, m_dir / ("5000" + Digits(i, 4) + ".01B"));
         args.push_back(link.string());
     }
-    const CTempDir temp;
+    const TempDir temp;
     auto temporaryFiles = [&temp] { return CheckTempFilesIn(temp.Path()); };
 
-    CChildProcess checks(kProgram, args, {{"TMPDIR", temp.Path().string()}});
+    ChildProcess checks(kProgram, args, {{"TMPDIR", temp.Path().string()}});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int nSeen = 0;
-    while (nSeen == 0 && std::chrono::steady_clock::now() < deadline) {
-        nSeen = temporaryFiles();
-        if (nSeen == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    int seen = 0;
+    while (seen == 0 && std::chrono::steady_clock::now() < deadline) {
+        seen = temporaryFiles();
+        if (seen == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     checks.Signal(SIGTERM);
     const ProcessResult result = checks.Wait();
 
-    ASSERT_GT(nSeen, 0) << "no check made its temporary file";
-    EXPECT_EQ(result.nSignal, SIGTERM) << "the checks ended before the signal came";
+    ASSERT_GT(seen, 0) << "no check made its temporary file";
+    EXPECT_EQ(result.signal, SIGTERM) << "the checks ended before the signal came";
     EXPECT_EQ(temporaryFiles(), 0);
 }
 
 TEST(LorvikCheckCommandLine, UsageErrorsExit64WithTheUsage) {
-    const CTempDir dir;
+    const TempDir dir;
     const std::string file = dir / "12345678.01A";
     WriteFile(file, ValidFile({100}));
     const std::vector<std::vector<std::string>> cases = {
@@ -590,22 +590,22 @@ TEST(LorvikCheckCommandLine, UsageErrorsExit64WithTheUsage) {
         for (const std::string& arg : args) shown += arg + " ";
         SCOPED_TRACE(shown);
         const ProcessResult result = RunProgram(kProgram, args);
-        EXPECT_EQ(result.nExit, 64);
+        EXPECT_EQ(result.exit, 64);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("Usage:"), std::string::npos) << result.err;
     }
     // A valid leap day is a date like any other.
-    EXPECT_EQ(RunProgram(kProgram, {"--today=2024-02-29", file}).nExit, 1);
+    EXPECT_EQ(RunProgram(kProgram, {"--today=2024-02-29", file}).exit, 1);
 }
 
 TEST(LorvikCheckCommandLine, HelpAndVersion) {
     const ProcessResult help = RunProgram(kProgram, {"--help"});
-    EXPECT_EQ(help.nExit, 0);
+    EXPECT_EQ(help.exit, 0);
     for (const char* option : {"--format", "--protocol-dir", "--max-errors", "--today", "--jobs", "--version"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const ProcessResult version = RunProgram(kProgram, {"--version"});
-    EXPECT_EQ(version.nExit, 0);
+    EXPECT_EQ(version.exit, 0);
     EXPECT_EQ(version.out, "lorvik-check " + GetProgramVersion() + "\n");
 }
 

@@ -11,9 +11,9 @@
 
 namespace lorvik::test {
 
-class CSchema {
+class Schema {
 public:
-    explicit CSchema(nlohmann::json root) : m_root(std::move(root)) {}
+    explicit Schema(nlohmann::json root) : m_root(std::move(root)) {}
 
     // Empty when value is valid; otherwise where and why it is not.
     std::string Violation(const nlohmann::json& value) const { return Check(m_root, value, ""); }
@@ -44,17 +44,17 @@ private:
             if (keyword == "$ref") {
                 problem = Check(Resolve(argument.get<std::string>()), value, where);
             } else if (keyword == "type") {
-                bool bMatch = false;
+                bool match = false;
                 if (argument.is_string()) {
-                    bMatch = HasType(value, argument.get<std::string>());
+                    match = HasType(value, argument.get<std::string>());
                 } else {
-                    for (const auto& type : argument) bMatch = bMatch || HasType(value, type.get<std::string>());
+                    for (const auto& type : argument) match = match || HasType(value, type.get<std::string>());
                 }
-                if (!bMatch) problem = where + ": not of type " + argument.dump();
+                if (!match) problem = where + ": not of type " + argument.dump();
             } else if (keyword == "enum") {
-                bool bFound = false;
-                for (const auto& allowed : argument) bFound = bFound || allowed == value;
-                if (!bFound) problem = where + ": " + value.dump() + " not in " + argument.dump();
+                bool found = false;
+                for (const auto& allowed : argument) found = found || allowed == value;
+                if (!found) problem = where + ": " + value.dump() + " not in " + argument.dump();
             } else if (keyword == "required") {
                 if (value.is_object()) {
                     for (const auto& name : argument) {

@@ -15,23 +15,23 @@ namespace {
 
 // Runs the data and checks what every run must give: an ordinary end, a
 // protocol of one of the two data forms, at most seven entries.
-void ExpectProtocol(const std::string& data, CUiServices& ui) {
-    const CFixedDateClock clock(kToday);
+void ExpectProtocol(const std::string& data, UiServices& ui) {
+    const FixedDateClock clock(kToday);
     CDataChecker checker(clock);
-    int nResult = -1;
-    ASSERT_NO_THROW(nResult = checker.RunOnData(data, "12345678.01A", ByteSum(data), ui));
-    EXPECT_EQ(nResult, 0);
+    int result = -1;
+    ASSERT_NO_THROW(result = checker.RunOnData(data, "12345678.01A", ByteSum(data), ui));
+    EXPECT_EQ(result, 0);
     EXPECT_LE(checker.Errors().size(), 7u);
     std::string protocol;
     ASSERT_NO_THROW(protocol = checker.GetProtocol());
     EXPECT_EQ(protocol.rfind("Verze kontr. programu:    ", 0), 0u);
-    const bool bErrorForm = protocol.find("Opravte si prvn\xED chybu") != std::string::npos;
-    EXPECT_EQ(bErrorForm, !checker.Errors().empty());
+    const bool errorForm = protocol.find("Opravte si prvn\xED chybu") != std::string::npos;
+    EXPECT_EQ(errorForm, !checker.Errors().empty());
     EXPECT_EQ(protocol.substr(protocol.size() - 2), "\r\n");
 }
 
 void ExpectProtocol(const std::string& data) {
-    CScriptedServices ui;
+    ScriptedServices ui;
     ExpectProtocol(data, ui);
 }
 
@@ -97,7 +97,7 @@ TEST(BadInput, WithADialogAndNotices) {
         data.replace(30, 4, i % 3 ? "2412" : "2501");
         data[std::uniform_int_distribution<std::size_t>(0, data.size() - 1)(random)] =
             static_cast<char>(random() & 0xFF);
-        CScriptedServices ui(true);
+        ScriptedServices ui(true);
         ui.BeginWaitCursor();
         SCOPED_TRACE(::testing::Message() << "case " << i);
         ExpectProtocol(data, ui);

@@ -12,10 +12,10 @@
 namespace lorvik {
 namespace {
 
-std::string ExcerptOf(std::string line, int nColumn, int nCount) {
+std::string ExcerptOf(std::string line, int column, int countValue) {
     CDataChecker checker;
-    CDataCheckerTestAccess::SetLine(checker, std::move(line), 1);
-    return checker.MakeExcerpt(nColumn, nCount);
+    DataCheckerTestAccess::SetLine(checker, std::move(line), 1);
+    return checker.MakeExcerpt(column, countValue);
 }
 
 TEST(MakeExcerpt, MarkTextRuleAndHexDigits) {
@@ -66,10 +66,10 @@ TEST(MakeExcerpt, StretchMustLieInsideTheLine) {
 
 TEST(AddError, KeepsTheFirstSevenInOrder) {
     CDataChecker checker;
-    test::CFaultRecorder recorder;
+    test::FaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
     for (int i = 1; i <= 10; ++i) {
-        CDataCheckerTestAccess::SetLine(checker, "LINE " + std::to_string(i) + "\r", i);
+        DataCheckerTestAccess::SetLine(checker, "LINE " + std::to_string(i) + "\r", i);
         checker.AddError(Rule::R1, "fault " + std::to_string(i), i % 3, 1);
     }
     ASSERT_EQ(checker.Errors().size(), 7u);
@@ -88,11 +88,11 @@ TEST(AddError, KeepsTheFirstSevenInOrder) {
 
 TEST(AddError, NoMarksNoExcerpt) {
     CDataChecker checker;
-    test::CFaultRecorder recorder;
+    test::FaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
-    CDataCheckerTestAccess::SetLine(checker, "", 2);
+    DataCheckerTestAccess::SetLine(checker, "", 2);
     checker.AddError(Rule::R2, "none", 0, 0);
-    CDataCheckerTestAccess::SetLine(checker, "ABC\r", 3);
+    DataCheckerTestAccess::SetLine(checker, "ABC\r", 3);
     checker.AddError(Rule::R2, "none either", 2, 0);
     ASSERT_EQ(checker.Errors().size(), 2u);
     EXPECT_EQ(checker.Errors()[0].strExcerpt, "");
@@ -105,7 +105,7 @@ TEST(AddError, NoMarksNoExcerpt) {
 
 TEST(AddError, BadStretchFailsOnlyWhileTheListHasRoom) {
     CDataChecker checker;
-    CDataCheckerTestAccess::SetLine(checker, "AB\r", 1);
+    DataCheckerTestAccess::SetLine(checker, "AB\r", 1);
     EXPECT_THROW(checker.AddError(Rule::R1, "outside", 3, 1), std::invalid_argument);
     EXPECT_TRUE(checker.Errors().empty());
     for (int i = 0; i < 7; ++i) checker.AddError(Rule::R1, "inside", 0, 3);

@@ -26,15 +26,15 @@ TEST_P(GoldenProtocol, MatchesByteForByte) {
     const std::string data = ReadTestFile("golden/" + name + ".dat");
     const std::string expected = ReadTestFile("golden/" + name + ".protocol");
 
-    const CFixedDateClock clock(kToday);
+    const FixedDateClock clock(kToday);
     CDataChecker checker(clock);
-    CScriptedServices ui;
+    ScriptedServices ui;
     ASSERT_EQ(checker.RunOnData(data, name + ".dat", ByteSum(data), ui), 0);
     const std::string protocol = checker.GetProtocol();
     EXPECT_EQ(protocol, expected) << "--- got (as UTF-8):\n"
                                   << Cp1250ToUtf8(protocol) << "--- expected:\n"
                                   << Cp1250ToUtf8(expected);
-    EXPECT_TRUE(ui.boxes.empty()) << "no notice expected on " << kToday.nYear << "-" << kToday.nMonth;
+    EXPECT_TRUE(ui.boxes.empty()) << "no notice expected on " << kToday.year << "-" << kToday.month;
     EXPECT_EQ(checker.GetProtocol(), protocol);  // built anew, the same every time
 }
 

@@ -12,12 +12,12 @@
 namespace lorvik::test {
 namespace {
 
-std::string ProtocolOf(const std::string& data, LocalDate today, std::uint16_t wChecksum,
+std::string ProtocolOf(const std::string& data, LocalDate today, std::uint16_t checksum,
                        const std::string& name = "12345678.01A") {
-    const CFixedDateClock clock(today);
+    const FixedDateClock clock(today);
     CDataChecker checker(clock);
-    CScriptedServices ui;
-    checker.RunOnData(data, name, wChecksum, ui);
+    ScriptedServices ui;
+    checker.RunOnData(data, name, checksum, ui);
     return checker.GetProtocol();
 }
 
@@ -29,14 +29,14 @@ TEST(Protocol, HeaderValuesOfTheExampleHeader) {
     const std::string data = JoinLines({"UZ:A000000111111111101670404070404640086500", "NP:  A  B  ",
                                         "BZ:110000000000000010404080000450000000000010301800000000130308", "TE:X",
                                         TrailerFor(1, 1, 0, 0)});
-    for (std::uint16_t wChecksum : {std::uint16_t{0}, std::uint16_t{65535}}) {
-        const std::string protocol = ProtocolOf(data, {2004, 4, 10}, wChecksum);
+    for (std::uint16_t checksum : {std::uint16_t{0}, std::uint16_t{65535}}) {
+        const std::string protocol = ProtocolOf(data, {2004, 4, 10}, checksum);
         const std::string expectedStart = Lines({
             "Verze kontr. programu:    1.1.8.0",
             "Jméno souboru:            12345678.01A"_w1250,
             "Číslo sběrného účtu:      1111111111"_w1250,
             "Pořadové číslo souboru:   0167"_w1250,
-            wChecksum == 0 ? "CRC:                      0" : "CRC:                      65535",
+            checksum == 0 ? "CRC:                      0" : "CRC:                      65535",
             "Jméno podniku:            A  B"_w1250,
             "Datum vytvoření souboru:  07.04.2004"_w1250,
             "Období:                   04.2004"_w1250,
@@ -68,11 +68,11 @@ TEST(Protocol, ErrorFormNumbersTheEntriesAndShowsColumnsFromOne) {
 }
 
 TEST(Protocol, RunEndingMessageStandsAlone) {
-    CScriptedServices ui(true);
+    ScriptedServices ui(true);
     ui.BeginWaitCursor();
     ui.QueueCancelPresses(1);
     ui.QueueAnswer(MsgAnswer::Yes);
-    const CFixedDateClock clock(kToday);
+    const FixedDateClock clock(kToday);
     CDataChecker checker(clock);
     // Header faults were found before the cancel; they are not shown.
     checker.RunOnData(JoinLines({"UZ:", kCompany, kRecord, kText, kTrailer}), "x.dat", 0, ui);

@@ -17,9 +17,9 @@
 namespace lorvik {
 namespace {
 
-class CPiecesSource : public CDataSource {
+class PiecesSource : public DataSource {
 public:
-    CPiecesSource(const std::string& bytes, const std::vector<std::size_t>& sizes) {
+    PiecesSource(const std::string& bytes, const std::vector<std::size_t>& sizes) {
         std::size_t pos = 0;
         for (std::size_t i = 0; pos < bytes.size(); ++i) {
             const std::size_t n = std::min(sizes[i % sizes.size()], bytes.size() - pos);
@@ -30,8 +30,8 @@ public:
         }
     }
     std::string_view NextChunk() override {
-        if (m_nNext == m_pieces.size()) return {};
-        const Piece& piece = m_pieces[m_nNext++];
+        if (m_next == m_pieces.size()) return {};
+        const Piece& piece = m_pieces[m_next++];
         return {piece.data.get(), piece.size};
     }
 
@@ -41,37 +41,37 @@ private:
         std::size_t size;
     };
     std::vector<Piece> m_pieces;
-    std::size_t m_nNext = 0;
+    std::size_t m_next = 0;
 };
 
 // The reader as the format describes it, over the whole data at once.
 struct ModelReader {
     std::string data;
     std::size_t pos = 0;
-    std::int64_t nLine = 0;
+    std::int64_t lineNumber = 0;
 
-    std::string Read(int nLimit) {
-        if (nLimit == 0 || pos == data.size()) return {};
+    std::string Read(int limit) {
+        if (limit == 0 || pos == data.size()) return {};
         const std::size_t cr = data.find('\r', pos);
         const std::size_t n = (cr == std::string::npos) ? data.size() - pos : cr - pos + 1;
-        std::string line = data.substr(pos, std::min<std::size_t>(n, static_cast<std::size_t>(nLimit)));
+        std::string line = data.substr(pos, std::min<std::size_t>(n, static_cast<std::size_t>(limit)));
         pos += n;
         if (pos < data.size() && data[pos] == '\n') ++pos;
-        ++nLine;
+        ++lineNumber;
         return line;
     }
 };
 
 void ExpectSameAsModel(const std::string& data, const std::vector<std::size_t>& pieces, const std::vector<int>& limits) {
     CDataChecker checker;
-    CDataCheckerTestAccess::SetSource(checker, std::make_unique<CPiecesSource>(data, pieces));
+    DataCheckerTestAccess::SetSource(checker, std::make_unique<PiecesSource>(data, pieces));
     ModelReader model{data};
     for (std::size_t i = 0; i < limits.size(); ++i) {
         const std::string expected = model.Read(limits[i]);
         checker.ReadLine(limits[i]);
-        ASSERT_EQ(CDataCheckerTestAccess::Line(checker), expected) << "read " << i + 1 << ", limit " << limits[i];
-        ASSERT_EQ(CDataCheckerTestAccess::LineNumber(checker), model.nLine) << "read " << i + 1;
-        ASSERT_EQ(CDataCheckerTestAccess::ReadPos(checker), static_cast<std::int64_t>(model.pos)) << "read " << i + 1;
+        ASSERT_EQ(DataCheckerTestAccess::Line(checker), expected) << "read " << i + 1 << ", limit " << limits[i];
+        ASSERT_EQ(DataCheckerTestAccess::LineNumber(checker), model.lineNumber) << "read " << i + 1;
+        ASSERT_EQ(DataCheckerTestAccess::ReadPos(checker), static_cast<std::int64_t>(model.pos)) << "read " << i + 1;
     }
 }
 

@@ -12,19 +12,19 @@ namespace lorvik {
 namespace {
 
 struct Read {
-    int nLimit;
+    int limit;
     std::string line;      // expected line
-    std::int64_t nLineNo;  // expected line number afterwards
+    std::int64_t lineNo;  // expected line number afterwards
 };
 
 void ExpectReads(const std::string& data, const std::vector<Read>& reads) {
     CDataChecker checker;
-    CDataCheckerTestAccess::SetData(checker, data);
+    DataCheckerTestAccess::SetData(checker, data);
     for (std::size_t i = 0; i < reads.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "read " << i + 1 << " with limit " << reads[i].nLimit);
-        checker.ReadLine(reads[i].nLimit);
-        EXPECT_EQ(CDataCheckerTestAccess::Line(checker), reads[i].line);
-        EXPECT_EQ(CDataCheckerTestAccess::LineNumber(checker), reads[i].nLineNo);
+        SCOPED_TRACE(::testing::Message() << "read " << i + 1 << " with limit " << reads[i].limit);
+        checker.ReadLine(reads[i].limit);
+        EXPECT_EQ(DataCheckerTestAccess::Line(checker), reads[i].line);
+        EXPECT_EQ(DataCheckerTestAccess::LineNumber(checker), reads[i].lineNo);
     }
 }
 
@@ -65,31 +65,31 @@ TEST(ReadLine, LimitCutsTheLineAndSkipsItsRest) {
 
 TEST(ReadLine, ZeroLimitTakesNothing) {
     CDataChecker checker;
-    CDataCheckerTestAccess::SetData(checker, "AB\r\nCD\r\n");
+    DataCheckerTestAccess::SetData(checker, "AB\r\nCD\r\n");
     checker.ReadLine(0);
-    EXPECT_EQ(CDataCheckerTestAccess::Line(checker), "");
-    EXPECT_EQ(CDataCheckerTestAccess::LineNumber(checker), 0);
-    EXPECT_EQ(CDataCheckerTestAccess::ReadPos(checker), 0);
+    EXPECT_EQ(DataCheckerTestAccess::Line(checker), "");
+    EXPECT_EQ(DataCheckerTestAccess::LineNumber(checker), 0);
+    EXPECT_EQ(DataCheckerTestAccess::ReadPos(checker), 0);
     checker.ReadLine(64);
-    EXPECT_EQ(CDataCheckerTestAccess::Line(checker), "AB\r");
+    EXPECT_EQ(DataCheckerTestAccess::Line(checker), "AB\r");
 }
 
 TEST(ReadLine, ReadPositionPassesTheLineEnd) {
     CDataChecker checker;
-    CDataCheckerTestAccess::SetData(checker, "ABCDEF\r\nG\rH");
+    DataCheckerTestAccess::SetData(checker, "ABCDEF\r\nG\rH");
     checker.ReadLine(2);
-    EXPECT_EQ(CDataCheckerTestAccess::ReadPos(checker), 8);
+    EXPECT_EQ(DataCheckerTestAccess::ReadPos(checker), 8);
     checker.ReadLine(64);
-    EXPECT_EQ(CDataCheckerTestAccess::ReadPos(checker), 10);
+    EXPECT_EQ(DataCheckerTestAccess::ReadPos(checker), 10);
     checker.ReadLine(64);
-    EXPECT_EQ(CDataCheckerTestAccess::ReadPos(checker), 11);
+    EXPECT_EQ(DataCheckerTestAccess::ReadPos(checker), 11);
 }
 
 TEST(ReadLine, NegativeLimitIsAnInvalidArgument) {
     CDataChecker checker;
-    CDataCheckerTestAccess::SetData(checker, "AB\r\n");
+    DataCheckerTestAccess::SetData(checker, "AB\r\n");
     EXPECT_THROW(checker.ReadLine(-1), std::invalid_argument);
-    EXPECT_EQ(CDataCheckerTestAccess::LineNumber(checker), 0);
+    EXPECT_EQ(DataCheckerTestAccess::LineNumber(checker), 0);
 }
 
 }  // namespace

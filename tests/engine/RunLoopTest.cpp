@@ -52,26 +52,26 @@ Fault F(Rule rule, std::string_view message, std::int64_t line, int column, int 
 }
 
 struct RunResult {
-    int nResult;
+    int result;
     std::vector<Fault> faults;
-    std::int64_t nLastLine;
+    std::int64_t lastLine;
     std::string protocol;
     RecapTotals all;
 };
 
-RunResult RunData(const std::string& data, CScriptedServices& ui) {
-    const CFixedDateClock clock(kToday);
+RunResult RunData(const std::string& data, ScriptedServices& ui) {
+    const FixedDateClock clock(kToday);
     CDataChecker checker(clock);
-    CFaultRecorder recorder;
+    FaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
-    const int nResult = checker.RunOnData(data, "00000001.01A", ByteSum(data), ui);
-    if (nResult == 0) ExpectErrorListMatches(checker, recorder.faults);
-    return {nResult, WithoutLineBytes(recorder.faults), CDataCheckerTestAccess::LineNumber(checker),
+    const int result = checker.RunOnData(data, "00000001.01A", ByteSum(data), ui);
+    if (result == 0) ExpectErrorListMatches(checker, recorder.faults);
+    return {result, WithoutLineBytes(recorder.faults), DataCheckerTestAccess::LineNumber(checker),
             checker.GetProtocol(), checker.AllTotals()};
 }
 
 RunResult RunData(const std::string& data) {
-    CScriptedServices ui;
+    ScriptedServices ui;
     return RunData(data, ui);
 }
 
@@ -80,9 +80,9 @@ const std::string kRecordCr = std::string(kRecord) + "\r";
 TEST(RunLoop, SoundFileWithEitherLineEnd) {
     for (std::string_view eol : {"\r\n", "\r"}) {
         const RunResult run = RunData(JoinLines({kHeader, kCompany, kRecord, kText, kTrailer}, eol));
-        EXPECT_EQ(run.nResult, 0);
+        EXPECT_EQ(run.result, 0);
         EXPECT_THAT(run.faults, IsEmpty());
-        EXPECT_EQ(run.nLastLine, 5);
+        EXPECT_EQ(run.lastLine, 5);
     }
 }
 
@@ -91,7 +91,7 @@ TEST(RunLoop, SymbolLinesInTheirOrderAndRecordsWithout) {
                                              kRecord, kText, "SS:4", kRecord, kText, "VS:5",
                                              TrailerFor(3, 3 * 12345, 0, 0)}));
     EXPECT_THAT(run.faults, IsEmpty());
-    EXPECT_EQ(run.nLastLine, 14);
+    EXPECT_EQ(run.lastLine, 14);
     EXPECT_EQ(run.all.nCount11, 3);
 }
 
@@ -104,7 +104,7 @@ TEST(RunLoop, LfAloneIsNoLineEnd) {
 
 TEST(RunLoop, NoDataAtAll) {
     const RunResult run = RunData("");
-    EXPECT_EQ(run.nResult, 0);
+    EXPECT_EQ(run.result, 0);
     EXPECT_THAT(run.faults, ElementsAre(F(Rule::U1, kU1, 0, 1, 0), F(Rule::P1, kP1, 0, 1, 0),
                                         F(Rule::R2, kNoRecord, 0, 1, 0), F(Rule::K2, kK2, 0, 1, 0)));
 }
@@ -142,7 +142,7 @@ TEST(RunLoop, OverlongRecordIsCutAndTheRestOfItsLineSkipped) {
     const RunResult run =
         RunData(JoinLines({kHeader, kCompany, std::string(kRecord) + "1234567", kText, TrailerFor(0, 0, 0, 0)}));
     EXPECT_THAT(run.faults, ElementsAre(F(Rule::B1, kB1, 3, 1, 64)));
-    EXPECT_EQ(run.nLastLine, 5);
+    EXPECT_EQ(run.lastLine, 5);
 }
 
 TEST(RunLoop, RecordDirectlyFollowedByTheTrailer) {
@@ -206,10 +206,10 @@ std::string FileOfRecords(int n) {
 std::string Progress(int n) { return "Zkontrolov\xE1no " + std::to_string(n) + " v\xECt."; }
 
 TEST(RunLoop, ProgressEveryTenThousandRecordsWithTheBusyCursorRenewed) {
-    CScriptedServices ui(true);
+    ScriptedServices ui(true);
     ui.BeginWaitCursor();  // the dialog's, once per check
     const RunResult run = RunData(FileOfRecords(20001), ui);
-    EXPECT_EQ(run.nResult, 0);
+    EXPECT_EQ(run.result, 0);
     EXPECT_THAT(run.faults, IsEmpty());
     EXPECT_EQ(Progress(10000), "Zkontrolováno 10000 vět."_w1250);
     EXPECT_THAT(ui.resultTexts, ElementsAre(Progress(0), Progress(10000), Progress(20000)));
@@ -223,13 +223,13 @@ TEST(RunLoop, ProgressEveryTenThousandRecordsWithTheBusyCursorRenewed) {
 }
 
 TEST(RunLoop, CancelAtTheFirstProgressStep) {
-    CScriptedServices ui(true);
+    ScriptedServices ui(true);
     ui.BeginWaitCursor();
     ui.QueueCancelPresses(1);
     ui.QueueAnswer(MsgAnswer::Yes);
     // The record would give B3 if it were judged.
     const RunResult run = RunData(JoinLines({kHeader, kCompany, Put(kRecord, 4, "12"), kText, kTrailer}), ui);
-    EXPECT_EQ(run.nResult, 1223);
+    EXPECT_EQ(run.result, 1223);
     EXPECT_EQ(run.protocol, kCancelled);
     EXPECT_THAT(run.faults, IsEmpty());
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -242,7 +242,7 @@ TEST(RunLoop, CancelAtTheFirstProgressStep) {
 }
 
 TEST(RunLoop, CancelQuestionAnsweredNoThenYes) {
-    CScriptedServices ui(true);
+    ScriptedServices ui(true);
     ui.BeginWaitCursor();
     ui.QueueCancelPresses(1);  // first step: one press, answered No
     ui.QueueCancelPresses(2);  // second step: No, then Yes
@@ -250,7 +250,7 @@ TEST(RunLoop, CancelQuestionAnsweredNoThenYes) {
     ui.QueueAnswer(MsgAnswer::No);
     ui.QueueAnswer(MsgAnswer::Yes);
     const RunResult run = RunData(FileOfRecords(15000), ui);
-    EXPECT_EQ(run.nResult, 1223);
+    EXPECT_EQ(run.result, 1223);
     EXPECT_EQ(run.protocol, kCancelled);
     EXPECT_EQ(ui.boxes.size(), 3u);
     EXPECT_THAT(ui.resultTexts, ElementsAre(Progress(0)));
@@ -258,11 +258,11 @@ TEST(RunLoop, CancelQuestionAnsweredNoThenYes) {
 }
 
 TEST(RunLoop, WithoutDialogNoProgressAndNoCancel) {
-    CScriptedServices ui(false);
+    ScriptedServices ui(false);
     ui.QueueCancelPresses(1);
     ui.QueueAnswer(MsgAnswer::Yes);
     const RunResult run = RunData(FileOfRecords(10001), ui);
-    EXPECT_EQ(run.nResult, 0);
+    EXPECT_EQ(run.result, 0);
     EXPECT_THAT(run.faults, IsEmpty());
     EXPECT_THAT(ui.calls, IsEmpty());
     EXPECT_EQ(ui.WaitCursorCount(), 0);

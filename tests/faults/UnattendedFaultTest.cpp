@@ -53,13 +53,13 @@ const std::optional<UnprivilegedRun>& Unprivileged() {
         if (::access(setpriv[0].c_str(), X_OK) != 0) return std::nullopt;
         auto reachable = [&](const std::string& program) {
             return test::RunProgram(setpriv[0], {setpriv[1], setpriv[2], setpriv[3], "/bin/test", "-x", program})
-                       .nExit == 0;
+                       .exit == 0;
         };
         if (reachable(kLorvik)) return UnprivilegedRun{setpriv, kLorvik};
         // The build lies where that user cannot go (a clone in root's home):
         // the program is copied to a folder that everybody may read, which
         // lives as long as the test program.
-        static const test::CTempDir s_programDir;
+        static const test::TempDir s_programDir;
         fs::permissions(s_programDir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                                  fs::perms::others_read | fs::perms::others_exec);
         const fs::path copy = s_programDir.Path() / "lorvik";
@@ -73,8 +73,8 @@ const std::optional<UnprivilegedRun>& Unprivileged() {
 }
 
 // RLIMIT_FSIZE for the program: every file it writes stops at that size.
-std::vector<std::string> FileSizeLimit(int nBytes) {
-    return {"/usr/bin/prlimit", "--fsize=" + std::to_string(nBytes), "--"};
+std::vector<std::string> FileSizeLimit(int bytes) {
+    return {"/usr/bin/prlimit", "--fsize=" + std::to_string(bytes), "--"};
 }
 
 class UnattendedFaultTest : public ::testing::Test {
@@ -106,12 +106,12 @@ protected:
     int TemporaryFilesLeft() const { return test::CheckTempFilesIn(m_tmp.Path()); }
 
     // The output of a failed input: the failure text of its number.
-    static void ExpectFailureText(const std::string& output, int nResult) {
+    static void ExpectFailureText(const std::string& output, int result) {
         char head[64];
-        std::snprintf(head, sizeof head, "0x0%08X\r\n", static_cast<unsigned>(nResult));
+        std::snprintf(head, sizeof head, "0x0%08X\r\n", static_cast<unsigned>(result));
         EXPECT_EQ(output.rfind("Při zpracování souboru se vyskytla chyba "_w1250, 0), 0u) << output;
         EXPECT_NE(output.find(head), std::string::npos) << output;
-        EXPECT_EQ(output, UnattendedFailureText(nResult));
+        EXPECT_EQ(output, UnattendedFailureText(result));
     }
 
     // The data in two volumes, the first one incomplete, so that they are
@@ -122,15 +122,15 @@ protected:
     }
 
     static std::string ExpectedProtocol(const std::string& bytes) {
-        test::CScriptedServices ui;
+        test::ScriptedServices ui;
         CDataChecker checker;
         checker.RunOnData(bytes, "12345678.01A", test::ByteSum(bytes), ui);
         return checker.GetProtocol();
     }
 
-    const LocalDate m_today = CSystemClock().Today();
-    test::CTempDir m_tmp;  // TMPDIR of the program
-    test::CTempDir m_dir;  // inputs and outputs
+    const LocalDate m_today = SystemClock().Today();
+    test::TempDir m_tmp;  // TMPDIR of the program
+    test::TempDir m_dir;  // inputs and outputs
 };
 
 TEST_F(UnattendedFaultTest, UnreadableInputGivesAccessDenied) {
@@ -141,7 +141,7 @@ TEST_F(UnattendedFaultTest, UnreadableInputGivesAccessDenied) {
     fs::permissions(input, fs::perms::none);
 
     const auto run = Lorvik(input, m_dir / "out.txt", unprivileged->wrapper, {}, unprivileged->program);
-    EXPECT_EQ(run.nExit, 5) << run.err;
+    EXPECT_EQ(run.exit, 5) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 5);
     EXPECT_NE(run.err.find("Nastala chyba při zpracování vstupního souboru!"), std::string::npos);
 }
@@ -149,7 +149,7 @@ TEST_F(UnattendedFaultTest, UnreadableInputGivesAccessDenied) {
 TEST_F(UnattendedFaultTest, FolderAsInputGivesAccessDenied) {
     fs::create_directory(m_dir / "12345678.01A");
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExit, 5) << run.err;
+    EXPECT_EQ(run.exit, 5) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 5);
 }
 
@@ -166,14 +166,14 @@ TEST_F(UnattendedFaultTest, PipeOrDeviceAsInputGivesAccessDenied) {
     fs::create_symlink("/dev/null", device);
     for (const std::string& input : {fifo, device}) {
         const std::string output = input + ".out";
-        test::CChildProcess lorvik(kLorvik, {input, output}, Environment());
+        test::ChildProcess lorvik(kLorvik, {input, output}, Environment());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (lorvik.Running() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_FALSE(lorvik.Running()) << input << ": still waiting after 20 s";
         const test::ProcessResult run = lorvik.Wait();
-        EXPECT_EQ(run.nExit, 5) << input << " " << run.err;
+        EXPECT_EQ(run.exit, 5) << input << " " << run.err;
         ExpectFailureText(ReadFile(output), 5);
     }
 }
@@ -183,8 +183,8 @@ TEST_F(UnattendedFaultTest, VolumeThatDisappearsBetweenVolumes) {
     const std::size_t half = bytes.size() / 2;
     const struct {
         const char* answer;  // at the medium prompt
-        bool bPutBack;
-        int nExit;
+        bool putBack;
+        int exit;
     } cases[] = {
         {"s\n", false, 199},  // Storno: 1223, which exits as 199
         {"o\n", true, 0},     // OK after the volume is back
@@ -196,18 +196,18 @@ TEST_F(UnattendedFaultTest, VolumeThatDisappearsBetweenVolumes) {
         WriteFile(first, bytes.substr(0, half));
         WriteFile(second, bytes.substr(half));
 
-        test::CTerminalProcess lorvik(kLorvik, {first, output}, Environment());
+        test::TerminalProcess lorvik(kLorvik, {first, output}, Environment());
         ASSERT_TRUE(lorvik.WaitFor("Ano [a] / Ne [n] / Storno [s]? ")) << lorvik.Output();
         EXPECT_EQ(TemporaryFilesLeft(), 1);  // the first volume is in it
         fs::remove(second);
         lorvik.Type("a\n");
         ASSERT_TRUE(lorvik.WaitFor("Vložte médium se souborem " + second + "!")) << lorvik.Output();
         ASSERT_TRUE(lorvik.WaitFor("OK [o] / Storno [s]? ")) << lorvik.Output();
-        if (c.bPutBack) WriteFile(second, bytes.substr(half));
+        if (c.putBack) WriteFile(second, bytes.substr(half));
         lorvik.Type(c.answer);
-        EXPECT_EQ(lorvik.Wait(), c.nExit) << lorvik.Output();
+        EXPECT_EQ(lorvik.Wait(), c.exit) << lorvik.Output();
 
-        if (c.nExit == 0) {
+        if (c.exit == 0) {
             EXPECT_EQ(ReadFile(output), ExpectedProtocol(bytes));
         } else {
             ExpectFailureText(ReadFile(output), 1223);
@@ -222,14 +222,14 @@ TEST_F(UnattendedFaultTest, MissingTemporaryFolderGivesPathNotFound) {
     const std::string bytes = test::ValidSample(m_today);
     WriteVolumes(bytes);
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", {}, m_tmp / "missing");
-    EXPECT_EQ(run.nExit, 3) << run.err;
+    EXPECT_EQ(run.exit, 3) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 3);
     EXPECT_FALSE(fs::exists(m_tmp / "missing"));
 
     fs::remove(m_dir / "12345678.01B");
     WriteFile(m_dir / "12345678.01A", bytes);
     const auto single = Lorvik(m_dir / "12345678.01A", m_dir / "single.txt", {}, m_tmp / "missing");
-    EXPECT_EQ(single.nExit, 0) << single.err;
+    EXPECT_EQ(single.exit, 0) << single.err;
     EXPECT_EQ(ReadFile(m_dir / "single.txt"), ExpectedProtocol(bytes));
 }
 
@@ -243,7 +243,7 @@ TEST_F(UnattendedFaultTest, TemporaryFileBeyondTheFileSizeLimit) {
     WriteVolumes(bytes);
 
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(65536));
-    EXPECT_EQ(run.nExit, 223) << run.err;
+    EXPECT_EQ(run.exit, 223) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 223);
 }
 
@@ -252,12 +252,12 @@ TEST_F(UnattendedFaultTest, TemporaryFileBeyondTheFileSizeLimit) {
 TEST_F(UnattendedFaultTest, OutputFileBeyondTheFileSizeLimitIsRemoved) {
     if (::access("/usr/bin/prlimit", X_OK) != 0) GTEST_SKIP() << "prlimit is not installed";
     const std::string bytes = test::ValidSample(m_today);
-    const std::size_t nLimit = ExpectedProtocol(bytes).size() / 2;
-    ASSERT_LT(bytes.size(), nLimit);  // the temporary file still fits
+    const std::size_t limit = ExpectedProtocol(bytes).size() / 2;
+    ASSERT_LT(bytes.size(), limit);  // the temporary file still fits
     WriteFile(m_dir / "12345678.01A", bytes);
 
-    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(static_cast<int>(nLimit)));
-    EXPECT_EQ(run.nExit, 223) << run.err;
+    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(static_cast<int>(limit)));
+    EXPECT_EQ(run.exit, 223) << run.err;
     EXPECT_FALSE(fs::exists(m_dir / "out.txt"));
 }
 
@@ -278,13 +278,13 @@ TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
                                                              "mount -t tmpfs -o size=64k lorvik-tmp \"$0\"",
                                                              m_tmp.Path().string()});
     test::ProcessResult result;
-    if (probe.nExit == 0) {
+    if (probe.exit == 0) {
         std::vector<std::string> command = {"-m", "--propagation", "private", "/bin/sh", "-c", mount + run + "exit $rc"};
         command.insert(command.end(), args.begin(), args.end());
         result = test::RunProgram("/usr/bin/unshare", command, Environment());
     } else {
         const auto direct = test::RunProgram("/bin/sh", {"-c", mount + "umount \"$TMPDIR\""}, Environment());
-        if (direct.nExit != 0) {
+        if (direct.exit != 0) {
             GTEST_SKIP() << "a full file system cannot be made here: no mount namespace (" << probe.err
                          << ") and no right to mount a tmpfs (" << direct.err << ")";
         }
@@ -292,7 +292,7 @@ TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
         command.insert(command.end(), args.begin(), args.end());
         result = test::RunProgram("/bin/sh", command, Environment());
     }
-    EXPECT_EQ(result.nExit, 112) << result.err;
+    EXPECT_EQ(result.exit, 112) << result.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 112);
     ASSERT_TRUE(fs::exists(listing));
     EXPECT_EQ(ReadFile(listing), "");
@@ -308,7 +308,7 @@ TEST_F(UnattendedFaultTest, OutputFolderWithoutWritePermission) {
 
     const auto run =
         Lorvik(m_dir / "12345678.01A", m_dir / "closed/out.txt", unprivileged->wrapper, {}, unprivileged->program);
-    EXPECT_EQ(run.nExit, 5) << run.err;
+    EXPECT_EQ(run.exit, 5) << run.err;
     EXPECT_TRUE(fs::is_empty(m_dir / "closed"));
 }
 
@@ -324,7 +324,7 @@ TEST_F(UnattendedFaultTest, OutputFileThatAppearsBeforeTheWrite) {
     for (const auto& c : cases) {
         WriteFile(m_dir / "12345678.01A", bytes.substr(0, bytes.size() - 10));  // no trailer yet
         const std::string output = m_dir / c.name;
-        test::CTerminalProcess lorvik(kLorvik, {m_dir / "12345678.01A", output}, Environment());
+        test::TerminalProcess lorvik(kLorvik, {m_dir / "12345678.01A", output}, Environment());
         ASSERT_TRUE(lorvik.WaitFor("Ano [a] / Ne [n] / Storno [s]? ")) << lorvik.Output();
         WriteFile(output, c.content);
         lorvik.Type("n\n");
@@ -341,27 +341,27 @@ TEST_F(UnattendedFaultTest, OutputFileThatAppearsBeforeTheWrite) {
 TEST_F(UnattendedFaultTest, StandardErrorWithoutReader) {
     gen::GenOptions options;
     options.today = m_today;
-    options.nPeriodOffset = -1;  // last month's file: accepted with a notice
+    options.periodOffset = -1;  // last month's file: accepted with a notice
     const std::string lastMonth = gen::GenerateDataFile(options);
     WriteFile(m_dir / "12345678.01A", lastMonth);
     const struct {
         const char* input;
-        int nResult;
+        int result;
     } cases[] = {{"12345678.01A", 0}, {"87654321.01A", 2}};
     for (const auto& c : cases) {
         int errPipe[2];
         ASSERT_EQ(::pipe(errPipe), 0);
         ::close(errPipe[0]);
         const std::string output = m_dir / (std::string("out-") + c.input);
-        test::CChildProcess lorvik(kLorvik, {m_dir / c.input, output}, Environment(), errPipe[1]);
+        test::ChildProcess lorvik(kLorvik, {m_dir / c.input, output}, Environment(), errPipe[1]);
         ::close(errPipe[1]);
         const test::ProcessResult run = lorvik.Wait();
-        ASSERT_EQ(run.nSignal, 0) << c.input << " ended by a signal";
-        EXPECT_EQ(run.nExit, c.nResult) << c.input;
-        if (c.nResult == 0) {
+        ASSERT_EQ(run.signal, 0) << c.input << " ended by a signal";
+        EXPECT_EQ(run.exit, c.result) << c.input;
+        if (c.result == 0) {
             EXPECT_EQ(ReadFile(output), ExpectedProtocol(lastMonth));
         } else {
-            ExpectFailureText(ReadFile(output), c.nResult);
+            ExpectFailureText(ReadFile(output), c.result);
         }
         EXPECT_EQ(TemporaryFilesLeft(), 0) << c.input;
     }
@@ -373,15 +373,15 @@ TEST_F(UnattendedFaultTest, StandardErrorWithoutReader) {
 class LargeFileSignalTest : public UnattendedFaultTest {
 protected:
     static void SetUpTestSuite() {
-        s_pDir = new test::CTempDir;
+        s_pDir = new test::TempDir;
         fs::permissions(s_pDir->Path(), fs::perms::all);
         gen::GenOptions options;
-        options.today = CSystemClock().Today();
-        options.nRecords = 2'000'000;
+        options.today = SystemClock().Today();
+        options.records = 2'000'000;
         s_strInput = *s_pDir / "12345678.01A";
         const int fd = ::open(s_strInput.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
-        s_nSize = gen::WriteDataFile(options, fd).nBytes;
+        s_nSize = gen::WriteDataFile(options, fd).bytes;
         ::close(fd);
         // The same data in two volumes, the first without the trailer's
         // last bytes: they are joined in a temporary file.
@@ -411,20 +411,20 @@ protected:
     static std::int64_t BytesRead(pid_t pid) {
         std::ifstream io("/proc/" + std::to_string(pid) + "/io");
         std::string key;
-        std::int64_t nValue = 0;
-        while (io >> key >> nValue) {
-            if (key == "rchar:") return nValue;
+        std::int64_t value = 0;
+        while (io >> key >> value) {
+            if (key == "rchar:") return value;
         }
         return -1;
     }
 
-    static test::CTempDir* s_pDir;
+    static test::TempDir* s_pDir;
     static std::string s_strInput;
     static std::string s_strFirstVolume;
     static std::uint64_t s_nSize;
 };
 
-test::CTempDir* LargeFileSignalTest::s_pDir = nullptr;
+test::TempDir* LargeFileSignalTest::s_pDir = nullptr;
 std::string LargeFileSignalTest::s_strInput;
 std::string LargeFileSignalTest::s_strFirstVolume;
 std::uint64_t LargeFileSignalTest::s_nSize = 0;
@@ -434,25 +434,25 @@ TEST_F(LargeFileSignalTest, SigtermWhileJoiningAndWhileChecking) {
     const struct {
         const char* phase;
         const std::string& input;
-        bool bJoining;  // signal once the temporary file has 1 MiB, else once 16 MiB are read
+        bool joining;  // signal once the temporary file has 1 MiB, else once 16 MiB are read
     } cases[] = {
         {"joining two volumes", s_strFirstVolume, true},
         {"checking a single volume where it is", s_strInput, false},
     };
     for (const auto& c : cases) {
-        const std::string output = m_dir / (std::string("out-") + (c.bJoining ? "joining" : "checking"));
-        test::CChildProcess lorvik(kLorvik, {c.input, output}, Environment());
+        const std::string output = m_dir / (std::string("out-") + (c.joining ? "joining" : "checking"));
+        test::ChildProcess lorvik(kLorvik, {c.input, output}, Environment());
         const pid_t pid = lorvik.Pid();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        auto farEnough = [&] { return c.bJoining ? TemporarySize() >= (1 << 20) : BytesRead(pid) >= (16 << 20); };
+        auto farEnough = [&] { return c.joining ? TemporarySize() >= (1 << 20) : BytesRead(pid) >= (16 << 20); };
         while (lorvik.Running() && !farEnough() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ASSERT_TRUE(lorvik.Running()) << "lorvik ended before the signal while " << c.phase;
         lorvik.Signal(SIGTERM);
         const test::ProcessResult run = lorvik.Wait();
-        ASSERT_NE(run.nSignal, 0) << c.phase << ": exit status " << run.nExit;
-        EXPECT_EQ(run.nSignal, SIGTERM) << c.phase;
+        ASSERT_NE(run.signal, 0) << c.phase << ": exit status " << run.exit;
+        EXPECT_EQ(run.signal, SIGTERM) << c.phase;
         EXPECT_FALSE(fs::exists(output)) << c.phase;
         EXPECT_EQ(TemporaryFilesLeft(), 0) << c.phase;
     }

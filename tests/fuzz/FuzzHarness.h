@@ -28,53 +28,53 @@
 namespace lorvik::fuzz {
 
 // "Today" is fixed so that a run does not depend on the day it runs.
-inline const CFixedDateClock& FuzzClock() {
-    static const CFixedDateClock clock({2025, 1, 15});
+inline const FixedDateClock& FuzzClock() {
+    static const FixedDateClock clock({2025, 1, 15});
     return clock;
 }
 
 // Answers every box with its first button but one: questions get "No", so
 // that nothing waits; with a dialog, the cancel button is never pressed.
-class CSilentServices : public CNoDialogServices {
+class SilentServices : public NoDialogServices {
 public:
-    explicit CSilentServices(bool bDialog, bool bInteractive = true)
-        : m_bDialog(bDialog), m_bInteractive(bInteractive) {}
+    explicit SilentServices(bool dialog, bool interactive = true)
+        : m_dialog(dialog), m_interactive(interactive) {}
     MsgAnswer MessageBox(MsgKind kind, std::string_view, MsgIcon) override {
         return kind == MsgKind::InsertMedium ? MsgAnswer::Ok : UnansweredAnswer(kind);
     }
     // A dialog that nobody touches: it shows the progress, and its cancel
     // button is never pressed.
-    bool HasDialog() const override { return m_bDialog; }
-    bool IsInteractive() const override { return m_bInteractive; }
+    bool HasDialog() const override { return m_dialog; }
+    bool IsInteractive() const override { return m_interactive; }
 
 private:
-    bool m_bDialog;
-    bool m_bInteractive;
+    bool m_dialog;
+    bool m_interactive;
 };
 
 // Every fault a rule reports must mark bytes inside the line it names, also
 // the faults beyond the seventh, for which no excerpt is built and a bad
 // range would otherwise pass unnoticed. A rule marks nothing only where the
 // line is empty (no line left to read), so such a fault stands at column 0.
-class CRangeObserver : public CFaultObserver {
+class RangeObserver : public FaultObserver {
 public:
     void OnFault(const Fault& fault) override {
         m_faults.push_back(fault);
-        if (!m_strProblem.empty()) return;
+        if (!m_problem.empty()) return;
         const std::size_t end = static_cast<std::size_t>(fault.column) + static_cast<std::size_t>(fault.count);
-        const bool bInside = fault.count > 0 ? fault.column >= 0 && end <= fault.lineBytes.size()
+        const bool inside = fault.count > 0 ? fault.column >= 0 && end <= fault.lineBytes.size()
                                              : fault.count == 0 && fault.column == 0;
-        if (!bInside) {
-            m_strProblem = std::string("rule ") + std::string(InfoOf(fault.rule).code) + " marks column " +
+        if (!inside) {
+            m_problem = std::string("rule ") + std::string(InfoOf(fault.rule).code) + " marks column " +
                            std::to_string(fault.column) + " count " + std::to_string(fault.count) +
                            " in a line of " + std::to_string(fault.lineBytes.size()) + " bytes";
         }
     }
-    const std::string& Problem() const { return m_strProblem; }
+    const std::string& Problem() const { return m_problem; }
     const std::vector<Fault>& Faults() const { return m_faults; }
 
 private:
-    std::string m_strProblem;
+    std::string m_problem;
     std::vector<Fault> m_faults;  // every fault reported, in order
 };
 
@@ -84,9 +84,9 @@ using test::ByteSum;
 inline std::string ProblemOfProtocol(const CDataChecker& checker, const std::string& protocol) {
     if (protocol.rfind("Verze kontr. programu:    ", 0) != 0) return "protocol does not begin with the version line";
     if (checker.Errors().size() > static_cast<std::size_t>(CDataChecker::kMaxErrors)) return "more than seven errors kept";
-    const bool bErrorForm = protocol.find("Opravte si prvn") != std::string::npos;
-    if (bErrorForm != !checker.Errors().empty()) return "error form and error list disagree";
-    if (!bErrorForm && protocol.find("\r\nCelkem ") == std::string::npos) return "no recapitulation without errors";
+    const bool errorForm = protocol.find("Opravte si prvn") != std::string::npos;
+    if (errorForm != !checker.Errors().empty()) return "error form and error list disagree";
+    if (!errorForm && protocol.find("\r\nCelkem ") == std::string::npos) return "no recapitulation without errors";
     if (protocol != checker.GetProtocol()) return "a second GetProtocol gives another text";
     // Text with CR LF line ends: no byte of the data reaches it raw, so no
     // control byte but CR and LF, and these only as pairs.
@@ -116,7 +116,7 @@ inline std::string CheckBytes(std::string_view bytes) {
     struct Pass {
         std::string name;
         CheckPath path;
-        bool bDialog;
+        bool dialog;
         KernelLevel level;
     };
     static const std::vector<Pass> kPasses = [] {
@@ -135,9 +135,9 @@ inline std::string CheckBytes(std::string_view bytes) {
         std::string reference;
         std::vector<Fault> referenceFaults;
         for (const Pass& pass : kPasses) {
-            const test::CScopedKernelLevel level(pass.level);
-            CSilentServices ui(pass.bDialog);
-            CRangeObserver observer;
+            const test::ScopedKernelLevel level(pass.level);
+            SilentServices ui(pass.dialog);
+            RangeObserver observer;
             CDataChecker checker(FuzzClock());
             checker.SetCheckPath(pass.path);
             checker.SetFaultObserver(&observer);
@@ -174,10 +174,10 @@ struct VolumeInput {
 inline VolumeInput SplitVolumeInput(const std::uint8_t* data, std::size_t size) {
     VolumeInput input;
     if (size < kVolumeHeader) return input;
-    const std::size_t nVolumes = 1 + data[0] % 4;
+    const std::size_t volumeCount = 1 + data[0] % 4;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + kVolumeHeader, size - kVolumeHeader);
     std::vector<std::size_t> cuts;
-    for (std::size_t v = 0; v + 1 < nVolumes; ++v) {
+    for (std::size_t v = 0; v + 1 < volumeCount; ++v) {
         const std::size_t value = data[1 + 2 * v] | (static_cast<std::size_t>(data[2 + 2 * v]) << 8);
         cuts.push_back(value % (bytes.size() + 1));
     }
@@ -247,7 +247,7 @@ inline std::string CheckVolumes(const VolumeInput& input, const std::string& fol
     }
 
     try {
-        CSilentServices ui(false, false);
+        SilentServices ui(false, false);
         // The reference reads and judges every line alone.
         CDataChecker fromMemory(FuzzClock());
         fromMemory.SetCheckPath(CheckPath::RuleByRule);
@@ -256,7 +256,7 @@ inline std::string CheckVolumes(const VolumeInput& input, const std::string& fol
 
         // The volumes joined and checked with each kernel level.
         for (const KernelLevel level : AvailableKernelLevels()) {
-            const test::CScopedKernelLevel scoped(level);
+            const test::ScopedKernelLevel scoped(level);
             const std::string where = std::string(" (") + std::string(KernelLevelName(level)) + ")";
             std::string fromFiles;
             {

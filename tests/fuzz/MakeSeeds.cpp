@@ -54,41 +54,41 @@ int main(int argc, char** argv) {
         std::vector<std::pair<std::string, GenOptions>> valid;
         for (std::uint32_t seed = 1; seed <= 4; ++seed) {
             GenOptions o = Base();
-            o.nSeed = seed;
-            o.nRecords = seed == 4 ? 12 : static_cast<std::int64_t>(seed);
+            o.seed = seed;
+            o.records = seed == 4 ? 12 : static_cast<std::int64_t>(seed);
             valid.emplace_back("valid-" + std::to_string(seed), o);
         }
         {
             GenOptions o = Base();
-            o.bOtherBanks = false;
-            o.nRecords = 6;
+            o.otherBanks = false;
+            o.records = 6;
             valid.emplace_back("home-only", o);
             o = Base();
-            o.bHomeBank = false;
+            o.homeBank = false;
             valid.emplace_back("other-only", o);
             o = Base();
-            o.bSymbolLines = false;
+            o.symbolLines = false;
             valid.emplace_back("no-symbols", o);
             o = Base();
-            o.nPeriodOffset = -1;
+            o.periodOffset = -1;
             valid.emplace_back("last-month", o);
             o = Base();
-            o.nPeriodOffset = 1;
+            o.periodOffset = 1;
             valid.emplace_back("next-month", o);
             o = Base();
-            o.strPoolingAccount = "0204067311";
-            o.nPaymentTurnoverCode = 63;
-            o.nSeed = 7;
+            o.poolingAccount = "0204067311";
+            o.paymentTurnoverCode = 63;
+            o.seed = 7;
             valid.emplace_back("pooling-63", o);
             o = Base();
-            o.strPoolingAccount = "0207046321";
-            o.nRecords = 6;
-            o.nSeed = 8;
+            o.poolingAccount = "0207046321";
+            o.records = 6;
+            o.seed = 8;
             valid.emplace_back("exempt-symbols", o);
             o = Base();
-            o.llMaxAmount = lorvik::gen::kMaxTrailerSum;
-            o.nRecords = 1;
-            o.nSeed = 9;
+            o.maxAmount = lorvik::gen::kMaxTrailerSum;
+            o.records = 1;
+            o.seed = 9;
             valid.emplace_back("largest-amount", o);
         }
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
             const std::string crlf = lorvik::gen::GenerateDataFile(options);
             Put(checkDir, name, crlf);
             GenOptions crOnly = options;
-            crOnly.bCrOnly = true;
+            crOnly.crOnly = true;
             const std::string cr = lorvik::gen::GenerateDataFile(crOnly);
             Put(checkDir, name + "-cr", cr);
 
@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
                                lorvik::gen::kFaultConstantSymbol, lorvik::gen::kFaultTextByte,
                                lorvik::gen::kFaultTrailerSum, lorvik::gen::kDemoFaults}) {
             GenOptions o = Base();
-            o.nRecords = 5;
-            o.nFaults = fault;
+            o.records = 5;
+            o.faults = fault;
             Put(checkDir, "fault-" + std::to_string(fault), lorvik::gen::GenerateDataFile(o));
         }
 

@@ -25,22 +25,22 @@
 namespace lorvik {
 namespace {
 
-using test::CScriptedServices;
+using test::ScriptedServices;
 using test::WriteFile;
 
 const LocalDate kToday{2025, 1, 15};
 
-// Real calls, except that once nChangeAfter bytes of the first volume have
-// been read, the file is cut to nCutTo bytes or has bytes added to its end,
+// Real calls, except that once changeAfter bytes of the first volume have
+// been read, the file is cut to cutTo bytes or has bytes added to its end,
 // once, before the next read.
-class CChangingVolume : public SystemCalls {
+class ChangingVolume : public SystemCalls {
 public:
-    CChangingVolume(std::string strPath, std::size_t nChangeAfter, std::size_t nCutTo, std::string added)
-        : m_strPath(std::move(strPath)), m_nChangeAfter(nChangeAfter), m_nCutTo(nCutTo), m_added(std::move(added)) {}
+    ChangingVolume(std::string path, std::size_t changeAfter, std::size_t cutTo, std::string added)
+        : m_path(std::move(path)), m_changeAfter(changeAfter), m_cutTo(cutTo), m_added(std::move(added)) {}
 
-    int Open(const char* pszPath, int nFlags, mode_t mode) override {
-        const int fd = SystemCalls::Open(pszPath, nFlags, mode);
-        if (fd >= 0 && m_strPath == pszPath) {
+    int Open(const char* pszPath, int flags, mode_t mode) override {
+        const int fd = SystemCalls::Open(pszPath, flags, mode);
+        if (fd >= 0 && m_path == pszPath) {
             const std::lock_guard lock(m_mutex);
             m_volumeFds.insert(fd);
         }
@@ -53,16 +53,16 @@ public:
         }
         return SystemCalls::Close(fd);
     }
-    ssize_t Read(int fd, void* pBuffer, std::size_t nSize) override {
+    ssize_t Read(int fd, void* buffer, std::size_t sizeValue) override {
         BeforeRead(fd);
-        return Count(fd, SystemCalls::Read(fd, pBuffer, nSize));
+        return Count(fd, SystemCalls::Read(fd, buffer, sizeValue));
     }
-    ssize_t ReadAt(int fd, void* pBuffer, std::size_t nSize, off_t nOffset) override {
+    ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t offset) override {
         BeforeRead(fd);
-        return Count(fd, SystemCalls::ReadAt(fd, pBuffer, nSize, nOffset));
+        return Count(fd, SystemCalls::ReadAt(fd, buffer, sizeValue, offset));
     }
 
-    bool Changed() const { return m_bChanged; }
+    bool Changed() const { return m_changed; }
 
 private:
     bool IsVolume(int fd) {
@@ -70,43 +70,43 @@ private:
         return m_volumeFds.contains(fd);
     }
     void BeforeRead(int fd) {
-        if (!IsVolume(fd) || m_nRead < m_nChangeAfter || m_bChanged.exchange(true)) return;
+        if (!IsVolume(fd) || m_read < m_changeAfter || m_changed.exchange(true)) return;
         if (m_added.empty()) {
-            ASSERT_EQ(::truncate(m_strPath.c_str(), static_cast<off_t>(m_nCutTo)), 0);
+            ASSERT_EQ(::truncate(m_path.c_str(), static_cast<off_t>(m_cutTo)), 0);
         } else {
-            const int out = ::open(m_strPath.c_str(), O_WRONLY | O_APPEND);
+            const int out = ::open(m_path.c_str(), O_WRONLY | O_APPEND);
             ASSERT_GE(out, 0);
             ASSERT_EQ(::write(out, m_added.data(), m_added.size()), static_cast<ssize_t>(m_added.size()));
             ::close(out);
         }
     }
-    ssize_t Count(int fd, ssize_t nRead) {
-        if (nRead > 0 && IsVolume(fd)) m_nRead += static_cast<std::size_t>(nRead);
-        return nRead;
+    ssize_t Count(int fd, ssize_t read) {
+        if (read > 0 && IsVolume(fd)) m_read += static_cast<std::size_t>(read);
+        return read;
     }
 
-    const std::string m_strPath;
-    const std::size_t m_nChangeAfter;
-    const std::size_t m_nCutTo;
+    const std::string m_path;
+    const std::size_t m_changeAfter;
+    const std::size_t m_cutTo;
     const std::string m_added;
     std::mutex m_mutex;
     std::set<int> m_volumeFds;
-    std::atomic<std::size_t> m_nRead{0};
-    std::atomic<bool> m_bChanged{false};
+    std::atomic<std::size_t> m_read{0};
+    std::atomic<bool> m_changed{false};
 };
 
 class ChangingInputTest : public ::testing::Test {
 protected:
     std::string ProtocolOf(const std::string& bytes) {
-        CScriptedServices ui;
+        ScriptedServices ui;
         CDataChecker checker(m_clock);
         checker.RunOnData(bytes, "12345678.01A", test::ByteSum(bytes), ui);
         return checker.GetProtocol();
     }
 
-    test::CCheckTempDir m_tmp;
-    test::CTempDir m_data;
-    CFixedDateClock m_clock{kToday};
+    test::CheckTempDir m_tmp;
+    test::TempDir m_data;
+    FixedDateClock m_clock{kToday};
 };
 
 TEST_F(ChangingInputTest, FileCutShortOrGrownWhileCheckedEndsWithTheProtocolOfWhatWasRead) {
@@ -119,10 +119,10 @@ TEST_F(ChangingInputTest, FileCutShortOrGrownWhileCheckedEndsWithTheProtocolOfWh
     const struct {
         const char* name;
         const std::string& bytes;
-        bool bDialog;
-        bool bTwoVolumes;
-        bool bCut;
-        bool bGrownPartRead;  // the copy reads to the end; a volume read in place stops at its size when opened
+        bool dialog;
+        bool twoVolumes;
+        bool cut;
+        bool grownPartRead;  // the copy reads to the end; a volume read in place stops at its size when opened
     } cases[] = {
         {"copy with a dialog, cut", large, true, false, true, false},
         {"copy with a dialog, grown", large, true, false, false, true},
@@ -136,30 +136,30 @@ TEST_F(ChangingInputTest, FileCutShortOrGrownWhileCheckedEndsWithTheProtocolOfWh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Two volumes: the first one holds all but the trailer's last bytes.
-        const std::size_t nFirst = c.bTwoVolumes ? c.bytes.size() - 10 : c.bytes.size();
-        WriteFile(volume, c.bytes.substr(0, nFirst));
-        if (c.bTwoVolumes) WriteFile(m_data / "12345678.01B", c.bytes.substr(nFirst));
+        const std::size_t first = c.twoVolumes ? c.bytes.size() - 10 : c.bytes.size();
+        WriteFile(volume, c.bytes.substr(0, first));
+        if (c.twoVolumes) WriteFile(m_data / "12345678.01B", c.bytes.substr(first));
         std::string expected = c.bytes;
-        if (c.bCut) {
+        if (c.cut) {
             // The volume after it is joined all the same.
-            expected = c.bytes.substr(0, kCutTo) + c.bytes.substr(nFirst);
-        } else if (c.bGrownPartRead) {
-            expected = c.bytes.substr(0, nFirst) + added + c.bytes.substr(nFirst);
+            expected = c.bytes.substr(0, kCutTo) + c.bytes.substr(first);
+        } else if (c.grownPartRead) {
+            expected = c.bytes.substr(0, first) + added + c.bytes.substr(first);
         }
 
-        CChangingVolume calls(volume, kAfter, kCutTo, c.bCut ? std::string() : added);
-        CScriptedServices ui(c.bDialog);
+        ChangingVolume calls(volume, kAfter, kCutTo, c.cut ? std::string() : added);
+        ScriptedServices ui(c.dialog);
         ui.SetInteractive(false);
-        int nResult = -1;
+        int result = -1;
         std::string protocol;
         {
             const ScopedSystemCalls scope(calls);
             CDataChecker checker(m_clock);
-            nResult = lorvik::Run(checker, volume, ui);
+            result = lorvik::Run(checker, volume, ui);
             protocol = checker.GetProtocol();
         }
         EXPECT_TRUE(calls.Changed());
-        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(result, 0);
         EXPECT_EQ(protocol, ProtocolOf(expected));
         EXPECT_EQ(m_tmp.FilesLeft(), 0);
         std::filesystem::remove(m_data / "12345678.01B");

@@ -21,7 +21,7 @@
 namespace lorvik {
 namespace {
 
-using test::CScriptedServices;
+using test::ScriptedServices;
 using test::WriteFile;
 
 const LocalDate kToday{2025, 1, 15};
@@ -32,31 +32,31 @@ constexpr std::string_view kOldFileNotice = "Soubor je starší než 14 dní, p�
 class CheckWhileJoiningTest : public ::testing::Test {
 protected:
     struct Outcome {
-        int nResult;
+        int result;
         std::string protocol;
         std::vector<Fault> faults;
     };
 
-    Outcome Check(const std::string& path, CUiServices& ui) {
-        test::CFaultRecorder recorder;
+    Outcome Check(const std::string& path, UiServices& ui) {
+        test::FaultRecorder recorder;
         CDataChecker checker(m_clock);
         checker.SetFaultObserver(&recorder);
-        const int nResult = lorvik::Run(checker, path, ui);
-        return {nResult, checker.GetProtocol(), recorder.faults};
+        const int result = lorvik::Run(checker, path, ui);
+        return {result, checker.GetProtocol(), recorder.faults};
     }
 
     Outcome FromMemory(const std::string& bytes) {
-        test::CFaultRecorder recorder;
-        CScriptedServices ui;
+        test::FaultRecorder recorder;
+        ScriptedServices ui;
         CDataChecker checker(m_clock);
         checker.SetFaultObserver(&recorder);
-        const int nResult = checker.RunOnData(bytes, "12345678.01A", test::ByteSum(bytes), ui);
-        return {nResult, checker.GetProtocol(), recorder.faults};
+        const int result = checker.RunOnData(bytes, "12345678.01A", test::ByteSum(bytes), ui);
+        return {result, checker.GetProtocol(), recorder.faults};
     }
 
-    test::CCheckTempDir m_tmp;  // the temporary folder of the runs
-    test::CTempDir m_data;
-    CFixedDateClock m_clock{kToday};
+    test::CheckTempDir m_tmp;  // the temporary folder of the runs
+    test::TempDir m_data;
+    FixedDateClock m_clock{kToday};
 };
 
 // Some megabytes (far more than the blocks handed over directly, so that the
@@ -92,14 +92,14 @@ TEST_F(CheckWhileJoiningTest, SameProtocolAndFaultsAsFromMemory) {
             WriteFile(m_data / (std::string("12345678.01") + letter++), bytes.substr(from, to - from));
             from = to;
         }
-        for (const bool bInteractive : {true, false}) {
-            CScriptedServices ui;  // continuation questions are answered Yes
-            ui.SetInteractive(bInteractive);
+        for (const bool interactive : {true, false}) {
+            ScriptedServices ui;  // continuation questions are answered Yes
+            ui.SetInteractive(interactive);
             const Outcome got = Check(m_data / "12345678.01A", ui);
-            EXPECT_EQ(got.nResult, expected.nResult);
+            EXPECT_EQ(got.result, expected.result);
             EXPECT_EQ(got.protocol, expected.protocol);
             EXPECT_EQ(got.faults, expected.faults);
-            EXPECT_EQ(ui.boxes.size(), bInteractive ? cut.size() : 0u);
+            EXPECT_EQ(ui.boxes.size(), interactive ? cut.size() : 0u);
         }
         for (char l = 'A'; l < letter; ++l) std::filesystem::remove(m_data / (std::string("12345678.01") + l));
     }
@@ -110,7 +110,7 @@ TEST_F(CheckWhileJoiningTest, NoticesOfTheCheckComeAfterTheJoiningsQuestions) {
     const std::string bytes = LargeFaultyFile(kThreeWeeksAgo);
     WriteFile(m_data / "12345678.01A", bytes.substr(0, bytes.size() / 2));
     WriteFile(m_data / "12345678.01B", bytes.substr(bytes.size() / 2));
-    CScriptedServices ui;
+    ScriptedServices ui;
     const Outcome got = Check(m_data / "12345678.01A", ui);
     EXPECT_EQ(got.protocol, FromMemory(bytes).protocol);
     ASSERT_EQ(ui.boxes.size(), 3u);
@@ -124,10 +124,10 @@ TEST_F(CheckWhileJoiningTest, CancelledJoiningLeavesOnlyItsFailure) {
     for (const LocalDate& made : {kToday, kThreeWeeksAgo}) {
         const std::string bytes = LargeFaultyFile(made);
         WriteFile(m_data / "12345678.01A", bytes.substr(0, bytes.size() / 2));
-        CScriptedServices ui;
+        ScriptedServices ui;
         ui.QueueAnswer(MsgAnswer::Cancel);
         const Outcome got = Check(m_data / "12345678.01A", ui);
-        EXPECT_EQ(got.nResult, 1223);
+        EXPECT_EQ(got.result, 1223);
         EXPECT_TRUE(got.faults.empty()) << got.faults.size() << " faults of the abandoned check were reported";
         ASSERT_EQ(ui.boxes.size(), 2u);
         EXPECT_EQ(ui.boxes[0].buttons, MsgButtons::YesNoCancel);

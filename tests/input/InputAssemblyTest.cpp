@@ -17,7 +17,7 @@
 namespace lorvik {
 namespace {
 
-using test::CScriptedServices;
+using test::ScriptedServices;
 using test::ReadFile;
 using test::WriteFile;
 
@@ -26,24 +26,24 @@ const LocalDate kToday{2025, 1, 15};
 class InputAssemblyTest : public ::testing::Test {
 protected:
     // Runs a whole check of path; returns the result and leaves the protocol.
-    int Check(const std::string& path, CUiServices& ui) {
+    int Check(const std::string& path, UiServices& ui) {
         CDataChecker checker(m_clock);
-        const int nResult = lorvik::Run(checker, path, ui);
+        const int result = lorvik::Run(checker, path, ui);
         m_protocol = checker.GetProtocol();
-        return nResult;
+        return result;
     }
 
     // The protocol of the same bytes checked from memory, as the reference.
     std::string ProtocolOf(const std::string& bytes, const std::string& name) {
-        CScriptedServices ui;
+        ScriptedServices ui;
         CDataChecker checker(m_clock);
         checker.RunOnData(bytes, name, test::ByteSum(bytes), ui);
         return checker.GetProtocol();
     }
 
-    test::CCheckTempDir m_tmp;  // the temporary folder of the runs
-    test::CTempDir m_data;  // where the volumes lie
-    CFixedDateClock m_clock{kToday};
+    test::CheckTempDir m_tmp;  // the temporary folder of the runs
+    test::TempDir m_data;  // where the volumes lie
+    FixedDateClock m_clock{kToday};
     std::string m_protocol;
 };
 
@@ -52,7 +52,7 @@ TEST_F(InputAssemblyTest, CompleteSingleVolumeIsJoinedWithoutQuestion) {
         const std::string bytes = test::ValidSample(kToday, eol, 30);
         const std::string path = m_data / "12345678.01A";
         WriteFile(path, bytes);
-        CScriptedServices ui;
+        ScriptedServices ui;
         EXPECT_EQ(Check(path, ui), 0);
         EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front().text;
         EXPECT_EQ(m_protocol, ProtocolOf(bytes, "12345678.01A"));
@@ -68,7 +68,7 @@ TEST_F(InputAssemblyTest, ByteSumWrapsModulo65536) {
     for (unsigned char b : bytes) plainSum += b;
     ASSERT_GT(plainSum, 65535u);
     WriteFile(m_data / "12345678.01A", bytes);
-    CScriptedServices ui;
+    ScriptedServices ui;
     ASSERT_EQ(Check(m_data / "12345678.01A", ui), 0);
     EXPECT_NE(m_protocol.find("CRC:                      " + std::to_string(plainSum % 65536) + "\r\n"),
               std::string::npos);
@@ -81,7 +81,7 @@ TEST_F(InputAssemblyTest, VolumesSplitAnywhereAreJoinedAfterYes) {
     for (std::size_t cut : {std::size_t{100}, bytes.size() - 20, bytes.size() - 2}) {
         WriteFile(m_data / "12345678.01A", bytes.substr(0, cut));
         WriteFile(m_data / "12345678.01B", bytes.substr(cut));
-        CScriptedServices ui;
+        ScriptedServices ui;
         ui.QueueAnswer(MsgAnswer::Yes);
         EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
         ASSERT_EQ(ui.boxes.size(), 1u);
@@ -96,7 +96,7 @@ TEST_F(InputAssemblyTest, ThreeVolumesWithCrLineEnds) {
     WriteFile(m_data / "12345678.01a", bytes.substr(0, 90));
     WriteFile(m_data / "12345678.01B", bytes.substr(90, 90));
     WriteFile(m_data / "12345678.01C", bytes.substr(180));
-    CScriptedServices ui;
+    ScriptedServices ui;
     EXPECT_EQ(Check(m_data / "12345678.01a", ui), 0);  // unanswered questions take Yes
     ASSERT_EQ(ui.boxes.size(), 2u);
     EXPECT_NE(ui.boxes[1].text.find("12345678.01C"), std::string::npos);
@@ -106,7 +106,7 @@ TEST_F(InputAssemblyTest, ThreeVolumesWithCrLineEnds) {
 TEST_F(InputAssemblyTest, IncompleteEndAsksAndNoChecksTheDataAsItStands) {
     const std::string bytes = test::ValidSample(kToday, "\n");
     WriteFile(m_data / "12345678.01A", bytes);
-    CScriptedServices ui;
+    ScriptedServices ui;
     ui.QueueAnswer(MsgAnswer::No);
     EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(InputAssemblyTest, WithoutAnyoneToAskTheNextVolumeIsTakenWhenItExists) {
     const std::string bytes = test::ValidSample(kToday);
     WriteFile(m_data / "12345678.01A", bytes.substr(0, 150));
     WriteFile(m_data / "12345678.01B", bytes.substr(150));
-    CScriptedServices ui;
+    ScriptedServices ui;
     ui.SetInteractive(false);
     EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
     EXPECT_TRUE(ui.boxes.empty());
@@ -131,7 +131,7 @@ TEST_F(InputAssemblyTest, WithoutAnyoneToAskTheNextVolumeIsTakenWhenItExists) {
 TEST_F(InputAssemblyTest, CancelAtTheSecondMediumPromptRemovesTheTemporaryFile) {
     const std::string bytes = test::ValidSample(kToday);
     WriteFile(m_data / "12345678.01A", bytes.substr(0, 100));
-    CScriptedServices ui;
+    ScriptedServices ui;
     ui.QueueAnswer(MsgAnswer::Yes);     // there is a continuation volume
     ui.QueueAnswer(MsgAnswer::Ok);      // medium prompt: try again (still missing)
     ui.QueueAnswer(MsgAnswer::Cancel);  // medium prompt: give up
@@ -149,11 +149,11 @@ TEST_F(InputAssemblyTest, CancelAtTheSecondMediumPromptRemovesTheTemporaryFile) 
 }
 
 TEST_F(InputAssemblyTest, MissingFirstVolume) {
-    CScriptedServices asked;
+    ScriptedServices asked;
     asked.QueueAnswer(MsgAnswer::Cancel);
     EXPECT_EQ(Check(m_data / "12345678.01A", asked), 1223);
 
-    CScriptedServices nobody;
+    ScriptedServices nobody;
     nobody.SetInteractive(false);
     EXPECT_EQ(Check(m_data / "12345678.01A", nobody), 2);
     EXPECT_EQ(Check(m_data / "missing/12345678.01A", nobody), 3);
@@ -162,7 +162,7 @@ TEST_F(InputAssemblyTest, MissingFirstVolume) {
 
 TEST_F(InputAssemblyTest, NameAgainstTheConvention) {
     WriteFile(m_data / "1234567X.01A", test::ValidSample(kToday));
-    CScriptedServices ui;
+    ScriptedServices ui;
     EXPECT_EQ(Check(m_data / "1234567X.01A", ui), 87);
     EXPECT_EQ(m_protocol,
               "Jméno souboru neodpovídá konvenci nnnnnnnn.nnA!\r\n\r\nPopis: Parametr není správný.\r\nČíslo: 87"_w1250);
@@ -171,14 +171,14 @@ TEST_F(InputAssemblyTest, NameAgainstTheConvention) {
 
 TEST_F(InputAssemblyTest, FolderInsteadOfAFileIsRefused) {
     std::filesystem::create_directory(m_data / "12345678.01A");
-    CScriptedServices nobody;
+    ScriptedServices nobody;
     nobody.SetInteractive(false);
     EXPECT_EQ(Check(m_data / "12345678.01A", nobody), 5);
 }
 
 TEST_F(InputAssemblyTest, ZeroLengthInputRunsOverNoData) {
     WriteFile(m_data / "12345678.01A", "");
-    CScriptedServices ui;
+    ScriptedServices ui;
     ui.QueueAnswer(MsgAnswer::No);  // no continuation volume
     EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
     ASSERT_EQ(ui.boxes.size(), 3u);
@@ -194,7 +194,7 @@ TEST_F(InputAssemblyTest, ProgressEveryTenBlocksWithTheCancelQuestion) {
     // 10 blocks of 64 KiB and one byte: progress after block 1 and block 11.
     const std::string bytes = test::ValidSample(kToday) + std::string(65536 * 10 + 1 - test::ValidSample(kToday).size(), 'X');
     WriteFile(m_data / "12345678.01A", bytes);
-    CScriptedServices ui(true);
+    ScriptedServices ui(true);
     ui.QueueAnswer(MsgAnswer::No);  // the continuation question after the volume
     EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
     ASSERT_GE(ui.resultTexts.size(), 3u);
@@ -202,7 +202,7 @@ TEST_F(InputAssemblyTest, ProgressEveryTenBlocksWithTheCancelQuestion) {
     EXPECT_EQ(ui.resultTexts[1], "Sestavuji datový soubor. Připraveno je ~60000 znaků."_w1250);
     EXPECT_EQ(ui.resultTexts[2], "Sestavuji datový soubor. Připraveno je ~720000 znaků."_w1250);
 
-    CScriptedServices cancelling(true);
+    ScriptedServices cancelling(true);
     cancelling.QueueCancelPresses(0);
     cancelling.QueueCancelPresses(2);           // two presses at the second step
     cancelling.QueueAnswer(MsgAnswer::No);      // first press: go on
@@ -215,7 +215,7 @@ TEST_F(InputAssemblyTest, ProgressEveryTenBlocksWithTheCancelQuestion) {
 
 TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
     WriteFile(m_data / "12345678.01A", test::ValidSample(kToday));
-    CScriptedServices ui(true);
+    ScriptedServices ui(true);
     {
         CDataChecker checker(m_clock);
         ASSERT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), 0);
@@ -235,7 +235,7 @@ TEST_F(InputAssemblyTest, SingleVolumeWithoutADialogIsCheckedInPlace) {
     const struct {
         const char* name;
         std::string bytes;
-        bool bInteractive;
+        bool interactive;
     } cases[] = {
         {"small, complete", test::ValidSample(kToday, "\r\n", 30), true},
         {"small, incomplete, nobody to ask", test::ValidSample(kToday, "\r\n", 30).substr(0, 400), false},
@@ -249,13 +249,13 @@ TEST_F(InputAssemblyTest, SingleVolumeWithoutADialogIsCheckedInPlace) {
         const char* previous = std::getenv("TMPDIR");
         const std::string previousTmp = previous ? previous : "";
         ::setenv("TMPDIR", (m_data / "no-such-folder").c_str(), 1);
-        CScriptedServices ui;
-        ui.SetInteractive(c.bInteractive);
-        const int nResult = Check(m_data / "12345678.01A", ui);
+        ScriptedServices ui;
+        ui.SetInteractive(c.interactive);
+        const int result = Check(m_data / "12345678.01A", ui);
         ::setenv("TMPDIR", previousTmp.c_str(), 1);
-        EXPECT_EQ(nResult, 0);
+        EXPECT_EQ(result, 0);
         EXPECT_EQ(m_protocol, ProtocolOf(c.bytes, "12345678.01A"));
-        CScriptedServices reference;
+        ScriptedServices reference;
         CDataChecker checker(m_clock);
         checker.RunOnData(c.bytes, "12345678.01A", test::ByteSum(c.bytes), reference);
         ASSERT_EQ(ui.boxes.size(), reference.boxes.size());
@@ -279,7 +279,7 @@ TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialo
     const struct {
         const char* name;
         const std::string& bytes;
-        std::size_t nFirstVolume;  // all of it: a single volume
+        std::size_t firstVolume;  // all of it: a single volume
     } cases[] = {
         {"one volume, notices", notices, notices.size()},
         {"two volumes, notices", notices, 3000000},
@@ -287,15 +287,15 @@ TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(m_data / "12345678.01A", c.bytes.substr(0, c.nFirstVolume));
-        if (c.nFirstVolume < c.bytes.size()) WriteFile(m_data / "12345678.01B", c.bytes.substr(c.nFirstVolume));
+        WriteFile(m_data / "12345678.01A", c.bytes.substr(0, c.firstVolume));
+        if (c.firstVolume < c.bytes.size()) WriteFile(m_data / "12345678.01B", c.bytes.substr(c.firstVolume));
         std::vector<std::string> protocols;
         std::vector<std::vector<std::string>> boxes;
         std::vector<std::vector<Fault>> faults;
-        for (const bool bDialog : {true, false}) {
-            CScriptedServices ui(bDialog);
+        for (const bool dialog : {true, false}) {
+            ScriptedServices ui(dialog);
             ui.SetInteractive(false);
-            test::CFaultRecorder recorder;
+            test::FaultRecorder recorder;
             CDataChecker checker(m_clock);
             checker.SetFaultObserver(&recorder);
             EXPECT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), 0);

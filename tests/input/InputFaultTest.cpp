@@ -32,8 +32,8 @@ namespace {
 
 using test::Call;
 using test::CallFault;
-using test::CFailingCalls;
-using test::CScriptedServices;
+using test::FailingCalls;
+using test::ScriptedServices;
 using test::ReadFile;
 using test::WriteFile;
 
@@ -49,9 +49,9 @@ constexpr std::string_view kDiskFull = "Na disku není dostatek místa.\r\n"_w12
 constexpr std::string_view kAccessDenied = "Přístup byl odepřen.\r\n"_w1250;
 
 // The warning box of a failed input, which is also the protocol of its run.
-std::string Warning(std::uint32_t nError, std::string_view description) {
+std::string Warning(std::uint32_t error, std::string_view description) {
     return std::string("Nastala chyba při zpracování vstupního souboru!\r\n\r\nPopis: "_w1250) +
-           std::string(description) + std::string("Číslo: "_w1250) + std::to_string(nError);
+           std::string(description) + std::string("Číslo: "_w1250) + std::to_string(error);
 }
 
 class InputFaultTest : public ::testing::Test {
@@ -78,22 +78,22 @@ protected:
     // Runs a check of the volume with calls failing as set: it must end with
     // the number, the warning box as its protocol and nothing else, and no
     // temporary file.
-    void ExpectFailedRun(test::CFailingCalls& calls, test::CScriptedServices& ui, std::uint32_t nExpected,
+    void ExpectFailedRun(test::FailingCalls& calls, test::ScriptedServices& ui, std::uint32_t expected,
                          std::string_view description) {
-        test::CFaultRecorder recorder;
-        int nResult = -1;
+        test::FaultRecorder recorder;
+        int result = -1;
         std::string protocol;
         {
             const ScopedSystemCalls scope(calls);
             CDataChecker checker(m_clock);
             checker.SetFaultObserver(&recorder);
-            nResult = lorvik::Run(checker, m_volume, ui);
+            result = lorvik::Run(checker, m_volume, ui);
             protocol = checker.GetProtocol();
             EXPECT_EQ(TempFilesLeft(), 0) << "while the checker lives";
         }
         EXPECT_EQ(calls.Failed(), 1) << "the failing call was made again, or never";
-        EXPECT_EQ(nResult, static_cast<int>(nExpected));
-        const std::string warning = Warning(nExpected, description);
+        EXPECT_EQ(result, static_cast<int>(expected));
+        const std::string warning = Warning(expected, description);
         ASSERT_EQ(ui.boxes.size(), 1u) << ui.boxes.front().text;  // the warning alone, nothing of a check thrown away
         EXPECT_EQ(ui.boxes[0].text, warning);
         EXPECT_EQ(ui.boxes[0].icon, MsgIcon::Warning);
@@ -102,10 +102,10 @@ protected:
         EXPECT_EQ(TempFilesLeft(), 0);
     }
 
-    test::CTempDir m_tmp;   // the temporary folder of the runs
-    test::CTempDir m_data;  // where the volumes lie
+    test::TempDir m_tmp;   // the temporary folder of the runs
+    test::TempDir m_data;  // where the volumes lie
     const std::string m_volume = m_data / kVolume;
-    CFixedDateClock m_clock{kToday};
+    FixedDateClock m_clock{kToday};
     std::string m_previousTmp;
 };
 
@@ -118,10 +118,10 @@ struct Step {
     const char* name;
     CallFault fault;
     Runs runs;
-    std::uint32_t nExpected;
+    std::uint32_t expected;
     std::string_view description;
-    bool bInteractive = true;
-    bool bMissingTempFolder = false;
+    bool interactive = true;
+    bool missingTempFolder = false;
 };
 
 const Step kSteps[] = {
@@ -154,26 +154,26 @@ const Step kSteps[] = {
 TEST_F(InputFaultTest, FailingStepEndsTheRunWithItsNumberAndLeavesNoTemporaryFile) {
     const std::string bytes = test::ValidSample(kToday, "\r\n", 30);
     for (const Step& step : kSteps) {
-        for (const bool bDialog : {true, false}) {
-            if (step.runs != Runs::Both && (step.runs == Runs::WithDialog) != bDialog) continue;
+        for (const bool dialog : {true, false}) {
+            if (step.runs != Runs::Both && (step.runs == Runs::WithDialog) != dialog) continue;
             // The steps on the volume count its calls as the copy of a single
             // volume makes them.
-            const bool bVolumeStep = step.fault.pathPart == kVolume;
-            if (bVolumeStep && !bDialog) continue;
-            SCOPED_TRACE(::testing::Message() << step.name << (bDialog ? ", with a dialog" : ", check alongside"));
-            if (bDialog) {
+            const bool volumeStep = step.fault.pathPart == kVolume;
+            if (volumeStep && !dialog) continue;
+            SCOPED_TRACE(::testing::Message() << step.name << (dialog ? ", with a dialog" : ", check alongside"));
+            if (dialog) {
                 WriteFile(m_volume, bytes);
                 std::filesystem::remove(m_data / "12345678.01B");
             } else {
                 WriteFile(m_volume, bytes.substr(0, 200));
                 WriteFile(m_data / "12345678.01B", bytes.substr(200));
             }
-            UseTempFolder(step.bMissingTempFolder ? m_tmp / "gone" : m_tmp.Path().string());
-            CFailingCalls calls;
+            UseTempFolder(step.missingTempFolder ? m_tmp / "gone" : m_tmp.Path().string());
+            FailingCalls calls;
             calls.Add(step.fault);
-            CScriptedServices ui(bDialog);
-            ui.SetInteractive(step.bInteractive && bDialog);
-            ExpectFailedRun(calls, ui, step.nExpected, step.description);
+            ScriptedServices ui(dialog);
+            ui.SetInteractive(step.interactive && dialog);
+            ExpectFailedRun(calls, ui, step.expected, step.description);
         }
     }
 }
@@ -189,7 +189,7 @@ TEST_F(InputFaultTest, FailingReadOfAVolumeReadInPlaceEndsTheRunWithItsNumber) {
         const char* name;
         const std::string& data;
         CallFault fault;
-        std::uint32_t nExpected;
+        std::uint32_t expected;
         std::string_view description;
     } cases[] = {
         {"opening it", small, {Call::Open, kVolume, EACCES}, 5, kAccessDenied},
@@ -202,11 +202,11 @@ TEST_F(InputFaultTest, FailingReadOfAVolumeReadInPlaceEndsTheRunWithItsNumber) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(m_volume, c.data);
-        CFailingCalls calls;
+        FailingCalls calls;
         calls.Add(c.fault);
-        CScriptedServices ui;
+        ScriptedServices ui;
         ui.SetInteractive(false);
-        ExpectFailedRun(calls, ui, c.nExpected, c.description);
+        ExpectFailedRun(calls, ui, c.expected, c.description);
     }
 }
 
@@ -218,7 +218,7 @@ TEST_F(InputFaultTest, FailingReadOfAVolumeReadInPlaceEndsTheRunWithItsNumber) {
 TEST_F(InputFaultTest, ReadOfTheJoinedDataFailingDuringTheCheckEndsTheRunWithTheFailure) {
     const struct {
         const char* name;
-        bool bDialog;
+        bool dialog;
         std::string data;
         CallFault fault;
     } cases[] = {
@@ -228,9 +228,9 @@ TEST_F(InputFaultTest, ReadOfTheJoinedDataFailingDuringTheCheckEndsTheRunWithThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(m_volume, c.data);
-        CFailingCalls calls;
+        FailingCalls calls;
         calls.Add(c.fault);
-        CScriptedServices ui(c.bDialog);
+        ScriptedServices ui(c.dialog);
         std::optional<InputFailure> failure;
         {
             const ScopedSystemCalls scope(calls);
@@ -243,7 +243,7 @@ TEST_F(InputFaultTest, ReadOfTheJoinedDataFailingDuringTheCheckEndsTheRunWithThe
         }
         ASSERT_TRUE(failure.has_value()) << "the run ended without the failure";
         EXPECT_EQ(failure->osError, 1117u);
-        EXPECT_EQ(failure->strPath.rfind(m_tmp / "SBU", 0), 0u) << failure->strPath;
+        EXPECT_EQ(failure->path.rfind(m_tmp / "SBU", 0), 0u) << failure->path;
         EXPECT_EQ(calls.Failed(), 1);
         for (const auto& box : ui.boxes) EXPECT_NE(box.icon, MsgIcon::Warning) << box.text;
         EXPECT_EQ(TempFilesLeft(), 0);
@@ -257,12 +257,12 @@ TEST_F(InputFaultTest, OutputFileIsWrittenWholeOrRemoved) {
     const struct {
         const char* name;
         std::vector<CallFault> faults;
-        int nExpected;
+        int expected;
     } cases[] = {
         {"write fails", {{Call::Write, "", EIO}}, 1117},
         {"write takes nothing", {{Call::Write, "", 0}}, 112},
         {"disk full after a part",
-         {{.call = Call::Write, .pathPart = "", .nErrno = 0, .nShortWrite = 1000}, {Call::Write, "", ENOSPC, 2}},
+         {{.call = Call::Write, .pathPart = "", .errnoCode = 0, .shortWrite = 1000}, {Call::Write, "", ENOSPC, 2}},
          112},
         {"close fails", {{Call::Close, "", EIO}}, 1117},
         {"quota found at close", {{Call::Close, "", EDQUOT}}, 112},
@@ -272,16 +272,16 @@ TEST_F(InputFaultTest, OutputFileIsWrittenWholeOrRemoved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = m_data / "protocol.txt";
-        CFailingCalls calls;
+        FailingCalls calls;
         for (const CallFault& fault : c.faults) calls.Add(fault);
-        int nResult = -1;
+        int result = -1;
         {
             const ScopedSystemCalls scope(calls);
-            nResult = WriteNewFile(path, text);
+            result = WriteNewFile(path, text);
         }
         EXPECT_GE(calls.Failed(), 1);
-        EXPECT_EQ(nResult, c.nExpected);
-        if (c.nExpected == 0) {
+        EXPECT_EQ(result, c.expected);
+        if (c.expected == 0) {
             EXPECT_EQ(ReadFile(path), text);
         } else {
             EXPECT_FALSE(std::filesystem::exists(path));
@@ -294,7 +294,7 @@ TEST_F(InputFaultTest, OutputFileIsWrittenWholeOrRemoved) {
     for (const std::string before : {"data of another job", ""}) {
         const std::string existing = m_data / "existing.txt";
         WriteFile(existing, before);
-        CFailingCalls calls;
+        FailingCalls calls;
         {
             const ScopedSystemCalls scope(calls);
             EXPECT_EQ(WriteNewFile(existing, text), 80);
@@ -314,8 +314,8 @@ TEST_F(InputFaultTest, UnattendedCheckReportsInputAndOutputFailures) {
     const struct {
         const char* name;
         CallFault fault;
-        int nExpected;
-        bool bOutput;
+        int expected;
+        bool output;
     } cases[] = {
         {"input cannot be read", {Call::Read, kVolume, EIO}, 1117, true},
         {"output disk full", {Call::Write, "protocol.txt", ENOSPC}, 112, false},
@@ -323,20 +323,20 @@ TEST_F(InputFaultTest, UnattendedCheckReportsInputAndOutputFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CScriptedServices ui;
+        ScriptedServices ui;
         ui.SetInteractive(false);
-        CFailingCalls calls;
+        FailingCalls calls;
         calls.Add(c.fault);
-        int nResult = -1;
+        int result = -1;
         {
             const ScopedSystemCalls scope(calls);
-            nResult = RunUnattendedCheck(m_volume, output, ui, m_clock);
+            result = RunUnattendedCheck(m_volume, output, ui, m_clock);
         }
         EXPECT_EQ(calls.Failed(), 1);
-        EXPECT_EQ(nResult, c.nExpected);
-        ASSERT_EQ(std::filesystem::exists(output), c.bOutput);
-        if (c.bOutput) {
-            EXPECT_EQ(ReadFile(output), UnattendedFailureText(c.nExpected));
+        EXPECT_EQ(result, c.expected);
+        ASSERT_EQ(std::filesystem::exists(output), c.output);
+        if (c.output) {
+            EXPECT_EQ(ReadFile(output), UnattendedFailureText(c.expected));
         }
         EXPECT_EQ(TempFilesLeft(), 0);
         std::filesystem::remove(output);

@@ -30,19 +30,19 @@ protected:
     }
 
     // What the checking side reads, to the end.
-    static std::string ReadAll(CJoinedStream& stream) {
+    static std::string ReadAll(JoinedStream& stream) {
         std::string all;
         for (std::string_view chunk = stream.NextChunk(); !chunk.empty(); chunk = stream.NextChunk()) all += chunk;
         return all;
     }
 
-    test::CTempDir m_dir;
+    test::TempDir m_dir;
     const std::string m_path = m_dir / "data";
 };
 
 TEST_F(JoinedStreamTest, BytesNotHandedOverAreReadFromTheDataFile) {
     const std::string bytes(3 * kBlockSize + 100, 'x');
-    CJoinedStream stream(OpenData(bytes), CJoinedStream::DataFile::Copy, kBlockSize);
+    JoinedStream stream(OpenData(bytes), JoinedStream::DataFile::Copy, kBlockSize);
     // One block handed over, the rest written while no block was free.
     char* block = stream.TakeFreeBlock();
     ASSERT_NE(block, nullptr);
@@ -56,10 +56,10 @@ TEST_F(JoinedStreamTest, BytesNotHandedOverAreReadFromTheDataFile) {
 }
 
 TEST_F(JoinedStreamTest, FailedReadOfTheDataFileEndsTheCheckWithTheFailure) {
-    test::CFailingCalls calls;
+    test::FailingCalls calls;
     calls.Add({test::Call::ReadAt, "data", EIO});
     const ScopedSystemCalls scope(calls);
-    CJoinedStream stream(OpenData(std::string(kBlockSize, 'x')), CJoinedStream::DataFile::Copy, kBlockSize);
+    JoinedStream stream(OpenData(std::string(kBlockSize, 'x')), JoinedStream::DataFile::Copy, kBlockSize);
     stream.Written(nullptr, kBlockSize);
     stream.Finish();
     try {
@@ -67,47 +67,47 @@ TEST_F(JoinedStreamTest, FailedReadOfTheDataFileEndsTheCheckWithTheFailure) {
         ADD_FAILURE() << "the failed read went unnoticed";
     } catch (const InputFailure& failure) {
         EXPECT_EQ(failure.osError, 1117u);
-        EXPECT_EQ(failure.strPath, m_path);
+        EXPECT_EQ(failure.path, m_path);
     }
 }
 
 TEST_F(JoinedStreamTest, DataFileCutShortEndsTheData) {
-    CJoinedStream stream(OpenData(std::string(100, 'x')), CJoinedStream::DataFile::Copy, kBlockSize);
+    JoinedStream stream(OpenData(std::string(100, 'x')), JoinedStream::DataFile::Copy, kBlockSize);
     stream.Written(nullptr, 2 * kBlockSize);  // reported, but the file holds less by now
     stream.Finish();
     EXPECT_EQ(ReadAll(stream), std::string(100, 'x'));
 }
 
 TEST_F(JoinedStreamTest, InPlaceTheJoiningWaitsForAFreeBlockUntilTheCheckReadsNoMore) {
-    for (const bool bCheckEnds : {true, false}) {
-        SCOPED_TRACE(bCheckEnds ? "the check ends" : "the check awaits the data whole");
+    for (const bool checkEnds : {true, false}) {
+        SCOPED_TRACE(checkEnds ? "the check ends" : "the check awaits the data whole");
         std::string bytes;
-        for (int i = 0; i <= CJoinedStream::kBlocks; ++i) bytes += std::string(kBlockSize, static_cast<char>('A' + i));
-        CJoinedStream stream(OpenData(bytes), CJoinedStream::DataFile::InPlace, kBlockSize);
-        for (int i = 0; i < CJoinedStream::kBlocks; ++i) {
+        for (int i = 0; i <= JoinedStream::kBlocks; ++i) bytes += std::string(kBlockSize, static_cast<char>('A' + i));
+        JoinedStream stream(OpenData(bytes), JoinedStream::DataFile::InPlace, kBlockSize);
+        for (int i = 0; i < JoinedStream::kBlocks; ++i) {
             char* block = stream.TakeFreeBlock();
             ASSERT_NE(block, nullptr);
             std::memcpy(block, bytes.data() + i * kBlockSize, kBlockSize);
             stream.Written(block, kBlockSize);
         }
         // Every block is the check's: the joining side waits.
-        std::atomic<bool> bTaken{false};
-        char* pLast = nullptr;
+        std::atomic<bool> taken{false};
+        char* last = nullptr;
         std::thread joining([&] {
-            pLast = stream.TakeFreeBlock();
-            bTaken = true;
-            stream.Written(pLast, kBlockSize);
+            last = stream.TakeFreeBlock();
+            taken = true;
+            stream.Written(last, kBlockSize);
             stream.Finish();
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_FALSE(bTaken) << "the joining side went on without a free block";
-        if (bCheckEnds) {
+        EXPECT_FALSE(taken) << "the joining side went on without a free block";
+        if (checkEnds) {
             stream.CheckEnded();
         } else {
             stream.AwaitWhole();  // returns only because the joining side goes on
         }
         joining.join();
-        EXPECT_EQ(pLast, nullptr);  // read into the joining side's own buffer
+        EXPECT_EQ(last, nullptr);  // read into the joining side's own buffer
         EXPECT_TRUE(ReadAll(stream) == bytes);  // the last block from the file
     }
 }

@@ -36,24 +36,24 @@ namespace {
 
 const LocalDate kToday{2025, 1, 15};
 
-std::string MadeFile(std::int64_t nRecords, bool bCrOnly, std::uint32_t nSeed, unsigned nFaults = gen::kFaultNone) {
+std::string MadeFile(std::int64_t records, bool crOnly, std::uint32_t seed, unsigned faults = gen::kFaultNone) {
     gen::GenOptions options;
     options.today = kToday;
-    options.nRecords = nRecords;
-    options.bCrOnly = bCrOnly;
-    options.nSeed = nSeed;
-    options.nFaults = nFaults;
+    options.records = records;
+    options.crOnly = crOnly;
+    options.seed = seed;
+    options.faults = faults;
     return gen::GenerateDataFile(options);
 }
 
 // Bytes changed past the header: to line ends, tags' letters, a dot or any
 // value, a part of them in the client accounts' columns of a record, whose
 // digits the lanes look their tables up by.
-std::string Damaged(std::string bytes, std::uint32_t nSeed, int nChanges) {
-    std::mt19937 random(nSeed);
+std::string Damaged(std::string bytes, std::uint32_t seed, int changes) {
+    std::mt19937 random(seed);
     const auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     static const std::string kBytes = std::string("\r\n.:BZTEVKS0 \xFF", 14) + std::string(1, '\0');
-    for (int i = 0; i < nChanges; ++i) {
+    for (int i = 0; i < changes; ++i) {
         std::size_t at = 100 + below(bytes.size() - 200);
         if (below(2) == 0) {
             const std::size_t record = bytes.find("BZ:", at);
@@ -65,20 +65,20 @@ std::string Damaged(std::string bytes, std::uint32_t nSeed, int nChanges) {
 }
 
 // Hands out the views it is given, in order.
-class CViewSource final : public CDataSource {
+class ViewSource final : public DataSource {
 public:
-    explicit CViewSource(std::vector<std::string_view> views) : m_views(std::move(views)) {}
-    std::string_view NextChunk() override { return m_nNext < m_views.size() ? m_views[m_nNext++] : std::string_view(); }
+    explicit ViewSource(std::vector<std::string_view> views) : m_views(std::move(views)) {}
+    std::string_view NextChunk() override { return m_next < m_views.size() ? m_views[m_next++] : std::string_view(); }
 
 private:
     std::vector<std::string_view> m_views;
-    std::size_t m_nNext = 0;
+    std::size_t m_next = 0;
 };
 
 // Every line of the view, read with the limits the check reads with.
 std::int64_t ReadEveryLine(std::string_view bytes) {
     LineReader reader;
-    reader.Attach(std::make_unique<CViewSource>(std::vector<std::string_view>{bytes}));
+    reader.Attach(std::make_unique<ViewSource>(std::vector<std::string_view>{bytes}));
     constexpr std::size_t kLimits[] = {44, 24, 64, 21, 64, 64};
     for (std::size_t i = 0;; ++i) {
         reader.ReadLine(kLimits[i % std::size(kLimits)]);
@@ -93,11 +93,11 @@ TEST(ReadsWithinData, TheStretchJudgeAndTheLineReaderStayInsideEveryPrefix) {
                                             Damaged(MadeFile(40, false, 6), 7, 30)};
     const SoundRecordContext headers[] = {SoundRecordContext{}, SoundRecordContext::Of(65, 41, "2501", false)};
     for (const KernelLevel level : AvailableKernelLevels()) {
-        const CScopedKernelLevel scoped(level);
-        SCOPED_TRACE(CScopedKernelLevel::LevelName(level));
-        for (std::size_t nFile = 0; nFile < files.size(); ++nFile) {
-            const std::string& file = files[nFile];
-            std::int64_t nWholeFileRecords = 0;  // in the stretches of the whole file
+        const ScopedKernelLevel scoped(level);
+        SCOPED_TRACE(ScopedKernelLevel::LevelName(level));
+        for (std::size_t fileNumber = 0; fileNumber < files.size(); ++fileNumber) {
+            const std::string& file = files[fileNumber];
+            std::int64_t wholeFileRecords = 0;  // in the stretches of the whole file
             for (std::size_t n = 0; n <= file.size(); ++n) {
                 const ByteRoom room = ByteRoom::AgainstGuardPage(n);
                 if (n > 0) std::memcpy(room.data(), file.data(), n);
@@ -105,19 +105,19 @@ TEST(ReadsWithinData, TheStretchJudgeAndTheLineReaderStayInsideEveryPrefix) {
                 std::vector<SoundStretch> stretches;
                 FindSoundStretches(room.data(), n, header, stretches);
                 if (n == file.size()) {
-                    for (const SoundStretch& stretch : stretches) nWholeFileRecords += stretch.nRecords;
+                    for (const SoundStretch& stretch : stretches) wholeFileRecords += stretch.records;
                 }
                 // From the start of the last lines, where the room ends soonest.
-                for (std::size_t nAt = n > 200 ? n - 200 : 0; nAt < n; ++nAt) {
-                    if (nAt > 0 && room.data()[nAt - 1] != '\n' && room.data()[nAt - 1] != '\r') continue;
+                for (std::size_t at = n > 200 ? n - 200 : 0; at < n; ++at) {
+                    if (at > 0 && room.data()[at - 1] != '\n' && room.data()[at - 1] != '\r') continue;
                     SoundStretch stretch;
-                    JudgeSoundStretchAt(room.data(), n, nAt, header, 1000, stretch);
+                    JudgeSoundStretchAt(room.data(), n, at, header, 1000, stretch);
                 }
-                ASSERT_GE(ReadEveryLine({room.data(), n}), n > 0 ? 1 : 0) << "file " << nFile << ", " << n << " bytes";
+                ASSERT_GE(ReadEveryLine({room.data(), n}), n > 0 ? 1 : 0) << "file " << fileNumber << ", " << n << " bytes";
             }
             // The sound files' records were judged in stretches, not passed by.
-            if (nFile < 2) {
-                EXPECT_GE(nWholeFileRecords, 38) << "file " << nFile;
+            if (fileNumber < 2) {
+                EXPECT_GE(wholeFileRecords, 38) << "file " << fileNumber;
             }
         }
     }
@@ -127,7 +127,7 @@ class ReadsWithinDataTest : public ::testing::Test {
 protected:
     // The protocol of the bytes as the rule-by-rule check gives it.
     std::string ReferenceProtocol(const std::string& bytes) {
-        CScriptedServices ui;
+        ScriptedServices ui;
         CDataChecker checker(m_clock);
         checker.SetCheckPath(CheckPath::RuleByRule);
         checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);
@@ -145,9 +145,9 @@ protected:
         return first;
     }
 
-    test::CCheckTempDir m_tmp;
-    test::CTempDir m_data;
-    CFixedDateClock m_clock{kToday};
+    test::CheckTempDir m_tmp;
+    test::TempDir m_data;
+    FixedDateClock m_clock{kToday};
 };
 
 TEST_F(ReadsWithinDataTest, EverySourceOnEveryLevelOverSoundAndDamagedFiles) {
@@ -159,8 +159,8 @@ TEST_F(ReadsWithinDataTest, EverySourceOnEveryLevelOverSoundAndDamagedFiles) {
     struct Case {
         const char* what;
         std::string bytes;
-        int nVolumes;
-        bool bDialog;
+        int volumeCount;
+        bool dialog;
     };
     const std::vector<Case> cases = {
         {"a small file read whole", MadeFile(300, false, 9), 1, false},
@@ -175,14 +175,14 @@ TEST_F(ReadsWithinDataTest, EverySourceOnEveryLevelOverSoundAndDamagedFiles) {
     const ScopedGuardPages guard;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = WriteVolumes(c.nVolumes == 1 ? std::vector<std::string>{c.bytes}
-                                                              : gen::SplitIntoVolumes(c.bytes, c.nVolumes, 16));
+        const std::string path = WriteVolumes(c.volumeCount == 1 ? std::vector<std::string>{c.bytes}
+                                                              : gen::SplitIntoVolumes(c.bytes, c.volumeCount, 16));
         const std::string expected = ReferenceProtocol(c.bytes);
         for (const KernelLevel level : AvailableKernelLevels()) {
-            const CScopedKernelLevel scoped(level);
-            SCOPED_TRACE(CScopedKernelLevel::LevelName(level));
-            CScriptedServices ui(c.bDialog);
-            ui.SetInteractive(c.bDialog);
+            const ScopedKernelLevel scoped(level);
+            SCOPED_TRACE(ScopedKernelLevel::LevelName(level));
+            ScriptedServices ui(c.dialog);
+            ui.SetInteractive(c.dialog);
             CDataChecker checker(m_clock);
             EXPECT_EQ(lorvik::Run(checker, path, ui), 0);
             EXPECT_EQ(checker.GetProtocol(), expected);

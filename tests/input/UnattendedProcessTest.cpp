@@ -30,7 +30,7 @@ protected:
     // What the engine says of these bytes, checked in memory with the same
     // clock as the program.
     static std::string ExpectedProtocol(const std::string& bytes, const std::string& name) {
-        test::CScriptedServices ui;
+        test::ScriptedServices ui;
         CDataChecker checker;
         checker.RunOnData(bytes, name, test::ByteSum(bytes), ui);
         return checker.GetProtocol();
@@ -42,16 +42,16 @@ protected:
         }
     }
 
-    const LocalDate m_today = CSystemClock().Today();
-    test::CTempDir m_tmp;
-    test::CTempDir m_dir;
+    const LocalDate m_today = SystemClock().Today();
+    test::TempDir m_tmp;
+    test::TempDir m_dir;
 };
 
 TEST_F(UnattendedProcessTest, ValidFileGivesTheProtocolAndZero) {
     const std::string bytes = test::ValidSample(m_today);
     WriteFile(m_dir / "12345678.01A", bytes);
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_EQ(run.exit, 0) << run.err;
     const std::string output = ReadFile(m_dir / "out.txt");
     EXPECT_EQ(output, ExpectedProtocol(bytes, "12345678.01A"));
     EXPECT_EQ(output.rfind("Verze kontr. programu:    1.1.8.0\r\n", 0), 0u);
@@ -63,7 +63,7 @@ TEST_F(UnattendedProcessTest, FaultyFileGivesTheErrorFormAndZero) {
     bytes[bytes.find("BZ:11") + 10] = 'X';  // a letter in the amount
     WriteFile(m_dir / "12345678.01A", bytes);
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.exit, 0);
     const std::string output = ReadFile(m_dir / "out.txt");
     EXPECT_NE(output.find("\r\n    Opravte si první chybu v datech a opakujte test!\r\n\r\n"_w1250), std::string::npos);
     EXPECT_NE(output.find("V částce se musí vyskytovat pouze čísla."_w1250), std::string::npos);
@@ -72,7 +72,7 @@ TEST_F(UnattendedProcessTest, FaultyFileGivesTheErrorFormAndZero) {
 TEST_F(UnattendedProcessTest, NameAgainstTheConventionGives87AndTheFailureText) {
     WriteFile(m_dir / "data.txt", test::ValidSample(m_today));
     const auto run = Lorvik(m_dir / "data.txt", m_dir / "out.txt");
-    EXPECT_EQ(run.nExit, 87);
+    EXPECT_EQ(run.exit, 87);
     EXPECT_EQ(ReadFile(m_dir / "out.txt"),
               "Při zpracování souboru se vyskytla chyba 0x000000057\r\nParametr není správný.\r\n"_w1250);
 }
@@ -81,37 +81,37 @@ TEST_F(UnattendedProcessTest, NameAgainstTheConventionGives87AndTheFailureText) 
 // a mistake to be told, not a level silently put in its place.
 TEST_F(UnattendedProcessTest, AnUnknownKernelLevelStopsBeforeTheCheck) {
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
-    for (const char* pLevel : {"avx3", "SSE2", "scalar "}) {
+    for (const char* level : {"avx3", "SSE2", "scalar "}) {
         const auto run = test::RunProgram(kLorvik, {m_dir / "12345678.01A", m_dir / "out.txt"},
-                                          {{"TMPDIR", m_tmp.Path().string()}, {"LORVIK_KERNELS", pLevel}});
-        EXPECT_EQ(run.nExit, 87) << pLevel;
-        EXPECT_NE(run.err.find(std::string("LORVIK_KERNELS=") + pLevel + " names no kernel level"), std::string::npos)
+                                          {{"TMPDIR", m_tmp.Path().string()}, {"LORVIK_KERNELS", level}});
+        EXPECT_EQ(run.exit, 87) << level;
+        EXPECT_NE(run.err.find(std::string("LORVIK_KERNELS=") + level + " names no kernel level"), std::string::npos)
             << run.err;
         EXPECT_FALSE(std::filesystem::exists(m_dir / "out.txt"));
     }
     const auto scalar = test::RunProgram(kLorvik, {m_dir / "12345678.01A", m_dir / "out.txt"},
                                          {{"TMPDIR", m_tmp.Path().string()}, {"LORVIK_KERNELS", "scalar"}});
-    EXPECT_EQ(scalar.nExit, 0) << scalar.err;
+    EXPECT_EQ(scalar.exit, 0) << scalar.err;
 }
 
 TEST_F(UnattendedProcessTest, ExistingOutputIsNeverTouched) {
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
     WriteFile(m_dir / "out.txt", "keep me");
-    EXPECT_EQ(Lorvik(m_dir / "12345678.01A", m_dir / "out.txt").nExit, 80);
+    EXPECT_EQ(Lorvik(m_dir / "12345678.01A", m_dir / "out.txt").exit, 80);
     EXPECT_EQ(ReadFile(m_dir / "out.txt"), "keep me");
 }
 
 TEST_F(UnattendedProcessTest, OutputInAMissingFolder) {
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today));
-    EXPECT_EQ(Lorvik(m_dir / "12345678.01A", m_dir / "no/out.txt").nExit, 3);
+    EXPECT_EQ(Lorvik(m_dir / "12345678.01A", m_dir / "no/out.txt").exit, 3);
     // A failed input and an output that cannot be made: the output's number.
-    EXPECT_EQ(Lorvik(m_dir / "missing.01A", m_dir / "no/out.txt").nExit, 3);
+    EXPECT_EQ(Lorvik(m_dir / "missing.01A", m_dir / "no/out.txt").exit, 3);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "no"));
 }
 
 TEST_F(UnattendedProcessTest, MissingInputEndsWithItsErrorNumber) {
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExit, 2);
+    EXPECT_EQ(run.exit, 2);
     EXPECT_EQ(ReadFile(m_dir / "out.txt"),
               "Při zpracování souboru se vyskytla chyba 0x000000002\r\nSystém nemůže nalézt uvedený soubor.\r\n"_w1250);
     EXPECT_NE(run.err.find("Nastala chyba při zpracování vstupního souboru!"), std::string::npos);
@@ -119,17 +119,17 @@ TEST_F(UnattendedProcessTest, MissingInputEndsWithItsErrorNumber) {
 
 TEST_F(UnattendedProcessTest, VolumesAreJoinedWhenTheyExist) {
     for (const char* eol : {"\r\n", "\r"}) {
-        for (int nVolumes : {2, 3}) {
+        for (int volumeCount : {2, 3}) {
             const std::string bytes = test::ValidSample(m_today, eol, 5);
-            const std::size_t part = bytes.size() / static_cast<std::size_t>(nVolumes);
-            for (int v = 0; v < nVolumes; ++v) {
+            const std::size_t part = bytes.size() / static_cast<std::size_t>(volumeCount);
+            for (int v = 0; v < volumeCount; ++v) {
                 const std::size_t from = part * static_cast<std::size_t>(v);
-                const std::size_t count = v + 1 == nVolumes ? std::string::npos : part;
+                const std::size_t count = v + 1 == volumeCount ? std::string::npos : part;
                 WriteFile(m_dir / (std::string("12345678.01") + static_cast<char>('A' + v)), bytes.substr(from, count));
             }
-            const std::string out = m_dir / ("out" + std::to_string(nVolumes) + (eol[1] ? "crlf" : "cr"));
-            EXPECT_EQ(Lorvik(m_dir / "12345678.01A", out).nExit, 0);
-            EXPECT_EQ(ReadFile(out), ExpectedProtocol(bytes, "12345678.01A")) << nVolumes << " volumes";
+            const std::string out = m_dir / ("out" + std::to_string(volumeCount) + (eol[1] ? "crlf" : "cr"));
+            EXPECT_EQ(Lorvik(m_dir / "12345678.01A", out).exit, 0);
+            EXPECT_EQ(ReadFile(out), ExpectedProtocol(bytes, "12345678.01A")) << volumeCount << " volumes";
             std::filesystem::remove(m_dir / "12345678.01C");
         }
     }
@@ -154,7 +154,7 @@ TEST_F(UnattendedProcessTest, EndTestCases) {
         std::filesystem::create_directory(dir);
         WriteFile(dir + "/12345678.01A", c.first);
         if (!c.second.empty()) WriteFile(dir + "/12345678.01B", c.second);
-        EXPECT_EQ(Lorvik(dir + "/12345678.01A", dir + "/out.txt").nExit, 0);
+        EXPECT_EQ(Lorvik(dir + "/12345678.01A", dir + "/out.txt").exit, 0);
         const std::string output = ReadFile(dir + "/out.txt");
         if (c.expectedText) {
             EXPECT_NE(output.find(Utf8ToCp1250(c.expectedText)), std::string::npos) << "case " << n;
@@ -167,7 +167,7 @@ TEST_F(UnattendedProcessTest, EndTestCases) {
 TEST_F(UnattendedProcessTest, ZeroLengthInputIsCheckedOverNoData) {
     WriteFile(m_dir / "12345678.01A", "");
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
-    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.exit, 0);
     EXPECT_NE(run.err.find("Vstupní soubor má nulovou délku!"), std::string::npos);
     const std::string output = ReadFile(m_dir / "out.txt");
     EXPECT_NE(output.find("Úvodní věta nemá správnou délku!"_w1250), std::string::npos);
@@ -177,7 +177,7 @@ TEST_F(UnattendedProcessTest, ZeroLengthInputIsCheckedOverNoData) {
 TEST_F(UnattendedProcessTest, QuestionsOnATerminal) {
     WriteFile(m_dir / "12345678.01A", test::ValidSample(m_today, "\n"));
     {
-        test::CTerminalProcess lorvik(kLorvik, {m_dir / "12345678.01A", m_dir / "out1.txt"},
+        test::TerminalProcess lorvik(kLorvik, {m_dir / "12345678.01A", m_dir / "out1.txt"},
                                       {{"TMPDIR", m_tmp.Path().string()}});
         ASSERT_TRUE(lorvik.WaitFor("Předpokládám, že data pokračují v souboru: 12345678.01B")) << lorvik.Output();
         ASSERT_TRUE(lorvik.WaitFor("Ano [a] / Ne [n] / Storno [s]? ")) << lorvik.Output();
@@ -186,7 +186,7 @@ TEST_F(UnattendedProcessTest, QuestionsOnATerminal) {
     }
     EXPECT_TRUE(std::filesystem::exists(m_dir / "out1.txt"));
     {
-        test::CTerminalProcess lorvik(kLorvik, {m_dir / "87654321.01A", m_dir / "out2.txt"},
+        test::TerminalProcess lorvik(kLorvik, {m_dir / "87654321.01A", m_dir / "out2.txt"},
                                       {{"TMPDIR", m_tmp.Path().string()}});
         ASSERT_TRUE(lorvik.WaitFor("Vložte médium se souborem " + (m_dir / "87654321.01A") + "!")) << lorvik.Output();
         ASSERT_TRUE(lorvik.WaitFor("OK [o] / Storno [s]? "));

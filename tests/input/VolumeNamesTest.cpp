@@ -9,13 +9,13 @@ namespace {
 
 struct NameCase {
     const char* name;
-    bool bMatches;
+    bool matches;
 };
 
 class NameConventionTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NameConventionTest, JudgesTheFirstVolumesName) {
-    EXPECT_EQ(MatchesNameConvention(GetParam().name), GetParam().bMatches) << GetParam().name;
+    EXPECT_EQ(MatchesNameConvention(GetParam().name), GetParam().matches) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameConventionTest,
@@ -45,7 +45,7 @@ TEST(EndsWithTrailerTest, TableOfEndings) {
     ASSERT_EQ(kTrailer.size(), 47u);
     struct Case {
         std::string last50;
-        bool bComplete;
+        bool complete;
         const char* what;
     };
     const Case cases[] = {
@@ -60,7 +60,7 @@ TEST(EndsWithTrailerTest, TableOfEndings) {
         {std::string(1, '\0') + "\n" + kTrailer + "\r", false, "NUL before the line end stops the search"},
         {std::string(50, 'X'), false, "no trailer at all"},
     };
-    for (const Case& c : cases) EXPECT_EQ(EndsWithTrailer(c.last50), c.bComplete) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(EndsWithTrailer(c.last50), c.complete) << c.what;
 }
 
 }  // namespace

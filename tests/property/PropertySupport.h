@@ -27,20 +27,20 @@ struct GeneratedFile {
 
 // A valid file of the generator, every choice made by rapidcheck so that a
 // failing case is shown and shrunk by its seed, size and switches.
-inline GeneratedFile PickValidFile(int nMaxRecords = 30) {
+inline GeneratedFile PickValidFile(int maxRecords = 30) {
     GeneratedFile file;
     gen::GenOptions& o = file.options;
-    o.today.nYear = *rc::gen::inRange(2001, 2099).as("year");
-    o.today.nMonth = *rc::gen::inRange(1, 13).as("month");
-    o.today.nDay = *rc::gen::inRange(1, 29).as("day");
-    o.nRecords = *rc::gen::inRange(1, nMaxRecords + 1).as("records");
-    o.nSeed = *rc::gen::arbitrary<std::uint32_t>().as("seed");
-    o.bSymbolLines = *rc::gen::arbitrary<bool>().as("symbol lines");
+    o.today.year = *rc::gen::inRange(2001, 2099).as("year");
+    o.today.month = *rc::gen::inRange(1, 13).as("month");
+    o.today.day = *rc::gen::inRange(1, 29).as("day");
+    o.records = *rc::gen::inRange(1, maxRecords + 1).as("records");
+    o.seed = *rc::gen::arbitrary<std::uint32_t>().as("seed");
+    o.symbolLines = *rc::gen::arbitrary<bool>().as("symbol lines");
     const int sections = *rc::gen::inRange(0, 3).as("sections (both, home, other)");
-    o.bHomeBank = sections != 2;
-    o.bOtherBanks = sections != 1;
-    o.nPeriodOffset = *rc::gen::inRange(-1, 2).as("period offset");
-    o.strPoolingAccount = *rc::gen::element<std::string>("", "0204067311", "0207046321").as("pooling account");
+    o.homeBank = sections != 2;
+    o.otherBanks = sections != 1;
+    o.periodOffset = *rc::gen::inRange(-1, 2).as("period offset");
+    o.poolingAccount = *rc::gen::element<std::string>("", "0204067311", "0207046321").as("pooling account");
     file.bytes = gen::GenerateDataFile(o, file.summary);
     return file;
 }
@@ -56,11 +56,11 @@ struct CheckedFile {
 using test::ByteSum;
 
 inline CheckedFile CheckInMemory(const std::string& bytes, const LocalDate& today,
-                                 CFaultObserver* pObserver = nullptr) {
-    const CFixedDateClock clock(today);
-    test::CScriptedServices ui;
+                                 FaultObserver* observer = nullptr) {
+    const FixedDateClock clock(today);
+    test::ScriptedServices ui;
     CDataChecker checker(clock);
-    checker.SetFaultObserver(pObserver);
+    checker.SetFaultObserver(observer);
     RC_ASSERT(checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui) == 0);
     CheckedFile result;
     result.protocol = checker.GetProtocol();
@@ -92,13 +92,13 @@ inline RecapTotals ParseRow(std::string_view row) {
     return totals;
 }
 
-// The first "Celkem" row after the line that is exactly strAfter (or after
-// the start of the protocol when strAfter is empty); none when that line or
+// The first "Celkem" row after the line that is exactly after (or after
+// the start of the protocol when after is empty); none when that line or
 // row does not exist.
-inline std::optional<RecapTotals> CelkemRowAfter(const std::string& protocol, std::string_view strAfter) {
+inline std::optional<RecapTotals> CelkemRowAfter(const std::string& protocol, std::string_view after) {
     std::size_t pos = 0;
-    if (!strAfter.empty()) {
-        const std::string marker = "\r\n" + std::string(strAfter) + "\r\n";
+    if (!after.empty()) {
+        const std::string marker = "\r\n" + std::string(after) + "\r\n";
         pos = protocol.find(marker);
         if (pos == std::string::npos) return std::nullopt;
         pos += marker.size();

@@ -42,11 +42,11 @@ RC_GTEST_PROP(ValidFileProperties, GivesHeaderValuesAndBalancedTotals, ()) {
     const auto has = [&p](std::string_view label, const std::string& value) {
         return p.find("\r\n" + std::string(label) + value + "\r\n") != std::string::npos;
     };
-    RC_ASSERT(has("Číslo sběrného účtu:      "_w1250, s.strPoolingAccount));
-    RC_ASSERT(has("Pořadové číslo souboru:   "_w1250, s.strFileSeqNo));
-    RC_ASSERT(has("Datum vytvoření souboru:  "_w1250, ShownDate(s.strCreationDate)));
-    RC_ASSERT(has("Období:                   "_w1250, s.strPeriod.substr(2, 2) + ".20" + s.strPeriod.substr(0, 2)));
-    RC_ASSERT(has("Datum v posledním BZ:     "_w1250, ShownDate(s.strLastTransactionDate) + "\r\n"));
+    RC_ASSERT(has("Číslo sběrného účtu:      "_w1250, s.poolingAccount));
+    RC_ASSERT(has("Pořadové číslo souboru:   "_w1250, s.fileSeqNo));
+    RC_ASSERT(has("Datum vytvoření souboru:  "_w1250, ShownDate(s.creationDate)));
+    RC_ASSERT(has("Období:                   "_w1250, s.period.substr(2, 2) + ".20" + s.period.substr(0, 2)));
+    RC_ASSERT(has("Datum v posledním BZ:     "_w1250, ShownDate(s.lastTransactionDate) + "\r\n"));
 
     // The first "Celkem" is the whole file, as the generator counted it,
     // and it is the home bank's "Celkem" and the other banks' together; a
@@ -72,12 +72,12 @@ RC_GTEST_PROP(ValidFileProperties, GivesHeaderValuesAndBalancedTotals, ()) {
 // show each line with its CR but never the LF after it.
 RC_GTEST_PROP(ValidFileProperties, CrOnlyLineEndsChangeOnlyTheChecksum, ()) {
     const GeneratedFile file = PickValidFile();
-    const bool bFaults = *rc::gen::arbitrary<bool>().as("with faults");
+    const bool isFaults = *rc::gen::arbitrary<bool>().as("with faults");
     std::string crlf = file.bytes;
-    if (bFaults) {
+    if (isFaults) {
         gen::GenOptions faulty = file.options;
-        faulty.nRecords = std::max<std::int64_t>(faulty.nRecords, 5);
-        faulty.nFaults = *rc::gen::inRange(1u, 32u).as("faults");
+        faulty.records = std::max<std::int64_t>(faulty.records, 5);
+        faulty.faults = *rc::gen::inRange(1u, 32u).as("faults");
         crlf = gen::GenerateDataFile(faulty);
     }
     const std::string cr = CrOnly(crlf);
@@ -85,9 +85,9 @@ RC_GTEST_PROP(ValidFileProperties, CrOnlyLineEndsChangeOnlyTheChecksum, ()) {
 
     const CheckedFile a = CheckInMemory(crlf, file.options.today);
     const CheckedFile b = CheckInMemory(cr, file.options.today);
-    RC_ASSERT(a.errors.empty() == !bFaults);
+    RC_ASSERT(a.errors.empty() == !isFaults);
     RC_ASSERT(WithoutChecksumLine(a.protocol) == WithoutChecksumLine(b.protocol));
-    if (!bFaults) {
+    if (!isFaults) {
         RC_ASSERT(a.protocol.find("\r\nCRC:                      " + std::to_string(ByteSum(crlf)) + "\r\n") !=
                   std::string::npos);
         RC_ASSERT(b.protocol.find("\r\nCRC:                      " + std::to_string(ByteSum(cr)) + "\r\n") !=
@@ -113,19 +113,19 @@ RC_GTEST_PROP(ValidFileProperties, ChangedAmountWithMendedTrailerMovesTheSums, (
     RC_ASSERT(trailer != std::string::npos);
 
     const std::size_t record = records[*rc::gen::inRange<std::size_t>(0, records.size()).as("record")];
-    const bool bPayment = bytes.compare(record + 3, 2, "11") == 0;
-    const std::int64_t llOld = std::stoll(bytes.substr(record + 5, 15));
-    const std::size_t sumField = trailer + (bPayment ? 10 : 32);
-    const std::int64_t llOldTotal = std::stoll(bytes.substr(sumField, 15));
+    const bool payment = bytes.compare(record + 3, 2, "11") == 0;
+    const std::int64_t old = std::stoll(bytes.substr(record + 5, 15));
+    const std::size_t sumField = trailer + (payment ? 10 : 32);
+    const std::int64_t oldTotal = std::stoll(bytes.substr(sumField, 15));
     // The trailer's sum has 15 digits: the new amount must leave it there.
-    const std::int64_t llMax = gen::kMaxTrailerSum - (llOldTotal - llOld);
-    const std::int64_t llNew = *rc::gen::oneOf(rc::gen::inRange<std::int64_t>(0, llMax + 1),
-                                               rc::gen::inRange<std::int64_t>(std::max<std::int64_t>(0, llOld - 1000),
-                                                                              std::min(llOld + 1000, llMax) + 1))
+    const std::int64_t largest = gen::kMaxTrailerSum - (oldTotal - old);
+    const std::int64_t newSum = *rc::gen::oneOf(rc::gen::inRange<std::int64_t>(0, largest + 1),
+                                               rc::gen::inRange<std::int64_t>(std::max<std::int64_t>(0, old - 1000),
+                                                                              std::min(old + 1000, largest) + 1))
                                     .as("new amount");
-    const std::int64_t llDelta = llNew - llOld;
-    bytes.replace(record + 5, 15, Digits15(llNew));
-    bytes.replace(sumField, 15, Digits15(llOldTotal + llDelta));
+    const std::int64_t delta = newSum - old;
+    bytes.replace(record + 5, 15, Digits15(newSum));
+    bytes.replace(sumField, 15, Digits15(oldTotal + delta));
 
     const CheckedFile before = CheckInMemory(file.bytes, file.options.today);
     const CheckedFile after = CheckInMemory(bytes, file.options.today);
@@ -133,21 +133,21 @@ RC_GTEST_PROP(ValidFileProperties, ChangedAmountWithMendedTrailerMovesTheSums, (
     RC_ASSERT(after.errors.empty());
 
     RecapTotals expected = before.all;
-    (bPayment ? expected.llSum11 : expected.llSum32) += llDelta;
+    (payment ? expected.llSum11 : expected.llSum32) += delta;
     RC_ASSERT(SameTotals(after.all, expected));
     const std::optional<RecapTotals> shown = CelkemRowAfter(after.protocol, "");
     RC_ASSERT(shown.has_value());
     RC_ASSERT(SameTotals(*shown, expected));
 
-    int nChangedRows = 0;
+    int changedRows = 0;
     for (std::size_t row = 0; row < before.rows.size(); ++row) {
         if (SameTotals(before.rows[row], after.rows[row])) continue;
-        ++nChangedRows;
+        ++changedRows;
         RecapTotals moved = before.rows[row];
-        (bPayment ? moved.llSum11 : moved.llSum32) += llDelta;
+        (payment ? moved.llSum11 : moved.llSum32) += delta;
         RC_ASSERT(SameTotals(after.rows[row], moved));
     }
-    RC_ASSERT(nChangedRows == (llDelta == 0 ? 0 : 1));
+    RC_ASSERT(changedRows == (delta == 0 ? 0 : 1));
 }
 
 // Whatever follows the trailer record, if it makes a line of its own, gives
@@ -155,8 +155,8 @@ RC_GTEST_PROP(ValidFileProperties, ChangedAmountWithMendedTrailerMovesTheSums, (
 // whole line (as far as it is read) marked.
 RC_GTEST_PROP(ValidFileProperties, AnyLineAfterTheTrailerGivesExactlyOneError, ()) {
     const GeneratedFile file = PickValidFile();
-    const bool bCrOnly = *rc::gen::arbitrary<bool>().as("CR-only line ends");
-    const std::string bytes = bCrOnly ? CrOnly(file.bytes) : file.bytes;
+    const bool crOnly = *rc::gen::arbitrary<bool>().as("CR-only line ends");
+    const std::string bytes = crOnly ? CrOnly(file.bytes) : file.bytes;
     const std::string content =
         *rc::gen::container<std::string>(rc::gen::suchThat(rc::gen::arbitrary<char>(), [](char c) { return c != '\r'; }))
              .as("line");
@@ -165,9 +165,9 @@ RC_GTEST_PROP(ValidFileProperties, AnyLineAfterTheTrailerGivesExactlyOneError, (
     const std::string added = content + eol + more;
     RC_PRE(!added.empty());
     // After a lone CR, an LF would still belong to the trailer's line end.
-    RC_PRE(!(bCrOnly && added[0] == '\n'));
+    RC_PRE(!(crOnly && added[0] == '\n'));
 
-    test::CFaultRecorder recorder;  // every fault, also beyond the protocol's seven
+    test::FaultRecorder recorder;  // every fault, also beyond the protocol's seven
     const CheckedFile checked = CheckInMemory(bytes + added, file.options.today, &recorder);
     RC_ASSERT(recorder.faults.size() == 1u);
     RC_ASSERT(recorder.faults[0].rule == Rule::R3);
@@ -176,8 +176,8 @@ RC_GTEST_PROP(ValidFileProperties, AnyLineAfterTheTrailerGivesExactlyOneError, (
     RC_ASSERT(error.strDescription.find("za koncovou větou jsou nadbytečné znaky!"_w1250) != std::string::npos);
     RC_ASSERT(error.nLine == static_cast<std::int64_t>(LineStarts(bytes).size()) + 1);
     RC_ASSERT(error.nColumn == 0);
-    const std::size_t nLineLength = std::min<std::size_t>(content.size() + (eol.empty() ? 0 : 1), 64);
-    RC_ASSERT(error.strExcerpt.rfind(std::string(nLineLength, '!') + "\r\n", 0) == 0u);
+    const std::size_t lineLength = std::min<std::size_t>(content.size() + (eol.empty() ? 0 : 1), 64);
+    RC_ASSERT(error.strExcerpt.rfind(std::string(lineLength, '!') + "\r\n", 0) == 0u);
 }
 
 }  // namespace

@@ -16,15 +16,15 @@ namespace {
 
 // The temporary files of the assembly go to a private folder, so that the
 // property can see that none is left behind.
-const test::CTempDir& TempFolder() {
-    static const test::CTempDir folder;
-    static const bool bSet = ::setenv("TMPDIR", folder.Path().c_str(), 1) == 0;
-    (void)bSet;
+const test::TempDir& TempFolder() {
+    static const test::TempDir folder;
+    static const bool set = ::setenv("TMPDIR", folder.Path().c_str(), 1) == 0;
+    (void)set;
     return folder;
 }
 
-std::string ProtocolOfFile(const std::string& path, const LocalDate& today, test::CScriptedServices& ui) {
-    const CFixedDateClock clock(today);
+std::string ProtocolOfFile(const std::string& path, const LocalDate& today, test::ScriptedServices& ui) {
+    const FixedDateClock clock(today);
     CDataChecker checker(clock);
     RC_ASSERT(lorvik::Run(checker, path, ui) == 0);
     return checker.GetProtocol();
@@ -40,7 +40,7 @@ int TemporaryFilesIn(const std::filesystem::path& folder) {
     return n;
 }
 
-int ContinuationQuestions(const test::CScriptedServices& ui) {
+int ContinuationQuestions(const test::ScriptedServices& ui) {
     return static_cast<int>(std::count_if(ui.boxes.begin(), ui.boxes.end(), [](const auto& box) {
         return box.buttons == MsgButtons::YesNoCancel;
     }));
@@ -54,66 +54,66 @@ int ContinuationQuestions(const test::CScriptedServices& ui) {
 // next volume is never read, and the protocol is that of the file without
 // its last byte.
 RC_GTEST_PROP(VolumeProperties, SplitAnywhereGivesTheProtocolOfTheWholeFile, ()) {
-    const test::CTempDir& temp = TempFolder();
+    const test::TempDir& temp = TempFolder();
     GeneratedFile file = PickValidFile(20);
     if (*rc::gen::arbitrary<bool>().as("CR-only line ends")) {
         gen::GenOptions options = file.options;
-        options.bCrOnly = true;
+        options.crOnly = true;
         file.bytes = gen::GenerateDataFile(options);
     }
     const std::string& bytes = file.bytes;
-    const std::size_t nSize = bytes.size();
-    const int nVolumes = *rc::gen::inRange(2, 4).as("volumes");
+    const std::size_t sizeValue = bytes.size();
+    const int volumeCount = *rc::gen::inRange(2, 4).as("volumes");
     // Cuts anywhere, and often in the last 60 bytes, where the end test
     // looks and the trailer record stands, or around its line end.
-    const auto nearEnd = [nSize](std::size_t n) {
-        return rc::gen::inRange<std::size_t>(nSize - std::min(nSize, n), nSize + 1);
+    const auto nearEnd = [sizeValue](std::size_t n) {
+        return rc::gen::inRange<std::size_t>(sizeValue - std::min(sizeValue, n), sizeValue + 1);
     };
-    const auto anyCut = rc::gen::oneOf(rc::gen::inRange<std::size_t>(0, nSize + 1), nearEnd(60), nearEnd(3));
+    const auto anyCut = rc::gen::oneOf(rc::gen::inRange<std::size_t>(0, sizeValue + 1), nearEnd(60), nearEnd(3));
     std::vector<std::size_t> cuts =
-        *rc::gen::container<std::vector<std::size_t>>(static_cast<std::size_t>(nVolumes - 1), anyCut).as("cuts");
+        *rc::gen::container<std::vector<std::size_t>>(static_cast<std::size_t>(volumeCount - 1), anyCut).as("cuts");
     std::sort(cuts.begin(), cuts.end());
-    const bool bInteractive = *rc::gen::arbitrary<bool>().as("somebody answers");
+    const bool interactive = *rc::gen::arbitrary<bool>().as("somebody answers");
 
-    test::CTempDir dir;
+    test::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "whole");
     test::WriteFile(dir / "whole/12345678.01A", bytes);
     std::vector<std::size_t> ends = cuts;
-    ends.push_back(nSize);
+    ends.push_back(sizeValue);
     std::size_t from = 0;
     for (std::size_t v = 0; v < ends.size(); ++v) {
         test::WriteFile(dir / (std::string("12345678.01") + static_cast<char>('A' + v)), bytes.substr(from, ends[v] - from));
         from = ends[v];
     }
 
-    const bool bCrLf = bytes.size() >= 2 && bytes.compare(nSize - 2, 2, "\r\n") == 0;
-    int nExpectedQuestions = 0;
-    std::size_t nRead = nSize;
+    const bool crLf = bytes.size() >= 2 && bytes.compare(sizeValue - 2, 2, "\r\n") == 0;
+    int expectedQuestions = 0;
+    std::size_t read = sizeValue;
     for (std::size_t end : ends) {
-        if (end == nSize || (bCrLf && end == nSize - 1)) {
-            nRead = end;
+        if (end == sizeValue || (crLf && end == sizeValue - 1)) {
+            read = end;
             break;
         }
-        ++nExpectedQuestions;
+        ++expectedQuestions;
     }
 
-    test::CScriptedServices wholeUi;
+    test::ScriptedServices wholeUi;
     const std::string whole = ProtocolOfFile(dir / "whole/12345678.01A", file.options.today, wholeUi);
-    test::CScriptedServices ui;
-    ui.SetInteractive(bInteractive);
+    test::ScriptedServices ui;
+    ui.SetInteractive(interactive);
     const std::string joined = ProtocolOfFile(dir / "12345678.01A", file.options.today, ui);
 
     RC_ASSERT(ContinuationQuestions(wholeUi) == 0);
-    RC_ASSERT(ContinuationQuestions(ui) == (bInteractive ? nExpectedQuestions : 0));
+    RC_ASSERT(ContinuationQuestions(ui) == (interactive ? expectedQuestions : 0));
     RC_ASSERT(TemporaryFilesIn(temp.Path()) == 0);
     RC_ASSERT(whole.find("Opravte si") == std::string::npos);
-    if (nRead == nSize) {
+    if (read == sizeValue) {
         RC_ASSERT(joined == whole);
     } else {
-        test::CScriptedServices memoryUi;
-        const CFixedDateClock clock(file.options.today);
+        test::ScriptedServices memoryUi;
+        const FixedDateClock clock(file.options.today);
         CDataChecker checker(clock);
-        checker.RunOnData(bytes.substr(0, nRead), "12345678.01A", ByteSum(bytes.substr(0, nRead)), memoryUi);
+        checker.RunOnData(bytes.substr(0, read), "12345678.01A", ByteSum(bytes.substr(0, read)), memoryUi);
         RC_ASSERT(joined == checker.GetProtocol());
         RC_ASSERT(WithoutChecksumLine(joined) == WithoutChecksumLine(whole));
     }

@@ -24,11 +24,11 @@ TEST(TurnoverCodes, SetsHoldExactlyTheirMembers) {
     const std::set<int> payment = Range(31, 39, {0, 65, 67, 68});
     const std::set<int> collection = Range(41, 49, {0, 27, 51, 53, 55, 57, 58});
     for (int code = 0; code < 100; ++code) {
-        const bool bPayment = payment.count(code) > 0;
-        const bool bCollection = collection.count(code) > 0;
-        EXPECT_EQ(IsPaymentTurnoverCode(code), bPayment) << code;
-        EXPECT_EQ(IsCollectionTurnoverCode(code), bCollection) << code;
-        EXPECT_EQ(IsRenumberedLemvoCode(code), code != 0 && (bPayment || bCollection)) << code;
+        const bool isPayment = payment.count(code) > 0;
+        const bool isCollection = collection.count(code) > 0;
+        EXPECT_EQ(IsPaymentTurnoverCode(code), isPayment) << code;
+        EXPECT_EQ(IsCollectionTurnoverCode(code), isCollection) << code;
+        EXPECT_EQ(IsRenumberedLemvoCode(code), code != 0 && (isPayment || isCollection)) << code;
     }
     EXPECT_FALSE(IsPaymentTurnoverCode(-1));
     EXPECT_FALSE(IsCollectionTurnoverCode(-1));
@@ -37,8 +37,8 @@ TEST(TurnoverCodes, SetsHoldExactlyTheirMembers) {
 
 TEST(CollectionAgendas, OnlyLemvoCurrentAndSymbolsAccounts) {
     for (int agenda = 0; agenda <= 13; ++agenda) {
-        const bool bAdmitted = agenda == 2 || agenda == 4 || agenda == 5 || agenda == 11 || agenda == 12;
-        EXPECT_EQ(IsCollectionAgenda(agenda), bAdmitted) << agenda;
+        const bool admitted = agenda == 2 || agenda == 4 || agenda == 5 || agenda == 11 || agenda == 12;
+        EXPECT_EQ(IsCollectionAgenda(agenda), admitted) << agenda;
     }
 }
 

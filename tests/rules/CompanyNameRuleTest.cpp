@@ -38,9 +38,9 @@ class CompanyName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(CompanyName, FaultsAndStoredName) {
     const NameCase& c = GetParam();
-    CRuleHarness harness;
+    RuleHarness harness;
     EXPECT_EQ(harness.Judge(c.line, &CDataChecker::CheckCompanyName, 2), c.faults);
-    EXPECT_EQ(CDataCheckerTestAccess::CompanyName(harness.Checker()), c.stored);
+    EXPECT_EQ(DataCheckerTestAccess::CompanyName(harness.Checker()), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,7 +15,7 @@
 namespace lorvik {
 namespace {
 
-using test::CScriptedServices;
+using test::ScriptedServices;
 
 TEST(FindNonDigit, ReportsTheFirstNonDigitOfTheStretchOnly) {
     const std::string line = "AB0123X5Y\r";
@@ -28,8 +28,8 @@ TEST(FindNonDigit, ReportsTheFirstNonDigitOfTheStretchOnly) {
 TEST(FindNonDigit, OnlyTheTenDigitsAreDigits) {
     for (int b = 0; b < 256; ++b) {
         const std::string field(1, static_cast<char>(b));
-        const bool bDigit = b >= '0' && b <= '9';
-        EXPECT_EQ(FindNonDigit(field, 0, 1), bDigit ? kNoColumn : 0) << "byte " << b;
+        const bool digit = b >= '0' && b <= '9';
+        EXPECT_EQ(FindNonDigit(field, 0, 1), digit ? kNoColumn : 0) << "byte " << b;
     }
 }
 
@@ -118,7 +118,7 @@ struct PeriodCase {
 };
 
 void ExpectPeriods(LocalDate today, std::initializer_list<PeriodCase> cases) {
-    const CFixedDateClock clock(today);
+    const FixedDateClock clock(today);
     for (const PeriodCase& c : cases) {
         SCOPED_TRACE(c.period);
         const PeriodVerdict verdict = CheckPeriod(c.period, clock);
@@ -155,27 +155,27 @@ TEST(CheckPeriod, MonthOutsideOneToTwelveIsRefusedWithoutNotice) {
 }
 
 // Sets the local time zone for the life of the object.
-class CTimeZone {
+class TimeZone {
 public:
-    explicit CTimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) m_old = old, m_bHadOld = true;
+    explicit TimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) m_old = old, m_hadOld = true;
         ::setenv("TZ", tz, 1);
         ::tzset();
     }
-    ~CTimeZone() {
-        if (m_bHadOld) ::setenv("TZ", m_old.c_str(), 1);
+    ~TimeZone() {
+        if (m_hadOld) ::setenv("TZ", m_old.c_str(), 1);
         else ::unsetenv("TZ");
         ::tzset();
     }
 
 private:
     std::string m_old;
-    bool m_bHadOld = false;
+    bool m_hadOld = false;
 };
 
 TEST(IsWithinDays, FourteenDaysBackPassesFifteenFail) {
-    const CTimeZone zone("UTC0");
-    const CFixedDateClock clock({2025, 1, 20});
+    const TimeZone zone("UTC0");
+    const FixedDateClock clock({2025, 1, 20});
     EXPECT_TRUE(IsWithinDays("250106", 14, clock));   // exactly 14 days before
     EXPECT_FALSE(IsWithinDays("250105", 14, clock));  // 15 days before
     EXPECT_TRUE(IsWithinDays("250120", 14, clock));   // today
@@ -183,24 +183,24 @@ TEST(IsWithinDays, FourteenDaysBackPassesFifteenFail) {
     EXPECT_FALSE(IsWithinDays("250119", 0, clock));
     EXPECT_TRUE(IsWithinDays("250120", 0, clock));
     // Across the year end and a leap day.
-    EXPECT_TRUE(IsWithinDays("231222", 14, CFixedDateClock({2024, 1, 5})));
-    EXPECT_FALSE(IsWithinDays("231221", 14, CFixedDateClock({2024, 1, 5})));
-    EXPECT_TRUE(IsWithinDays("240221", 14, CFixedDateClock({2024, 3, 6})));
-    EXPECT_FALSE(IsWithinDays("240220", 14, CFixedDateClock({2024, 3, 6})));
+    EXPECT_TRUE(IsWithinDays("231222", 14, FixedDateClock({2024, 1, 5})));
+    EXPECT_FALSE(IsWithinDays("231221", 14, FixedDateClock({2024, 1, 5})));
+    EXPECT_TRUE(IsWithinDays("240221", 14, FixedDateClock({2024, 3, 6})));
+    EXPECT_FALSE(IsWithinDays("240220", 14, FixedDateClock({2024, 3, 6})));
 }
 
 TEST(IsWithinDays, MidnightsFollowTheDaylightSavingRuleOfEachDate) {
     // Central European time: summer time from the last Sunday of March to
     // the last Sunday of October.
-    const CTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     // Spring: the 14 days up to 8 April 2025 are one hour short, so the date
     // 14 days back still passes.
-    EXPECT_TRUE(IsWithinDays("250325", 14, CFixedDateClock({2025, 4, 8})));
-    EXPECT_FALSE(IsWithinDays("250324", 14, CFixedDateClock({2025, 4, 8})));
+    EXPECT_TRUE(IsWithinDays("250325", 14, FixedDateClock({2025, 4, 8})));
+    EXPECT_FALSE(IsWithinDays("250324", 14, FixedDateClock({2025, 4, 8})));
     // Autumn: the 14 days up to 3 November 2025 are one hour long, so the
     // date exactly 14 calendar days back lies beyond the limit.
-    EXPECT_FALSE(IsWithinDays("251020", 14, CFixedDateClock({2025, 11, 3})));
-    EXPECT_TRUE(IsWithinDays("251021", 14, CFixedDateClock({2025, 11, 3})));
+    EXPECT_FALSE(IsWithinDays("251020", 14, FixedDateClock({2025, 11, 3})));
+    EXPECT_TRUE(IsWithinDays("251021", 14, FixedDateClock({2025, 11, 3})));
 }
 
 // One digit 1 in each place and the last digit that completes the sum: a

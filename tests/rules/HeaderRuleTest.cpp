@@ -69,7 +69,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 class HeaderErrors : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderErrors, ReportsEachFaultWithItsColumnAndMarks) {
-    CRuleHarness harness;
+    RuleHarness harness;
     EXPECT_EQ(harness.Judge(GetParam().line, &CDataChecker::CheckHeader, 1), GetParam().faults);
     EXPECT_THAT(harness.ui.boxes, IsEmpty());  // a fresh file of this month: no notice
 }
@@ -131,54 +131,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HeaderValues, SoundHeaderLeavesAllValues) {
-    CRuleHarness harness;
+    RuleHarness harness;
     harness.Judge(std::string(kHeader) + "\r", &CDataChecker::CheckHeader, 1);
     const CDataChecker& checker = harness.Checker();
-    EXPECT_EQ(CDataCheckerTestAccess::PoolingAccount(checker), "1111111111");
-    EXPECT_EQ(CDataCheckerTestAccess::FileSeqNo(checker), "0001");
-    EXPECT_EQ(CDataCheckerTestAccess::CreationDate(checker), "250115");
-    EXPECT_EQ(CDataCheckerTestAccess::Period(checker), "2501");
-    EXPECT_EQ(CDataCheckerTestAccess::PaymentTurnoverCode(checker), 31);
-    EXPECT_EQ(CDataCheckerTestAccess::CollectionTurnoverCode(checker), 41);
-    EXPECT_FALSE(CDataCheckerTestAccess::SymbolExemption(checker));
+    EXPECT_EQ(DataCheckerTestAccess::PoolingAccount(checker), "1111111111");
+    EXPECT_EQ(DataCheckerTestAccess::FileSeqNo(checker), "0001");
+    EXPECT_EQ(DataCheckerTestAccess::CreationDate(checker), "250115");
+    EXPECT_EQ(DataCheckerTestAccess::Period(checker), "2501");
+    EXPECT_EQ(DataCheckerTestAccess::PaymentTurnoverCode(checker), 31);
+    EXPECT_EQ(DataCheckerTestAccess::CollectionTurnoverCode(checker), 41);
+    EXPECT_FALSE(DataCheckerTestAccess::SymbolExemption(checker));
 }
 
 TEST(HeaderValues, FaultyFieldsAreNotStoredButRefusedCodesAre) {
-    CRuleHarness harness;
+    RuleHarness harness;
     // Bad account digits, sequence number, creation date and period; codes 30 and 50 refused.
     harness.Judge("UZ:" "A" "000000" "11111X1111" "00A1" "250230" "2513" "64008" "30" "50" "\r",
                   &CDataChecker::CheckHeader, 1);
     const CDataChecker& checker = harness.Checker();
-    EXPECT_EQ(CDataCheckerTestAccess::PoolingAccount(checker), "11111X1111");  // stored whatever it holds
-    EXPECT_EQ(CDataCheckerTestAccess::FileSeqNo(checker), "");
-    EXPECT_EQ(CDataCheckerTestAccess::CreationDate(checker), "");
-    EXPECT_EQ(CDataCheckerTestAccess::Period(checker), "");
-    EXPECT_EQ(CDataCheckerTestAccess::PaymentTurnoverCode(checker), 30);
-    EXPECT_EQ(CDataCheckerTestAccess::CollectionTurnoverCode(checker), 50);
+    EXPECT_EQ(DataCheckerTestAccess::PoolingAccount(checker), "11111X1111");  // stored whatever it holds
+    EXPECT_EQ(DataCheckerTestAccess::FileSeqNo(checker), "");
+    EXPECT_EQ(DataCheckerTestAccess::CreationDate(checker), "");
+    EXPECT_EQ(DataCheckerTestAccess::Period(checker), "");
+    EXPECT_EQ(DataCheckerTestAccess::PaymentTurnoverCode(checker), 30);
+    EXPECT_EQ(DataCheckerTestAccess::CollectionTurnoverCode(checker), 50);
 }
 
 TEST(HeaderValues, NonDigitCodesStayAbsent) {
-    CRuleHarness harness;
+    RuleHarness harness;
     harness.Judge(HeaderWith(40, "1AX1"), &CDataChecker::CheckHeader, 1);
-    EXPECT_EQ(CDataCheckerTestAccess::PaymentTurnoverCode(harness.Checker()), -1);
-    EXPECT_EQ(CDataCheckerTestAccess::CollectionTurnoverCode(harness.Checker()), -1);
+    EXPECT_EQ(DataCheckerTestAccess::PaymentTurnoverCode(harness.Checker()), -1);
+    EXPECT_EQ(DataCheckerTestAccess::CollectionTurnoverCode(harness.Checker()), -1);
 }
 
 TEST(HeaderValues, LengthErrorStoresNothing) {
-    CRuleHarness harness;
+    RuleHarness harness;
     harness.Judge(std::string(kHeader), &CDataChecker::CheckHeader, 1);
-    EXPECT_EQ(CDataCheckerTestAccess::PoolingAccount(harness.Checker()), "");
-    EXPECT_EQ(CDataCheckerTestAccess::PaymentTurnoverCode(harness.Checker()), -1);
+    EXPECT_EQ(DataCheckerTestAccess::PoolingAccount(harness.Checker()), "");
+    EXPECT_EQ(DataCheckerTestAccess::PaymentTurnoverCode(harness.Checker()), -1);
 }
 
 TEST(HeaderValues, SymbolExemptionByThePoolingAccountAlone) {
-    CRuleHarness harness;
+    RuleHarness harness;
     harness.Judge(HeaderWith(5, "0000000207046321"), &CDataChecker::CheckHeader, 1);
-    EXPECT_TRUE(CDataCheckerTestAccess::SymbolExemption(harness.Checker()));
+    EXPECT_TRUE(DataCheckerTestAccess::SymbolExemption(harness.Checker()));
     harness.Judge(HeaderWith(5, "0000190207046321"), &CDataChecker::CheckHeader, 1);  // the prefix plays no part
-    EXPECT_TRUE(CDataCheckerTestAccess::SymbolExemption(harness.Checker()));
+    EXPECT_TRUE(DataCheckerTestAccess::SymbolExemption(harness.Checker()));
     harness.Judge(HeaderWith(5, "0000001111111111"), &CDataChecker::CheckHeader, 1);
-    EXPECT_FALSE(CDataCheckerTestAccess::SymbolExemption(harness.Checker()));
+    EXPECT_FALSE(DataCheckerTestAccess::SymbolExemption(harness.Checker()));
 }
 
 // The example header of the length message, created 7 April 2004 for the
@@ -187,7 +187,7 @@ struct NoticeCase {
     const char* name;
     LocalDate today;
     std::vector<std::string_view> notices;
-    bool bPeriodRefused;
+    bool periodRefused;
 };
 
 void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
@@ -196,10 +196,10 @@ class HeaderNotices : public ::testing::TestWithParam<NoticeCase> {};
 
 TEST_P(HeaderNotices, DependOnTodaysDate) {
     const NoticeCase& c = GetParam();
-    CRuleHarness harness(c.today);
+    RuleHarness harness(c.today);
     const auto faults =
         harness.Judge("UZ:A000000111111111101670404070404640086500\r", &CDataChecker::CheckHeader, 1);
-    if (c.bPeriodRefused) {
+    if (c.periodRefused) {
         EXPECT_THAT(faults, ElementsAre(U(Rule::U12, kU12, 31, 4)));
     } else {
         EXPECT_THAT(faults, IsEmpty());
@@ -212,7 +212,7 @@ TEST_P(HeaderNotices, DependOnTodaysDate) {
     }
     EXPECT_EQ(shown, c.notices);
     // The creation date is stored also when it is old.
-    EXPECT_EQ(CDataCheckerTestAccess::CreationDate(harness.Checker()), "040407");
+    EXPECT_EQ(DataCheckerTestAccess::CreationDate(harness.Checker()), "040407");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HeaderNotices, InvalidCreationDateGivesNoNotice) {
     // February 2025 lies months before today, but 30 February is no date.
-    CRuleHarness harness({2025, 6, 1});
+    RuleHarness harness({2025, 6, 1});
     EXPECT_THAT(harness.Judge(HeaderWith(25, "2502302506"), &CDataChecker::CheckHeader, 1),
                 ElementsAre(U(Rule::U10, kU10, 25, 6)));
     EXPECT_THAT(harness.ui.boxes, IsEmpty());

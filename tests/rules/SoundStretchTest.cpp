@@ -34,113 +34,113 @@ const LocalDate kToday{2025, 1, 15};
 // Hands the data out in pieces, each in a room of its own size as the
 // blocks of the joining are (so that a sanitizer sees any read past it),
 // and, once the header is known, finds the stretches of sound records in each
-// piece. bTamper adds a payment to the totals of every stretch, to show that
+// piece. tamper adds a payment to the totals of every stretch, to show that
 // the check takes the stretches as they are.
-class CJudgingSource final : public CDataSource {
+class JudgingSource final : public DataSource {
 public:
-    CJudgingSource(std::string bytes, std::size_t nPiece, bool bTamper = false)
-        : m_bytes(std::move(bytes)), m_nPiece(nPiece), m_bTamper(bTamper) {}
+    JudgingSource(std::string bytes, std::size_t piece, bool tamper = false)
+        : m_bytes(std::move(bytes)), m_pieceNumber(piece), m_tamper(tamper) {}
 
     std::string_view NextChunk() override {
         m_stretches.clear();
-        const std::size_t nFrom = std::min(m_nPos, m_bytes.size());
-        const std::size_t n = std::min(m_nPiece, m_bytes.size() - nFrom);
-        m_nPos += n;
+        const std::size_t from = std::min(m_position, m_bytes.size());
+        const std::size_t n = std::min(m_pieceNumber, m_bytes.size() - from);
+        m_position += n;
         m_piece = std::make_unique<char[]>(n);
-        std::memcpy(m_piece.get(), m_bytes.data() + nFrom, n);
+        std::memcpy(m_piece.get(), m_bytes.data() + from, n);
         const std::string_view chunk(m_piece.get(), n);
-        if (m_bHeader) FindSoundStretches(chunk.data(), chunk.size(), m_header, m_stretches);
+        if (m_hasHeader) FindSoundStretches(chunk.data(), chunk.size(), m_header, m_stretches);
         for (SoundStretch& stretch : m_stretches) {
-            m_nStretchRecords += stretch.nRecords;
-            if (m_bTamper) stretch.all.Add(11, 1);
+            m_stretchRecords += stretch.records;
+            if (m_tamper) stretch.all.Add(11, 1);
         }
         return chunk;
     }
     void PublishHeader(const SoundRecordContext& header) override {
         m_header = header;
-        m_bHeader = true;
+        m_hasHeader = true;
     }
     std::span<const SoundStretch> SoundStretches() override { return m_stretches; }
 
-    std::int64_t StretchRecords() const { return m_nStretchRecords; }
+    std::int64_t StretchRecords() const { return m_stretchRecords; }
 
 private:
     std::string m_bytes;
-    std::size_t m_nPiece;
-    bool m_bTamper;
-    std::size_t m_nPos = 0;
+    std::size_t m_pieceNumber;
+    bool m_tamper;
+    std::size_t m_position = 0;
     std::unique_ptr<char[]> m_piece;
-    bool m_bHeader = false;
+    bool m_hasHeader = false;
     SoundRecordContext m_header;
     std::vector<SoundStretch> m_stretches;
-    std::int64_t m_nStretchRecords = 0;
+    std::int64_t m_stretchRecords = 0;
 };
 
 struct Outcome {
-    int nResult;
+    int result;
     std::string protocol;
     std::vector<Fault> faults;
     std::string lastDate;  // shown only by a protocol without errors, but given to every front end
-    std::int64_t nRunRecords = 0;
+    std::int64_t runRecords = 0;
 };
 
-Outcome CheckInPieces(const std::string& bytes, std::size_t nPiece, bool bTamper = false) {
-    const CFixedDateClock clock(kToday);
+Outcome CheckInPieces(const std::string& bytes, std::size_t piece, bool tamper = false) {
+    const FixedDateClock clock(kToday);
     CDataChecker checker(clock);
-    CFaultRecorder recorder;
+    FaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
-    CScriptedServices ui;
-    auto pSource = std::make_unique<CJudgingSource>(bytes, nPiece, bTamper);
-    const CJudgingSource& source = *pSource;
-    const int nResult = checker.RunOnSource(std::move(pSource), "12345678.01A", ByteSum(bytes), ui);
-    return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate(), source.StretchRecords()};
+    ScriptedServices ui;
+    auto sourcePtr = std::make_unique<JudgingSource>(bytes, piece, tamper);
+    const JudgingSource& source = *sourcePtr;
+    const int result = checker.RunOnSource(std::move(sourcePtr), "12345678.01A", ByteSum(bytes), ui);
+    return {result, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate(), source.StretchRecords()};
 }
 
 // The whole data in one chunk, with stretches (the unattended check of a file
 // that is not joined while it is checked) or, as the reference, every line
 // read and judged alone.
-Outcome CheckWhole(const std::string& bytes, bool bRuns, CScriptedServices& ui) {
-    const CFixedDateClock clock(kToday);
+Outcome CheckWhole(const std::string& bytes, bool runs, ScriptedServices& ui) {
+    const FixedDateClock clock(kToday);
     CDataChecker checker(clock);
-    checker.SetCheckPath(bRuns ? CheckPath::Stretches : CheckPath::RuleByRule);
-    CFaultRecorder recorder;
+    checker.SetCheckPath(runs ? CheckPath::Stretches : CheckPath::RuleByRule);
+    FaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
-    const int nResult = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);
-    return {nResult, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate()};
+    const int result = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);
+    return {result, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate()};
 }
 
-Outcome CheckWhole(const std::string& bytes, bool bRuns) {
-    CScriptedServices ui;
-    return CheckWhole(bytes, bRuns, ui);
+Outcome CheckWhole(const std::string& bytes, bool runs) {
+    ScriptedServices ui;
+    return CheckWhole(bytes, runs, ui);
 }
 
 Outcome CheckLineByLine(const std::string& bytes) { return CheckWhole(bytes, false); }
 
-std::string MadeFile(std::int64_t nRecords, bool bCrOnly, std::uint32_t nSeed) {
+std::string MadeFile(std::int64_t records, bool crOnly, std::uint32_t seed) {
     gen::GenOptions options;
     options.today = kToday;
-    options.nRecords = nRecords;
-    options.bCrOnly = bCrOnly;
-    options.nSeed = nSeed;
+    options.records = records;
+    options.crOnly = crOnly;
+    options.seed = seed;
     return gen::GenerateDataFile(options);
 }
 
 TEST(SoundStretch, ValidFilesAreTakenStretchByStretchWithTheSameProtocol) {
-    for (const bool bCrOnly : {false, true}) {
-        SCOPED_TRACE(bCrOnly ? "CR" : "CR LF");
-        const std::string bytes = MadeFile(20000, bCrOnly, 7);
+    for (const bool crOnly : {false, true}) {
+        SCOPED_TRACE(crOnly ? "CR" : "CR LF");
+        const std::string bytes = MadeFile(20000, crOnly, 7);
         const Outcome whole = CheckLineByLine(bytes);
         ASSERT_TRUE(whole.faults.empty());
         // Left out of stretches: the first piece, read before the header's values
         // are known, and the records at the ends of the pieces.
         const std::vector<std::pair<std::size_t, double>> pieces = {{65536, 0.95}, {4093, 0.9}, {700, 0.6}};
-        for (const auto& [nPiece, minShare] : pieces) {
-            SCOPED_TRACE(nPiece);
-            const Outcome inPieces = CheckInPieces(bytes, nPiece);
-            EXPECT_EQ(inPieces.nResult, whole.nResult);
+        for (const auto& [piece, minShare] : pieces) {
+            SCOPED_TRACE(piece);
+            const Outcome inPieces = CheckInPieces(bytes, piece);
+            EXPECT_EQ(inPieces.result, whole.result);
             EXPECT_EQ(inPieces.protocol, whole.protocol);
             EXPECT_TRUE(inPieces.faults.empty());
-            EXPECT_GT(static_cast<double>(inPieces.nRunRecords), 20000 * minShare);
+            EXPECT_GT(static_cast<double>(inPieces.runRecords), 20000 * minShare);
         }
         // The stretches' totals are what the check counts: it does not judge
         // their records again.
@@ -154,27 +154,27 @@ TEST(SoundStretch, ValidFilesAreTakenStretchByStretchWithTheSameProtocol) {
 // that point as before.
 TEST(SoundStretch, TheDialogShowsTheSameProgress) {
     const std::string bytes = MadeFile(25000, false, 3);
-    for (const int nCancelAt : {0, 2}) {
-        SCOPED_TRACE(nCancelAt);
-        CScriptedServices lineByLine(true);
-        CScriptedServices byRuns(true);
-        for (int i = 0; i < nCancelAt; ++i) {
+    for (const int cancelAt : {0, 2}) {
+        SCOPED_TRACE(cancelAt);
+        ScriptedServices lineByLine(true);
+        ScriptedServices byRuns(true);
+        for (int i = 0; i < cancelAt; ++i) {
             lineByLine.QueueCancelPresses(0);
             byRuns.QueueCancelPresses(0);
         }
-        if (nCancelAt > 0) {
+        if (cancelAt > 0) {
             lineByLine.QueueCancelPresses(1);
             byRuns.QueueCancelPresses(1);
         }
         const Outcome expected = CheckWhole(bytes, false, lineByLine);
         const Outcome got = CheckWhole(bytes, true, byRuns);
-        EXPECT_EQ(got.nResult, expected.nResult);
+        EXPECT_EQ(got.result, expected.result);
         EXPECT_EQ(got.protocol, expected.protocol);
         EXPECT_EQ(byRuns.calls, lineByLine.calls);
         EXPECT_EQ(byRuns.resultTexts, lineByLine.resultTexts);
         // Shown at 0, 10000 and 20000 records; stopped at the third.
-        EXPECT_EQ(lineByLine.resultTexts.size(), nCancelAt > 0 ? 2u : 3u);
-        EXPECT_EQ(expected.nResult, nCancelAt > 0 ? 1223 : 0);
+        EXPECT_EQ(lineByLine.resultTexts.size(), cancelAt > 0 ? 2u : 3u);
+        EXPECT_EQ(expected.result, cancelAt > 0 ? 1223 : 0);
     }
 }
 
@@ -193,17 +193,17 @@ TEST(SoundStretch, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
     const std::string afterTrailer = clean + "TE:NADBYTECNY RADEK\r\n" + std::string(100, '0') + "\r\n";
     const Outcome extra = CheckLineByLine(afterTrailer);
     ASSERT_EQ(extra.faults.size(), 1u);
-    for (const std::size_t nPiece : {65536u, 4093u}) {
-        const Outcome inPieces = CheckInPieces(afterTrailer, nPiece);
+    for (const std::size_t piece : {65536u, 4093u}) {
+        const Outcome inPieces = CheckInPieces(afterTrailer, piece);
         EXPECT_EQ(inPieces.protocol, extra.protocol);
         EXPECT_EQ(inPieces.lastDate, extra.lastDate);
     }
 
-    int nFaulty = 0;
-    for (int nCase = 0; nCase < 300; ++nCase) {
-        std::string bytes = nCase % 3 == 2 ? crOnly : clean;
-        const int nDamages = 1 + static_cast<int>(below(4));
-        for (int d = 0; d < nDamages; ++d) {
+    int faulty = 0;
+    for (int caseIndex = 0; caseIndex < 300; ++caseIndex) {
+        std::string bytes = caseIndex % 3 == 2 ? crOnly : clean;
+        const int damages = 1 + static_cast<int>(below(4));
+        for (int d = 0; d < damages; ++d) {
             // Past the header, where the stretches are.
             const std::size_t at = 100 + below(bytes.size() - 200);
             switch (below(6)) {
@@ -226,25 +226,25 @@ TEST(SoundStretch, DamagedFilesGiveTheSameProtocolAndFaultsInPieces) {
             }
         }
         const Outcome whole = CheckLineByLine(bytes);
-        nFaulty += !whole.faults.empty();
+        faulty += !whole.faults.empty();
         // In one piece (0), the check judges the stretches itself, with
         // each kernel level.
         for (const KernelLevel level : AvailableKernelLevels()) {
-            const CScopedKernelLevel scoped(level);
-            for (const std::size_t nPiece : {0u, 65536u, 4093u, 331u}) {
-                if (nPiece != 0 && level != BestKernelLevel()) continue;
-                const Outcome pieces = nPiece == 0 ? CheckWhole(bytes, true) : CheckInPieces(bytes, nPiece);
-                const std::string where = "case " + std::to_string(nCase) + ", pieces of " + std::to_string(nPiece) +
-                                          ", " + CScopedKernelLevel::LevelName(level);
+            const ScopedKernelLevel scoped(level);
+            for (const std::size_t piece : {0u, 65536u, 4093u, 331u}) {
+                if (piece != 0 && level != BestKernelLevel()) continue;
+                const Outcome pieces = piece == 0 ? CheckWhole(bytes, true) : CheckInPieces(bytes, piece);
+                const std::string where = "case " + std::to_string(caseIndex) + ", pieces of " + std::to_string(piece) +
+                                          ", " + ScopedKernelLevel::LevelName(level);
                 ASSERT_EQ(pieces.protocol, whole.protocol) << where;
                 ASSERT_EQ(pieces.faults, whole.faults) << where;
                 ASSERT_EQ(pieces.lastDate, whole.lastDate) << where;
-                ASSERT_EQ(pieces.nResult, whole.nResult) << where;
+                ASSERT_EQ(pieces.result, whole.result) << where;
             }
         }
     }
     // Most of the damage is found: the cases test faults next to stretches.
-    EXPECT_GT(nFaulty, 250);
+    EXPECT_GT(faulty, 250);
 }
 
 // The text and symbol lines of every length a record may have, alone and
@@ -257,9 +257,9 @@ TEST(SoundStretch, RecordLinesOfEveryLengthOnEveryKernelLevel) {
     std::mt19937 random(77);
     const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const std::string kText = std::string("ABCXYZ abc 0189 /.,-") + "\x81\xA0\xAD\xFD";
-    for (const bool bCrOnly : {false, true}) {
-        const std::string eol = bCrOnly ? "\r" : "\r\n";
-        const std::string made = MadeFile(400, bCrOnly, 21);
+    for (const bool crOnly : {false, true}) {
+        const std::string eol = crOnly ? "\r" : "\r\n";
+        const std::string made = MadeFile(400, crOnly, 21);
         // The generated file's header, company line, records and trailer,
         // with new text and symbol lines after every record.
         std::string bytes;
@@ -276,23 +276,23 @@ TEST(SoundStretch, RecordLinesOfEveryLengthOnEveryKernelLevel) {
             bytes += line + eol;
             if (line.rfind("BZ:", 0) != 0) continue;
             // Mostly sound lengths, sometimes one out of the bounds.
-            const bool bFault = below(8) == 0;
-            const int nTextLength = bFault && below(2) ? 17 + below(4) : 1 + below(17);
+            const bool fault = below(8) == 0;
+            const int textLength = fault && below(2) ? 17 + below(4) : 1 + below(17);
             std::string text = "TE:";
-            for (int i = 0; i < nTextLength; ++i) text += kText[static_cast<std::size_t>(below(static_cast<int>(kText.size())))];
+            for (int i = 0; i < textLength; ++i) text += kText[static_cast<std::size_t>(below(static_cast<int>(kText.size())))];
             bytes += text + eol;
             const char* const kTags[] = {"VK:", "VS:", "SS:"};
-            for (int nSymbol = 0; nSymbol < 3; ++nSymbol) {
+            for (int symbolNumber = 0; symbolNumber < 3; ++symbolNumber) {
                 if (below(3) == 0) continue;
-                const int nDigits = bFault && below(3) == 0 ? below(13) : 1 + below(10);
-                std::string symbol = kTags[nSymbol];
-                for (int i = 0; i < nDigits; ++i) symbol += static_cast<char>('0' + below(10));
+                const int digits = fault && below(3) == 0 ? below(13) : 1 + below(10);
+                std::string symbol = kTags[symbolNumber];
+                for (int i = 0; i < digits; ++i) symbol += static_cast<char>('0' + below(10));
                 bytes += symbol + eol;
                 // A symbol line again, out of order.
-                if (bFault && below(4) == 0) bytes += symbol + eol;
+                if (fault && below(4) == 0) bytes += symbol + eol;
             }
         }
-        SCOPED_TRACE(bCrOnly ? "CR" : "CR LF");
+        SCOPED_TRACE(crOnly ? "CR" : "CR LF");
         const Outcome lineByLine = CheckLineByLine(bytes);
         EXPECT_FALSE(lineByLine.faults.empty());
 
@@ -300,8 +300,8 @@ TEST(SoundStretch, RecordLinesOfEveryLengthOnEveryKernelLevel) {
         const SoundRecordContext header;
         std::vector<std::vector<SoundStretch>> found;
         for (const KernelLevel level : AvailableKernelLevels()) {
-            const CScopedKernelLevel scoped(level);
-            SCOPED_TRACE(CScopedKernelLevel::LevelName(level));
+            const ScopedKernelLevel scoped(level);
+            SCOPED_TRACE(ScopedKernelLevel::LevelName(level));
             found.emplace_back();
             FindSoundStretches(bytes.data(), bytes.size(), header, found.back());
             EXPECT_FALSE(found.back().empty());
@@ -315,8 +315,8 @@ TEST(SoundStretch, RecordLinesOfEveryLengthOnEveryKernelLevel) {
             for (std::size_t j = 0; j < found[0].size(); ++j) {
                 const SoundStretch& a = found[0][j];
                 const SoundStretch& b = found[i][j];
-                EXPECT_EQ(std::tie(a.nAt, a.nEnd, a.nLastAt, a.nLines, a.nRecords),
-                          std::tie(b.nAt, b.nEnd, b.nLastAt, b.nLines, b.nRecords));
+                EXPECT_EQ(std::tie(a.at, a.endIndex, a.lastAt, a.lines, a.records),
+                          std::tie(b.at, b.endIndex, b.lastAt, b.lines, b.records));
                 EXPECT_TRUE(a.all == b.all && a.rows == b.rows);
             }
         }
@@ -331,27 +331,27 @@ TEST(SoundStretch, TotalsOfALongStretchAreThoseOfItsRecordsAddedOneByOne) {
     for (std::size_t at = bytes.find("\nBZ:"); at != std::string::npos; at = bytes.find("\nBZ:", at + 1)) {
         bytes.replace(at + 1 + record::kAmount, 15, "999999999999999");
     }
-    const std::size_t nFirst = bytes.find("\nBZ:") + 1;
+    const std::size_t first = bytes.find("\nBZ:") + 1;
     const SoundRecordContext header;
     for (const KernelLevel level : AvailableKernelLevels()) {
-        const CScopedKernelLevel scoped(level);
-        SCOPED_TRACE(CScopedKernelLevel::LevelName(level));
+        const ScopedKernelLevel scoped(level);
+        SCOPED_TRACE(ScopedKernelLevel::LevelName(level));
         SoundStretch stretch;
-        JudgeSoundStretchAt(bytes.data(), bytes.size(), nFirst, header, std::numeric_limits<std::uint32_t>::max(),
+        JudgeSoundStretchAt(bytes.data(), bytes.size(), first, header, std::numeric_limits<std::uint32_t>::max(),
                             stretch);
-        ASSERT_GT(stretch.nRecords, 30000u);
+        ASSERT_GT(stretch.records, 30000u);
 
         RecapTotals all;
         std::array<RecapTotals, kRecapRowCount> rows{};
-        std::uint32_t nRecords = 0;
-        for (std::size_t at = nFirst; at < stretch.nEnd; at = bytes.find("\nBZ:", at) + 1) {
+        std::uint32_t records = 0;
+        for (std::size_t at = first; at < stretch.endIndex; at = bytes.find("\nBZ:", at) + 1) {
             SoundRecord sound;
             ASSERT_TRUE(JudgeSoundTransaction(bytes.data() + at, header, sound));
-            all.Add(sound.nType, sound.llAmount);
-            rows[static_cast<std::size_t>(sound.row)].Add(sound.nType, sound.llAmount);
-            ++nRecords;
+            all.Add(sound.type, sound.amount);
+            rows[static_cast<std::size_t>(sound.row)].Add(sound.type, sound.amount);
+            ++records;
         }
-        EXPECT_EQ(nRecords, stretch.nRecords);
+        EXPECT_EQ(records, stretch.records);
         EXPECT_TRUE(stretch.all == all);
         EXPECT_TRUE(stretch.rows == rows);
         // The file is made so that both kinds of sum are reached: one held at

@@ -22,14 +22,14 @@ namespace {
 
 struct HeaderState {
     std::string period;
-    int nPayment;
-    int nCollection;
-    bool bExemption;
+    int payment;
+    int collection;
+    bool exemption;
 };
 
-class CRecordMaker {
+class RecordMaker {
 public:
-    explicit CRecordMaker(unsigned seed) : m_random(seed) {}
+    explicit RecordMaker(unsigned seed) : m_random(seed) {}
 
     int Below(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
     bool OneIn(int n) { return Below(n) == 0; }
@@ -50,20 +50,20 @@ public:
                 OneIn(2) ? 65 : Pick(kPayment), Pick(kCollection), OneIn(4)};
     }
 
-    // The digit at place nFix mended so that the weighted sum is divisible
-    // by 11 (wInverse: the inverse of that place's weight modulo 11); left
+    // The digit at place fix mended so that the weighted sum is divisible
+    // by 11 (inverse: the inverse of that place's weight modulo 11); left
     // as it is when no digit mends it.
-    static void MendMod11(std::string& field, const int* weights, int nFix, int wInverse) {
+    static void MendMod11(std::string& field, const int* weights, int fix, int inverse) {
         int sum = 0;
-        field[static_cast<std::size_t>(nFix)] = '0';
+        field[static_cast<std::size_t>(fix)] = '0';
         for (std::size_t i = 0; i < field.size(); ++i) sum += (field[i] - '0') * weights[i];
-        const int d = (11 - sum % 11) % 11 * wInverse % 11;
-        if (d < 10) field[static_cast<std::size_t>(nFix)] = static_cast<char>('0' + d);
+        const int d = (11 - sum % 11) % 11 * inverse % 11;
+        if (d < 10) field[static_cast<std::size_t>(fix)] = static_cast<char>('0' + d);
     }
 
-    static void Put(std::string& field, int nAt, int nValue, int nDigits) {
-        for (int i = nDigits - 1; i >= 0; --i, nValue /= 10) {
-            field[static_cast<std::size_t>(nAt + i)] = static_cast<char>('0' + nValue % 10);
+    static void Put(std::string& field, int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10) {
+            field[static_cast<std::size_t>(at + i)] = static_cast<char>('0' + value % 10);
         }
     }
 
@@ -82,8 +82,8 @@ public:
         std::string prefix = "000000";
         std::string account = Digits(10);
         Put(account, 7, 1 + Below(84), 2);
-        bool bSymbolStartsWithZeros = false;
-        bool bCollectionAllowed = false;
+        bool symbolStartsWithZeros = false;
+        bool collectionAllowed = false;
         switch (Below(12)) {
         case 0:  // deposit
             account[9] = '8';
@@ -94,7 +94,7 @@ public:
             account[9] = '8';
             Put(account, 5, 2 + Below(2), 1);
             Put(account, 3, 16, 2);
-            bSymbolStartsWithZeros = bCollectionAllowed = true;
+            symbolStartsWithZeros = collectionAllowed = true;
             break;
         case 2:  // loan
             account[9] = '8';
@@ -111,12 +111,12 @@ public:
         case 5:  // renumbered lemvo
             account[9] = '3';
             account[7] = static_cast<char>('0' + Below(2));
-            bCollectionAllowed = true;
+            collectionAllowed = true;
             break;
         case 6:  // current accounts, agendas 5 and 6
             account[9] = '9';
             account[7] = OneIn(2) ? '3' : '4';
-            bCollectionAllowed = account[7] == '3';
+            collectionAllowed = account[7] == '3';
             break;
         case 7:  // card accounts
             account[9] = '4';
@@ -124,29 +124,29 @@ public:
             break;
         case 8:  // agenda 12
             account[9] = '2';
-            bCollectionAllowed = true;
+            collectionAllowed = true;
             break;
         case 9:  // symbols accounts
             prefix = "994404";
-            bCollectionAllowed = true;
+            collectionAllowed = true;
             break;
         case 10:  // another bank
             prefix = OneIn(2) ? "000000" : Digits(6);
-            bCollectionAllowed = true;
+            collectionAllowed = true;
             break;
         default:  // anything, mostly without an agenda
             prefix = OneIn(2) ? "000000" : Digits(6);
             break;
         }
-        const bool bOtherBank = prefix != "000000" && prefix != "994404";
-        const std::string bank = bOtherBank || OneIn(10) ? "0100" + Digits(3) : "0000450";
+        const bool otherBank = prefix != "000000" && prefix != "994404";
+        const std::string bank = otherBank || OneIn(10) ? "0100" + Digits(3) : "0000450";
         if (OneIn(15)) prefix = Digits(6);  // at the home bank too
         if (prefix != "000000" && prefix != "994404") MendMod11(prefix, kPrefixWeights, 0, 10);
         MendMod11(account, kAccountWeights, 2, 8);  // place 3 weighs 7, whose inverse is 8
         if (OneIn(100)) account = "0000000000";
 
-        const std::string type = bCollectionAllowed && OneIn(2) ? "32" : "11";
-        std::string symbol = bSymbolStartsWithZeros ? "000" + Digits(7) : Digits(10);
+        const std::string type = collectionAllowed && OneIn(2) ? "32" : "11";
+        std::string symbol = symbolStartsWithZeros ? "000" + Digits(7) : Digits(10);
         int sum = 0;
         symbol[9] = '0';
         for (std::size_t i = 0; i < 10; ++i) sum += (symbol[i] - '0') * kSymbolWeights[i];
@@ -158,9 +158,9 @@ public:
 
         std::string record = "BZ:" + type + Digits(15) + date + bank + prefix + account + symbol + constant + "\r";
         if (OneIn(2)) {
-            const int nAt = 3 + Below(60);
-            const int nKind = Below(20);
-            record[static_cast<std::size_t>(nAt)] = nKind == 0 ? 'x' : nKind == 1 ? ' ' : Digit();
+            const int at = 3 + Below(60);
+            const int kind = Below(20);
+            record[static_cast<std::size_t>(at)] = kind == 0 ? 'x' : kind == 1 ? ' ' : Digit();
         }
         if (OneIn(200)) record[static_cast<std::size_t>(Below(3))] = 'Z';
         if (OneIn(200)) record.pop_back();
@@ -175,7 +175,7 @@ struct Outcome {
     std::vector<Fault> faults;
     std::vector<RecapTotals> rows;
     RecapTotals all;
-    bool bTotalsValid;
+    bool totalsValid;
     std::string lastDate;
 };
 
@@ -184,29 +184,29 @@ bool SameTotals(const RecapTotals& a, const RecapTotals& b) {
 }
 
 TEST(SoundTransaction, OnePassAndRuleByRuleAgreeOnEveryRecord) {
-    CRecordMaker maker(20250120);
-    CRuleHarness harness;
-    int nSound = 0;
+    RecordMaker maker(20250120);
+    RuleHarness harness;
+    int soundCount = 0;
     constexpr int kRecords = 40000;
     for (int round = 0; round < kRecords; ++round) {
         const HeaderState header = maker.Header();
         const std::string record = maker.Record();
         const auto prepare = [&header](CDataChecker& checker) {
-            CDataCheckerTestAccess::SetPeriod(checker, header.period);
-            CDataCheckerTestAccess::SetTurnoverCodes(checker, header.nPayment, header.nCollection);
-            CDataCheckerTestAccess::SetSymbolExemption(checker, header.bExemption);
-            CDataCheckerTestAccess::SetAllTotals(checker, RecapTotals{5, 7, 1, 1});
+            DataCheckerTestAccess::SetPeriod(checker, header.period);
+            DataCheckerTestAccess::SetTurnoverCodes(checker, header.payment, header.collection);
+            DataCheckerTestAccess::SetSymbolExemption(checker, header.exemption);
+            DataCheckerTestAccess::SetAllTotals(checker, RecapTotals{5, 7, 1, 1});
         };
         const auto judge = [&](const std::function<void(CDataChecker&)>& rule) {
             Outcome outcome;
             outcome.faults = harness.JudgeWith(record, 3, prepare, rule);
             CDataChecker& checker = harness.Checker();
             for (int row = 0; row <= static_cast<int>(RecapRow::CardAccounts); ++row) {
-                outcome.rows.push_back(CDataCheckerTestAccess::Row(checker, static_cast<RecapRow>(row)));
+                outcome.rows.push_back(DataCheckerTestAccess::Row(checker, static_cast<RecapRow>(row)));
             }
             outcome.all = checker.AllTotals();
-            outcome.bTotalsValid = checker.TotalsValid();
-            outcome.lastDate = CDataCheckerTestAccess::LastTransactionDate(checker);
+            outcome.totalsValid = checker.TotalsValid();
+            outcome.lastDate = DataCheckerTestAccess::LastTransactionDate(checker);
             return outcome;
         };
         const Outcome fast = judge([](CDataChecker& c) { c.CheckTransaction(); });
@@ -216,31 +216,31 @@ TEST(SoundTransaction, OnePassAndRuleByRuleAgreeOnEveryRecord) {
         });
 
         SCOPED_TRACE("record " + record.substr(0, 63) + ", period '" + header.period + "', codes " +
-                     std::to_string(header.nPayment) + "/" + std::to_string(header.nCollection) +
-                     (header.bExemption ? ", exemption" : ""));
+                     std::to_string(header.payment) + "/" + std::to_string(header.collection) +
+                     (header.exemption ? ", exemption" : ""));
         ASSERT_EQ(fast.faults, slow.faults);
         for (std::size_t row = 0; row < fast.rows.size(); ++row) {
             ASSERT_TRUE(SameTotals(fast.rows[row], slow.rows[row])) << "row " << row;
         }
         ASSERT_TRUE(SameTotals(fast.all, slow.all));
-        ASSERT_EQ(fast.bTotalsValid, slow.bTotalsValid);
+        ASSERT_EQ(fast.totalsValid, slow.totalsValid);
         ASSERT_EQ(fast.lastDate, slow.lastDate);
-        nSound += slow.faults.empty();
+        soundCount += slow.faults.empty();
 
         // A record of the usual form (its tag, its length, digits in every
         // field) is taken in one pass exactly when no rule speaks: a sound
         // record left to the slow path would cost time without a fault.
-        const bool bUsualForm = record.size() == 64 && record.compare(0, 3, "BZ:") == 0 &&
+        const bool usualForm = record.size() == 64 && record.compare(0, 3, "BZ:") == 0 &&
                                 record.find_first_not_of("0123456789", 3) == 63;
-        if (bUsualForm) {
+        if (usualForm) {
             harness.JudgeWith(record, 3, prepare, [&](CDataChecker& c) {
-                ASSERT_EQ(CDataCheckerTestAccess::TakeSoundTransaction(c), slow.faults.empty());
+                ASSERT_EQ(DataCheckerTestAccess::TakeSoundTransaction(c), slow.faults.empty());
             });
         }
     }
     // Both kinds of record must have been met in numbers.
-    EXPECT_GT(nSound, kRecords / 10);
-    EXPECT_LT(nSound, kRecords * 9 / 10);
+    EXPECT_GT(soundCount, kRecords / 10);
+    EXPECT_LT(soundCount, kRecords * 9 / 10);
 }
 
 #if LORVIK_AVX2
@@ -250,27 +250,27 @@ TEST(SoundTransaction, OnePassAndRuleByRuleAgreeOnEveryRecord) {
 // has a date of any day and month, leap days and impossible ones included.
 TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
     if (BestKernelLevel() < KernelLevel::Avx2) GTEST_SKIP() << "this processor has no AVX2";
-    CRecordMaker maker(64);
-    int nSound = 0;
+    RecordMaker maker(64);
+    int soundCount = 0;
     constexpr int kRounds = 6000;
     for (int round = 0; round < kRounds; ++round) {
         const HeaderState state = maker.Header();
         const SoundRecordContext header =
-            SoundRecordContext::Of(state.nPayment, state.nCollection, state.period, state.bExemption);
+            SoundRecordContext::Of(state.payment, state.collection, state.period, state.exemption);
 
         std::string bytes;
         std::int32_t at[8];
-        for (std::int32_t& nAt : at) {
+        for (std::int32_t& at : at) {
             std::string record = maker.Record();
             // The lanes read a record's 64 bytes whatever it holds.
             record.resize(64, '0');
             if (maker.OneIn(3)) {
-                const int nMonth = maker.OneIn(4) ? maker.Below(100) : maker.Below(14);
-                const std::string date = maker.Digits(2) + std::to_string(100 + nMonth).substr(1) +
+                const int month = maker.OneIn(4) ? maker.Below(100) : maker.Below(14);
+                const std::string date = maker.Digits(2) + std::to_string(100 + month).substr(1) +
                                          std::to_string(100 + maker.Below(33)).substr(1);
                 record.replace(record::kDate, 6, date);
             }
-            nAt = static_cast<std::int32_t>(bytes.size());
+            at = static_cast<std::int32_t>(bytes.size());
             bytes += record + "\n" + std::string(static_cast<std::size_t>(maker.Below(40)), 'T');
         }
         const SoundRecordRules rules(header);
@@ -279,20 +279,20 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
         for (int i = 0; i < 8; ++i) {
             const char* const record = bytes.data() + at[i];
             SCOPED_TRACE("record " + std::string(record, 63) + ", period '" + state.period + "', codes " +
-                         std::to_string(state.nPayment) + "/" + std::to_string(state.nCollection) +
-                         (state.bExemption ? ", exemption" : ""));
+                         std::to_string(state.payment) + "/" + std::to_string(state.collection) +
+                         (state.exemption ? ", exemption" : ""));
             SoundRecord sound;
-            const bool bSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, header, sound);
-            ASSERT_EQ((judged.nSound >> i) & 1u, static_cast<unsigned>(bSound)) << "lane " << i;
-            if (bSound) {
+            const bool isSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, header, sound);
+            ASSERT_EQ((judged.soundCount >> i) & 1u, static_cast<unsigned>(isSound)) << "lane " << i;
+            if (isSound) {
                 ASSERT_EQ(static_cast<RecapRow>(judged.row[i]), sound.row) << "lane " << i;
-                ASSERT_EQ(judged.Amount(i), sound.llAmount) << "lane " << i;
+                ASSERT_EQ(judged.Amount(i), sound.amount) << "lane " << i;
             }
-            nSound += bSound;
+            soundCount += isSound;
         }
     }
-    EXPECT_GT(nSound, kRounds * 8 / 10);
-    EXPECT_LT(nSound, kRounds * 8 * 9 / 10);
+    EXPECT_GT(soundCount, kRounds * 8 / 10);
+    EXPECT_LT(soundCount, kRounds * 8 * 9 / 10);
 }
 
 // The lanes look their tables up by numbers made of the records' bytes,
@@ -305,34 +305,34 @@ TEST(SoundTransaction, EightSideBySideReadOnlyTheirRecordsAndTables) {
     if (BestKernelLevel() < KernelLevel::Avx2) GTEST_SKIP() << "this processor has no AVX2";
     if (!GuardPagesAvailable()) GTEST_SKIP() << "no guard pages on this system";
     const auto guardedCopy = [](const simd::GatherTable& table, ByteRoom::GuardAt edge) {
-        const std::size_t nBytes = static_cast<std::size_t>(table.size) * sizeof(std::int32_t);
-        ByteRoom room = ByteRoom::AgainstGuardPage(nBytes, edge);
-        std::memcpy(room.data(), table.entries, nBytes);
+        const std::size_t bytes = static_cast<std::size_t>(table.size) * sizeof(std::int32_t);
+        ByteRoom room = ByteRoom::AgainstGuardPage(bytes, edge);
+        std::memcpy(room.data(), table.entries, bytes);
         return room;
     };
-    CRecordMaker maker(4096);
+    RecordMaker maker(4096);
     for (const ByteRoom::GuardAt edge : {ByteRoom::GuardAt::End, ByteRoom::GuardAt::Start}) {
         const lanes::GatherTables inPlace;
         const ByteRoom agenda = guardedCopy(inPlace.agendaOfDigits, edge);
         const ByteRoom relation = guardedCopy(inPlace.groupRelation, edge);
         const ByteRoom districts = guardedCopy(inPlace.districtDigits, edge);
-        int nDamaged = 0;
+        int damaged = 0;
         for (int round = 0; round < 3000; ++round) {
             const HeaderState state = maker.Header();
             const SoundRecordRules rules(
-                SoundRecordContext::Of(state.nPayment, state.nCollection, state.period, state.bExemption));
+                SoundRecordContext::Of(state.payment, state.collection, state.period, state.exemption));
             std::string bytes;
             std::int32_t at[8];
-            for (std::int32_t& nAt : at) {
+            for (std::int32_t& at : at) {
                 std::string record = maker.Record();
                 record.resize(64, '0');
-                for (int nDamage = maker.Below(4); nDamage > 0; --nDamage) {
-                    const int nColumn = maker.OneIn(2) ? record::kAccount + maker.Below(10) : 3 + maker.Below(61);
-                    record[static_cast<std::size_t>(nColumn)] = static_cast<char>(maker.Below(256));
-                    ++nDamaged;
+                for (int damage = maker.Below(4); damage > 0; --damage) {
+                    const int column = maker.OneIn(2) ? record::kAccount + maker.Below(10) : 3 + maker.Below(61);
+                    record[static_cast<std::size_t>(column)] = static_cast<char>(maker.Below(256));
+                    ++damaged;
                 }
                 if (!bytes.empty()) bytes += "\r\n";
-                nAt = static_cast<std::int32_t>(bytes.size());
+                at = static_cast<std::int32_t>(bytes.size());
                 bytes += record;
             }
             const ByteRoom records = ByteRoom::AgainstGuardPage(bytes.size());
@@ -346,18 +346,18 @@ TEST(SoundTransaction, EightSideBySideReadOnlyTheirRecordsAndTables) {
             lanes::avx2::JudgeEightTransactionsAt(records.data(), at, guarded, judged);
             lanes::EightJudged expected;
             lanes::avx2::JudgeEightTransactionsAt(bytes.data(), at, lanes::LaneRules(rules), expected);
-            ASSERT_EQ(judged.nSound, expected.nSound);
+            ASSERT_EQ(judged.soundCount, expected.soundCount);
             for (int i = 0; i < 8; ++i) {
                 const char* const record = bytes.data() + at[i];
                 SoundRecord sound;
-                const bool bSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, rules, sound);
-                ASSERT_EQ((judged.nSound >> i) & 1u, static_cast<unsigned>(bSound)) << std::string(record, 64);
-                if (bSound) {
+                const bool isSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, rules, sound);
+                ASSERT_EQ((judged.soundCount >> i) & 1u, static_cast<unsigned>(isSound)) << std::string(record, 64);
+                if (isSound) {
                     ASSERT_EQ(static_cast<RecapRow>(judged.row[i]), sound.row);
                 }
             }
         }
-        EXPECT_GT(nDamaged, 3000 * 8);
+        EXPECT_GT(damaged, 3000 * 8);
     }
 }
 #endif

@@ -38,7 +38,7 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 class TextLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(TextLine, Faults) {
-    CRuleHarness harness;
+    RuleHarness harness;
     EXPECT_EQ(harness.Judge(GetParam().line, &CDataChecker::CheckTextLine, 4), GetParam().faults);
 }
 
@@ -96,7 +96,7 @@ Fault S(Rule rule, std::string_view message, int column, int marks) {
 }
 
 std::vector<Fault> JudgeSymbol(const SymbolKind& kind, std::string line) {
-    CRuleHarness harness;
+    RuleHarness harness;
     return harness.JudgeWith(std::move(line), 5, {},
                              [&kind](CDataChecker& c) { c.CheckSymbolLine(kind.name, kind.tag); });
 }
@@ -144,21 +144,21 @@ TEST(SymbolLine, FaultsOfEachKind) {
 TEST(SymbolLine, ShortcutOfTheRunLoopAgreesWithTheRule) {
     std::mt19937 random(852);
     const std::string bytes = "0123456789" "0123456789" "A \r\n\x01\xA0";
-    int nSound = 0;
+    int soundCount = 0;
     for (int round = 0; round < 20000; ++round) {
         std::string line = kVs.tag;
-        const int nLength = static_cast<int>(random() % 18);
-        for (int i = 0; i < nLength; ++i) line += bytes[random() % bytes.size()];
+        const int lengthInBytes = static_cast<int>(random() % 18);
+        for (int i = 0; i < lengthInBytes; ++i) line += bytes[random() % bytes.size()];
         if (random() % 2 == 0) line += '\r';
         // Lines as the reader hands them over: up to the first CR.
         line = line.substr(0, line.find('\r') == std::string::npos ? line.size() : line.find('\r') + 1);
         PaddedLine buffer;
         buffer = line;
-        const bool bSound = JudgeSymbol(kVs, line).empty();
-        ASSERT_EQ(IsSoundSymbolLine(buffer.Padded()), bSound) << "line of " << line.size() << " bytes: " << line;
-        nSound += bSound;
+        const bool isSound = JudgeSymbol(kVs, line).empty();
+        ASSERT_EQ(IsSoundSymbolLine(buffer.Padded()), isSound) << "line of " << line.size() << " bytes: " << line;
+        soundCount += isSound;
     }
-    EXPECT_GT(nSound, 1000);
+    EXPECT_GT(soundCount, 1000);
 }
 
 }  // namespace

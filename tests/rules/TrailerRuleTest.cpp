@@ -55,17 +55,17 @@ Fault K(Rule rule, std::string_view message, int column, int marks) {
 constexpr std::string_view kExample = "KZ:00000010000000000001000000000000000000000000";
 const RecapTotals kOneCreditOf100{100, 0, 1, 0};
 
-std::vector<Fault> JudgeTrailer(CRuleHarness& harness, std::string line, const RecapTotals& totals,
-                                bool bTotalsValid = true) {
+std::vector<Fault> JudgeTrailer(RuleHarness& harness, std::string line, const RecapTotals& totals,
+                                bool totalsValid = true) {
     return harness.Judge(std::move(line), &CDataChecker::CheckTrailer, 6, [&](CDataChecker& checker) {
-        CDataCheckerTestAccess::SetAllTotals(checker, totals);
-        CDataCheckerTestAccess::SetTotalsValid(checker, bTotalsValid);
+        DataCheckerTestAccess::SetAllTotals(checker, totals);
+        DataCheckerTestAccess::SetTotalsValid(checker, totalsValid);
     });
 }
 
-std::vector<Fault> JudgeTrailer(std::string line, const RecapTotals& totals, bool bTotalsValid = true) {
-    CRuleHarness harness;
-    return JudgeTrailer(harness, std::move(line), totals, bTotalsValid);
+std::vector<Fault> JudgeTrailer(std::string line, const RecapTotals& totals, bool totalsValid = true) {
+    RuleHarness harness;
+    return JudgeTrailer(harness, std::move(line), totals, totalsValid);
 }
 
 std::string ExampleWith(int column, std::string_view text) { return Put(kExample, column, text) + "\r"; }

@@ -48,16 +48,16 @@ Fault B(Rule rule, std::string_view message, int column, int marks) {
 // What the header rules left for the transaction rules.
 struct HeaderState {
     std::string period = "2501";
-    int nPayment = 31;
-    int nCollection = 41;
-    bool bExemption = false;
+    int payment = 31;
+    int collection = 41;
+    bool exemption = false;
 };
 
-CRuleHarness::Prepare WithHeader(HeaderState header) {
+RuleHarness::Prepare WithHeader(HeaderState header) {
     return [header](CDataChecker& checker) {
-        CDataCheckerTestAccess::SetPeriod(checker, header.period);
-        CDataCheckerTestAccess::SetTurnoverCodes(checker, header.nPayment, header.nCollection);
-        CDataCheckerTestAccess::SetSymbolExemption(checker, header.bExemption);
+        DataCheckerTestAccess::SetPeriod(checker, header.period);
+        DataCheckerTestAccess::SetTurnoverCodes(checker, header.payment, header.collection);
+        DataCheckerTestAccess::SetSymbolExemption(checker, header.exemption);
     };
 }
 
@@ -86,7 +86,7 @@ class TransactionRecord : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(TransactionRecord, Faults) {
     const RecordCase& c = GetParam();
-    CRuleHarness harness;
+    RuleHarness harness;
     EXPECT_EQ(harness.Judge(c.line, &CDataChecker::CheckTransaction, 3, WithHeader(c.header)), c.faults);
 }
 
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TransactionRecord, PeriodQuotedInTheDateMessage) {
-    CRuleHarness harness;
+    RuleHarness harness;
     const auto faults = harness.Judge(RecordWith(21, "241231"), &CDataChecker::CheckTransaction, 3,
                                       WithHeader({"2412", 31, 41}));
     EXPECT_TRUE(faults.empty());
@@ -192,17 +192,17 @@ struct Contribution {
     RecapTotals all;
     RecapRow row;
     RecapTotals rowTotals;  // the totals of that row afterwards
-    bool bTotalsValid;
+    bool totalsValid;
 };
 
 Contribution Judge(const std::string& line, HeaderState header = {}) {
-    CRuleHarness harness;
+    RuleHarness harness;
     harness.Judge(line, &CDataChecker::CheckTransaction, 3, WithHeader(header));
     Contribution c{harness.Checker().AllTotals(), RecapRow::Undetermined, {}, harness.Checker().TotalsValid()};
     // The row that received anything, if any.
     for (RecapRow row : {RecapRow::OtherBanks, RecapRow::Undetermined, RecapRow::Deposits, RecapRow::Lemvo,
                          RecapRow::CurrentAccounts, RecapRow::Loans, RecapRow::Symbols, RecapRow::CardAccounts}) {
-        const RecapTotals& totals = CDataCheckerTestAccess::Row(harness.Checker(), row);
+        const RecapTotals& totals = DataCheckerTestAccess::Row(harness.Checker(), row);
         if (totals.HasRecords()) {
             EXPECT_FALSE(c.rowTotals.HasRecords()) << "more than one row received the record";
             c.row = row;
@@ -227,7 +227,7 @@ TEST(TransactionTotals, SoundRecordGoesToTheTotalsAndItsRow) {
     ExpectTotals(pay.all, Payment(12345));
     EXPECT_EQ(pay.row, RecapRow::Lemvo);
     ExpectTotals(pay.rowTotals, Payment(12345));
-    EXPECT_TRUE(pay.bTotalsValid);
+    EXPECT_TRUE(pay.totalsValid);
 
     const Contribution collect = Judge(RecordWith(4, "32"));
     ExpectTotals(collect.all, Collection(12345));
@@ -240,7 +240,7 @@ TEST(TransactionTotals, RefusedTypeOrAmountAddsNothingAndClearsTheFlag) {
         const Contribution c = Judge(line);
         ExpectTotals(c.all, {});
         EXPECT_FALSE(c.rowTotals.HasRecords());
-        EXPECT_FALSE(c.bTotalsValid);
+        EXPECT_FALSE(c.totalsValid);
     }
 }
 
@@ -250,7 +250,7 @@ TEST(TransactionTotals, WithoutSoundClientAccountOnlyTheRunsTotals) {
         const Contribution c = Judge(line);
         ExpectTotals(c.all, Payment(12345));
         EXPECT_FALSE(c.rowTotals.HasRecords());
-        EXPECT_TRUE(c.bTotalsValid);
+        EXPECT_TRUE(c.totalsValid);
     }
 }
 
@@ -284,34 +284,34 @@ TEST(TransactionTotals, OtherFaultsLeaveTheContributions) {
         const Contribution c = Judge(line);
         ExpectTotals(c.all, Payment(12345));
         EXPECT_EQ(c.row, RecapRow::Lemvo);
-        EXPECT_TRUE(c.bTotalsValid);
+        EXPECT_TRUE(c.totalsValid);
     }
 }
 
 TEST(TransactionTotals, AmountsAddUpAndTheLastValidDateStays) {
-    CRuleHarness harness;
+    RuleHarness harness;
     harness.Judge(RecordWith(6, "999999999999999"), &CDataChecker::CheckTransaction, 3, WithHeader({}));
     CDataChecker& checker = harness.Checker();
     EXPECT_EQ(checker.AllTotals().llSum11, 999999999999999LL);
-    EXPECT_EQ(CDataCheckerTestAccess::LastTransactionDate(checker), "250115");
+    EXPECT_EQ(DataCheckerTestAccess::LastTransactionDate(checker), "250115");
 
     // Further records on the same checker: a date outside the period is
     // still a valid date; an invalid date leaves the last one in place.
-    CDataCheckerTestAccess::SetLine(checker, RecordWith(21, "250120"), 5);
+    DataCheckerTestAccess::SetLine(checker, RecordWith(21, "250120"), 5);
     checker.CheckTransaction();
-    EXPECT_EQ(CDataCheckerTestAccess::LastTransactionDate(checker), "250120");
-    CDataCheckerTestAccess::SetLine(checker, RecordWith(21, "250230"), 7);
+    EXPECT_EQ(DataCheckerTestAccess::LastTransactionDate(checker), "250120");
+    DataCheckerTestAccess::SetLine(checker, RecordWith(21, "250230"), 7);
     checker.CheckTransaction();
-    EXPECT_EQ(CDataCheckerTestAccess::LastTransactionDate(checker), "250120");
-    CDataCheckerTestAccess::SetLine(checker, RecordWith(4, "32", 21, "250215"), 9);
+    EXPECT_EQ(DataCheckerTestAccess::LastTransactionDate(checker), "250120");
+    DataCheckerTestAccess::SetLine(checker, RecordWith(4, "32", 21, "250215"), 9);
     checker.CheckTransaction();
-    EXPECT_EQ(CDataCheckerTestAccess::LastTransactionDate(checker), "250215");
+    EXPECT_EQ(DataCheckerTestAccess::LastTransactionDate(checker), "250215");
 
     EXPECT_EQ(checker.AllTotals().nCount11, 3);
     EXPECT_EQ(checker.AllTotals().llSum11, 999999999999999LL + 2 * 12345);
     EXPECT_EQ(checker.AllTotals().nCount32, 1);
     EXPECT_EQ(checker.AllTotals().llSum32, 12345);
-    const RecapTotals& lemvo = CDataCheckerTestAccess::Row(checker, RecapRow::Lemvo);
+    const RecapTotals& lemvo = DataCheckerTestAccess::Row(checker, RecapRow::Lemvo);
     EXPECT_EQ(lemvo.nCount11, 3);
     EXPECT_EQ(lemvo.nCount32, 1);
 }

@@ -39,15 +39,15 @@ inline const char* NameOf(Call call) {
 struct CallFault {
     Call call;
     std::string pathPart;  // the call fails only on a file whose path holds this; "" for any file
-    int nErrno;            // with Write, 0 means the write takes no byte (and sets no errno)
-    int nPassFirst = 0;    // matching calls that go through before the failures start
-    int nTimes = -1;       // how many matching calls fail; -1: every one from then on
+    int errnoCode;            // with Write, 0 means the write takes no byte (and sets no errno)
+    int passFirst = 0;    // matching calls that go through before the failures start
+    int times = -1;       // how many matching calls fail; -1: every one from then on
     // Write only: at most this many bytes are taken by a call that goes
     // through (0: no limit), as a write to a nearly full disk or a pipe does.
-    std::size_t nShortWrite = 0;
+    std::size_t shortWrite = 0;
 };
 
-class CFailingCalls : public SystemCalls {
+class FailingCalls : public SystemCalls {
 public:
     void Add(CallFault fault) {
         const std::lock_guard lock(m_mutex);
@@ -66,7 +66,7 @@ public:
     int Failed() const {
         const std::lock_guard lock(m_mutex);
         int n = 0;
-        for (const Armed& armed : m_faults) n += armed.nFailed;
+        for (const Armed& armed : m_faults) n += armed.failed;
         return n;
     }
     // Closes of one descriptor number.
@@ -77,36 +77,36 @@ public:
         return n;
     }
 
-    int Open(const char* pszPath, int nFlags, mode_t mode) override {
+    int Open(const char* pszPath, int flags, mode_t mode) override {
         if (int e = Fault(Call::Open, pszPath)) return Fail(e);
-        const int fd = SystemCalls::Open(pszPath, nFlags, mode);
+        const int fd = SystemCalls::Open(pszPath, flags, mode);
         if (fd >= 0) Remember(fd, pszPath);
         return fd;
     }
-    int MakeTemp(char* pszTemplate, int nFlags) override {
+    int MakeTemp(char* pszTemplate, int flags) override {
         if (int e = Fault(Call::MakeTemp, pszTemplate)) return Fail(e);
-        const int fd = SystemCalls::MakeTemp(pszTemplate, nFlags);
+        const int fd = SystemCalls::MakeTemp(pszTemplate, flags);
         if (fd >= 0) Remember(fd, pszTemplate);
         return fd;
     }
-    ssize_t Read(int fd, void* pBuffer, std::size_t nSize) override {
+    ssize_t Read(int fd, void* buffer, std::size_t sizeValue) override {
         if (int e = Fault(Call::Read, PathOf(fd), fd)) return Fail(e);
-        return SystemCalls::Read(fd, pBuffer, nSize);
+        return SystemCalls::Read(fd, buffer, sizeValue);
     }
-    ssize_t ReadAt(int fd, void* pBuffer, std::size_t nSize, off_t nOffset) override {
+    ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t offset) override {
         if (int e = Fault(Call::ReadAt, PathOf(fd), fd)) return Fail(e);
-        return SystemCalls::ReadAt(fd, pBuffer, nSize, nOffset);
+        return SystemCalls::ReadAt(fd, buffer, sizeValue, offset);
     }
-    ssize_t Write(int fd, const void* pData, std::size_t nSize) override {
-        std::size_t nLimit = 0;
-        const int e = Fault(Call::Write, PathOf(fd), fd, &nLimit);
+    ssize_t Write(int fd, const void* data, std::size_t sizeValue) override {
+        std::size_t limit = 0;
+        const int e = Fault(Call::Write, PathOf(fd), fd, &limit);
         if (e == kTakesNothing) return 0;
         if (e != 0) return Fail(e);
-        return SystemCalls::Write(fd, pData, nLimit != 0 && nLimit < nSize ? nLimit : nSize);
+        return SystemCalls::Write(fd, data, limit != 0 && limit < sizeValue ? limit : sizeValue);
     }
-    int Stat(int fd, struct stat* pStat) override {
+    int Stat(int fd, struct stat* statPtr) override {
         if (int e = Fault(Call::Stat, PathOf(fd), fd)) return Fail(e);
-        return SystemCalls::Stat(fd, pStat);
+        return SystemCalls::Stat(fd, statPtr);
     }
     // A close that fails still releases the descriptor, as on Linux.
     int Close(int fd) override {
@@ -116,9 +116,9 @@ public:
             const std::lock_guard lock(m_mutex);
             m_paths.erase(fd);
         }
-        const int nResult = SystemCalls::Close(fd);
+        const int result = SystemCalls::Close(fd);
         if (e != 0) return Fail(e);
-        return nResult;
+        return result;
     }
     int Unlink(const char* pszPath) override {
         if (int e = Fault(Call::Unlink, pszPath)) return Fail(e);
@@ -130,8 +130,8 @@ private:
 
     struct Armed {
         CallFault fault;
-        int nSeen;
-        int nFailed;
+        int seen;
+        int failed;
     };
     struct Made {
         Call call;
@@ -139,27 +139,27 @@ private:
         int fd;
     };
 
-    static int Fail(int nErrno) {
-        errno = nErrno;
+    static int Fail(int errnoCode) {
+        errno = errnoCode;
         return -1;
     }
 
     // Records the call; the errno it is to fail with (kTakesNothing for a
     // write that takes nothing), or 0 when it goes through.
-    int Fault(Call call, const std::string& path, int fd = -1, std::size_t* pShortWrite = nullptr) {
+    int Fault(Call call, const std::string& path, int fd = -1, std::size_t* shortWritePtr = nullptr) {
         const std::lock_guard lock(m_mutex);
         m_made.push_back({call, path, fd});
         for (Armed& armed : m_faults) {
             const CallFault& fault = armed.fault;
             if (fault.call != call || path.find(fault.pathPart) == std::string::npos) continue;
-            if (fault.nShortWrite != 0) {
-                if (pShortWrite) *pShortWrite = fault.nShortWrite;
+            if (fault.shortWrite != 0) {
+                if (shortWritePtr) *shortWritePtr = fault.shortWrite;
                 continue;
             }
-            if (armed.nSeen++ < fault.nPassFirst) continue;
-            if (fault.nTimes >= 0 && armed.nFailed >= fault.nTimes) continue;
-            ++armed.nFailed;
-            return fault.nErrno == 0 ? kTakesNothing : fault.nErrno;
+            if (armed.seen++ < fault.passFirst) continue;
+            if (fault.times >= 0 && armed.failed >= fault.times) continue;
+            ++armed.failed;
+            return fault.errnoCode == 0 ? kTakesNothing : fault.errnoCode;
         }
         return 0;
     }

@@ -45,7 +45,7 @@ inline std::vector<Fault> WithoutLineBytes(std::vector<Fault> faults) {
     return faults;
 }
 
-class CFaultRecorder : public CFaultObserver {
+class FaultRecorder : public FaultObserver {
 public:
     void OnFault(const Fault& fault) override { faults.push_back(fault); }
     std::vector<Fault> faults;

@@ -10,14 +10,14 @@
 namespace lorvik::test {
 
 // Uses a level while it lives, then the one in use before.
-class CScopedKernelLevel {
+class ScopedKernelLevel {
 public:
-    explicit CScopedKernelLevel(KernelLevel level) : m_before(KernelLevelInUse()) {
+    explicit ScopedKernelLevel(KernelLevel level) : m_before(KernelLevelInUse()) {
         if (!UseKernelLevel(level)) throw std::logic_error("kernel level not available: " + LevelName(level));
     }
-    ~CScopedKernelLevel() { UseKernelLevel(m_before); }
-    CScopedKernelLevel(const CScopedKernelLevel&) = delete;
-    CScopedKernelLevel& operator=(const CScopedKernelLevel&) = delete;
+    ~ScopedKernelLevel() { UseKernelLevel(m_before); }
+    ScopedKernelLevel(const ScopedKernelLevel&) = delete;
+    ScopedKernelLevel& operator=(const ScopedKernelLevel&) = delete;
 
     static std::string LevelName(KernelLevel level) { return std::string(KernelLevelName(level)); }
 

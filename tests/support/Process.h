@@ -25,8 +25,8 @@ extern char** environ;
 namespace lorvik::test {
 
 struct ProcessResult {
-    int nExit = -1;   // the exit status, -1 when a signal ended it
-    int nSignal = 0;  // the signal that ended it
+    int exit = -1;   // the exit status, -1 when a signal ended it
+    int signal = 0;  // the signal that ended it
     std::string out;
     std::string err;
 };
@@ -57,9 +57,9 @@ inline std::vector<char*> CStrings(std::vector<std::string>& strings) {
 // and error captured in files; standard error may go to a descriptor of the
 // test's instead (a broken pipe, say), and is then not captured. Killed when
 // it is still running at the end.
-class CChildProcess {
+class ChildProcess {
 public:
-    CChildProcess(const std::string& program, std::vector<std::string> args, const Environment& envChanges = {},
+    ChildProcess(const std::string& program, std::vector<std::string> args, const Environment& envChanges = {},
                   std::optional<int> errFd = std::nullopt)
         : m_outPath(m_capture / "out"), m_errPath(m_capture / "err") {
         posix_spawn_file_actions_t actions;
@@ -80,14 +80,14 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) throw std::runtime_error("cannot start " + program);
     }
-    ~CChildProcess() {
+    ~ChildProcess() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
     }
-    CChildProcess(const CChildProcess&) = delete;
-    CChildProcess& operator=(const CChildProcess&) = delete;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t Pid() const { return m_pid; }
     bool Running() {
@@ -98,8 +98,8 @@ public:
         m_pid = -1;
         return false;
     }
-    void Signal(int nSignal) {
-        if (m_pid > 0) ::kill(m_pid, nSignal);
+    void Signal(int signal) {
+        if (m_pid > 0) ::kill(m_pid, signal);
     }
     // Waits for the end and reads what the program wrote.
     ProcessResult Wait() {
@@ -107,15 +107,15 @@ public:
         }
         m_pid = -1;
         ProcessResult result;
-        if (WIFEXITED(m_status)) result.nExit = WEXITSTATUS(m_status);
-        if (WIFSIGNALED(m_status)) result.nSignal = WTERMSIG(m_status);
+        if (WIFEXITED(m_status)) result.exit = WEXITSTATUS(m_status);
+        if (WIFSIGNALED(m_status)) result.signal = WTERMSIG(m_status);
         result.out = ReadFile(m_outPath);
         result.err = ReadFile(m_errPath);
         return result;
     }
 
 private:
-    CTempDir m_capture;
+    TempDir m_capture;
     std::string m_outPath;
     std::string m_errPath;
     pid_t m_pid = -1;
@@ -125,14 +125,14 @@ private:
 // Runs program with args to its end.
 inline ProcessResult RunProgram(const std::string& program, std::vector<std::string> args,
                                 const Environment& envChanges = {}) {
-    return CChildProcess(program, std::move(args), envChanges).Wait();
+    return ChildProcess(program, std::move(args), envChanges).Wait();
 }
 
 // A program on a pseudo-terminal: what it writes can be waited for, and
 // answers typed.
-class CTerminalProcess {
+class TerminalProcess {
 public:
-    CTerminalProcess(const std::string& program, std::vector<std::string> args, const Environment& envChanges = {}) {
+    TerminalProcess(const std::string& program, std::vector<std::string> args, const Environment& envChanges = {}) {
         args.insert(args.begin(), program);
         std::vector<char*> argv = CStrings(args);
         std::vector<std::string> env = EnvironmentWith(envChanges);
@@ -144,15 +144,15 @@ public:
             ::_exit(127);
         }
     }
-    ~CTerminalProcess() {
+    ~TerminalProcess() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
         ::close(m_master);
     }
-    CTerminalProcess(const CTerminalProcess&) = delete;
-    CTerminalProcess& operator=(const CTerminalProcess&) = delete;
+    TerminalProcess(const TerminalProcess&) = delete;
+    TerminalProcess& operator=(const TerminalProcess&) = delete;
 
     // Reads until text appeared in the output (true) or 10 seconds passed.
     bool WaitFor(const std::string& text) {

@@ -13,12 +13,12 @@
 
 namespace lorvik::test {
 
-class CRuleHarness {
+class RuleHarness {
 public:
     using RuleFn = void (CDataChecker::*)();
     using Prepare = std::function<void(CDataChecker&)>;
 
-    explicit CRuleHarness(LocalDate today = kToday) : m_clock(today) {}
+    explicit RuleHarness(LocalDate today = kToday) : m_clock(today) {}
 
     // A fresh checker (state as after the reset of a run, plus what prepare
     // sets) judges line as line number nLine with rule, on every path of the
@@ -28,36 +28,36 @@ public:
     // list is checked against the reported faults, and a fault that marks
     // bytes must carry the judged line; the faults are returned without it,
     // as the cases state them.
-    std::vector<Fault> Judge(std::string line, RuleFn rule, std::int64_t nLine, const Prepare& prepare = {}) {
-        return JudgeWith(std::move(line), nLine, prepare, [rule](CDataChecker& c) { (c.*rule)(); });
+    std::vector<Fault> Judge(std::string line, RuleFn rule, std::int64_t lineNumber, const Prepare& prepare = {}) {
+        return JudgeWith(std::move(line), lineNumber, prepare, [rule](CDataChecker& c) { (c.*rule)(); });
     }
 
-    std::vector<Fault> JudgeWith(std::string line, std::int64_t nLine, const Prepare& prepare,
+    std::vector<Fault> JudgeWith(std::string line, std::int64_t lineNumber, const Prepare& prepare,
                                  const std::function<void(CDataChecker&)>& rule) {
-        const CScriptedServices uiBefore = ui;
+        const ScriptedServices uiBefore = ui;
         struct Seen {
             std::vector<Fault> faults;
-            std::vector<CScriptedServices::Box> boxes;
+            std::vector<ScriptedServices::Box> boxes;
             HeaderValues header;
             FileTotals totals;
         };
         std::vector<Seen> seen;
         for (CheckPath path : {CheckPath::Stretches, CheckPath::OnePass, CheckPath::RuleByRule}) {
             ui = uiBefore;
-            m_recorder = CFaultRecorder{};
-            m_pChecker = std::make_unique<CDataChecker>(m_clock);
-            m_pChecker->SetCheckPath(path);
-            m_pChecker->SetFaultObserver(&m_recorder);
-            CDataCheckerTestAccess::SetServices(*m_pChecker, ui);
-            if (prepare) prepare(*m_pChecker);
-            CDataCheckerTestAccess::SetLine(*m_pChecker, line, nLine);
-            rule(*m_pChecker);
-            ExpectErrorListMatches(*m_pChecker, m_recorder.faults);
+            m_recorder = FaultRecorder{};
+            m_checker = std::make_unique<CDataChecker>(m_clock);
+            m_checker->SetCheckPath(path);
+            m_checker->SetFaultObserver(&m_recorder);
+            DataCheckerTestAccess::SetServices(*m_checker, ui);
+            if (prepare) prepare(*m_checker);
+            DataCheckerTestAccess::SetLine(*m_checker, line, lineNumber);
+            rule(*m_checker);
+            ExpectErrorListMatches(*m_checker, m_recorder.faults);
             for (const Fault& fault : m_recorder.faults) {
                 EXPECT_EQ(fault.lineBytes, fault.count > 0 ? line : std::string()) << ::testing::PrintToString(fault);
             }
-            seen.push_back({m_recorder.faults, ui.boxes, m_pChecker->Header(),
-                            CDataCheckerTestAccess::Totals(*m_pChecker)});
+            seen.push_back({m_recorder.faults, ui.boxes, m_checker->Header(),
+                            DataCheckerTestAccess::Totals(*m_checker)});
         }
         const Seen& reference = seen.back();
         for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
@@ -70,14 +70,14 @@ public:
         return WithoutLineBytes(m_recorder.faults);
     }
 
-    CDataChecker& Checker() { return *m_pChecker; }
+    CDataChecker& Checker() { return *m_checker; }
 
-    CScriptedServices ui;
+    ScriptedServices ui;
 
 private:
-    CFixedDateClock m_clock;
-    CFaultRecorder m_recorder;
-    std::unique_ptr<CDataChecker> m_pChecker;
+    FixedDateClock m_clock;
+    FaultRecorder m_recorder;
+    std::unique_ptr<CDataChecker> m_checker;
 };
 
 }  // namespace lorvik::test

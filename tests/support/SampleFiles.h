@@ -19,21 +19,21 @@ inline std::string TwoDigits(int value) {
 
 // RRMMDD of a date.
 inline std::string DateField(const LocalDate& date) {
-    return TwoDigits(date.nYear) + TwoDigits(date.nMonth) + TwoDigits(date.nDay);
+    return TwoDigits(date.year) + TwoDigits(date.month) + TwoDigits(date.day);
 }
 
-// A valid file of nRecords payments of 123,45 Kč each to a home-bank lemvo
+// A valid file of records payments of 123,45 Kč each to a home-bank lemvo
 // account, dated `today`, with the given line end.
-inline std::string ValidSample(const LocalDate& today, const std::string& eol = "\r\n", int nRecords = 1) {
+inline std::string ValidSample(const LocalDate& today, const std::string& eol = "\r\n", int records = 1) {
     const std::string date = DateField(today);
     const std::string period = date.substr(0, 4);
     std::string data = "UZ:A0000001111111111" "0167" + date + period + "64008" "31" "41" + eol + "NP:FIRMA" + eol;
-    for (int i = 0; i < nRecords; ++i) {
+    for (int i = 0; i < records; ++i) {
         data += "BZ:11" "000000000012345" + date + "0000450" "000000" "0001624018" "0000000013" "0308" + eol;
         data += "TE:MZDA" + eol;
     }
     char trailer[64];
-    std::snprintf(trailer, sizeof trailer, "KZ:%07d%015lld%07d%015d", nRecords, 12345LL * nRecords, 0, 0);
+    std::snprintf(trailer, sizeof trailer, "KZ:%07d%015lld%07d%015d", records, 12345LL * records, 0, 0);
     return data + trailer + eol;
 }
 

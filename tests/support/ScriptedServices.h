@@ -10,7 +10,7 @@
 
 namespace lorvik::test {
 
-class CScriptedServices : public CUiServices {
+class ScriptedServices : public UiServices {
 public:
     struct Box {
         std::string text;  // Windows-1250
@@ -20,14 +20,14 @@ public:
         MsgAnswer answer;
     };
 
-    explicit CScriptedServices(bool bHasDialog = false) : m_bHasDialog(bHasDialog) {}
+    explicit ScriptedServices(bool hasDialog = false) : m_hasDialog(hasDialog) {}
 
     // Answers for the next boxes, in order; once used up, a box is answered
     // with its first button (OK or Yes).
     void QueueAnswer(MsgAnswer answer) { m_answers.push_back(answer); }
     // Presses of the cancel button returned by the next polls, in order.
     void QueueCancelPresses(int presses) { m_cancelPresses.push_back(presses); }
-    void SetInteractive(bool bInteractive) { m_bInteractive = bInteractive; }
+    void SetInteractive(bool interactive) { m_interactive = interactive; }
 
     MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override {
         const MsgButtons buttons = ButtonsOf(kind);
@@ -41,8 +41,8 @@ public:
         calls.push_back("box");
         return answer;
     }
-    bool HasDialog() const override { return m_bHasDialog; }
-    bool IsInteractive() const override { return m_bInteractive; }
+    bool HasDialog() const override { return m_hasDialog; }
+    bool IsInteractive() const override { return m_interactive; }
     void SetResultText(std::string_view text) override {
         resultTexts.emplace_back(text);
         calls.push_back("text");
@@ -64,8 +64,8 @@ protected:
     void ShowWaitCursor(bool show) override { calls.push_back(show ? "cursor+" : "cursor-"); }
 
 private:
-    bool m_bHasDialog;
-    bool m_bInteractive = true;
+    bool m_hasDialog;
+    bool m_interactive = true;
     std::deque<MsgAnswer> m_answers;
     std::deque<int> m_cancelPresses;
 };

@@ -15,16 +15,16 @@
 namespace lorvik::test {
 
 // Under the system's temporary folder ($TMPDIR when set).
-class CTempDir {
+class TempDir {
 public:
-    CTempDir() {
+    TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "lorvik-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
         m_path = buffer.data();
     }
-    ~CTempDir() {
+    ~TempDir() {
         std::error_code ec;
         // Folders made unreadable by a test must be opened up again first.
         for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
@@ -34,8 +34,8 @@ public:
         }
         std::filesystem::remove_all(m_path, ec);
     }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return (m_path / name).string(); }
@@ -55,27 +55,27 @@ inline int CheckTempFilesIn(const std::filesystem::path& folder) {
 
 // A private temporary folder for the checks a test runs in this process:
 // TMPDIR names it while the object lives.
-class CCheckTempDir {
+class CheckTempDir {
 public:
-    CCheckTempDir() {
+    CheckTempDir() {
         if (const char* previous = std::getenv("TMPDIR")) m_previous = previous;
         ::setenv("TMPDIR", m_dir.Path().c_str(), 1);
     }
-    ~CCheckTempDir() {
+    ~CheckTempDir() {
         if (m_previous) {
             ::setenv("TMPDIR", m_previous->c_str(), 1);
         } else {
             ::unsetenv("TMPDIR");
         }
     }
-    CCheckTempDir(const CCheckTempDir&) = delete;
-    CCheckTempDir& operator=(const CCheckTempDir&) = delete;
+    CheckTempDir(const CheckTempDir&) = delete;
+    CheckTempDir& operator=(const CheckTempDir&) = delete;
 
     const std::filesystem::path& Path() const { return m_dir.Path(); }
     int FilesLeft() const { return CheckTempFilesIn(m_dir.Path()); }
 
 private:
-    CTempDir m_dir;
+    TempDir m_dir;
     std::optional<std::string> m_previous;
 };
 

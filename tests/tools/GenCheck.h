@@ -30,14 +30,14 @@ struct CheckOutcome {
     std::vector<Rule> faults;   // every fault reported, also beyond seven
     std::vector<std::string> boxes;  // texts of the message boxes, Windows-1250
     RecapTotals totAll;
-    bool bTotalsValid = true;
+    bool totalsValid = true;
 };
 
 inline CheckOutcome CheckBytes(const std::string& bytes, const LocalDate& today,
                                const std::string& fileName = "12345678.01A") {
-    CFixedDateClock clock(today);
-    CScriptedServices ui;
-    CFaultRecorder recorder;
+    FixedDateClock clock(today);
+    ScriptedServices ui;
+    FaultRecorder recorder;
     CDataChecker checker(clock);
     checker.SetFaultObserver(&recorder);
     checker.RunOnData(bytes, fileName, ByteSum(bytes), ui);
@@ -46,7 +46,7 @@ inline CheckOutcome CheckBytes(const std::string& bytes, const LocalDate& today,
     for (const Fault& fault : recorder.faults) out.faults.push_back(fault.rule);
     for (const auto& box : ui.boxes) out.boxes.push_back(box.text);
     out.totAll = checker.AllTotals();
-    out.bTotalsValid = checker.TotalsValid();
+    out.totalsValid = checker.TotalsValid();
     return out;
 }
 
@@ -60,15 +60,15 @@ inline std::string FormatDateOf(const std::string& rrmmdd) {
 // summary of the generator says it must read.
 inline std::string ExpectedProtocolTail(const gen::GenSummary& s) {
     std::string company;
-    for (unsigned char b : s.strCompanyName) company += static_cast<char>(kCp852ToCp1250[b]);
+    for (unsigned char b : s.companyName) company += static_cast<char>(kCp852ToCp1250[b]);
     std::string t;
-    t += W("Číslo sběrného účtu:      ") + s.strPoolingAccount + "\r\n";
-    t += W("Pořadové číslo souboru:   ") + s.strFileSeqNo + "\r\n";
-    t += W("CRC:                      ") + std::to_string(s.wChecksum) + "\r\n";
+    t += W("Číslo sběrného účtu:      ") + s.poolingAccount + "\r\n";
+    t += W("Pořadové číslo souboru:   ") + s.fileSeqNo + "\r\n";
+    t += W("CRC:                      ") + std::to_string(s.checksum) + "\r\n";
     t += W("Jméno podniku:            ") + company + "\r\n";
-    t += W("Datum vytvoření souboru:  ") + FormatDateOf(s.strCreationDate) + "\r\n";
-    t += W("Období:                   ") + s.strPeriod.substr(2, 2) + ".20" + s.strPeriod.substr(0, 2) + "\r\n";
-    t += W("Datum v posledním BZ:     ") + FormatDateOf(s.strLastTransactionDate) + "\r\n\r\n";
+    t += W("Datum vytvoření souboru:  ") + FormatDateOf(s.creationDate) + "\r\n";
+    t += W("Období:                   ") + s.period.substr(2, 2) + ".20" + s.period.substr(0, 2) + "\r\n";
+    t += W("Datum v posledním BZ:     ") + FormatDateOf(s.lastTransactionDate) + "\r\n\r\n";
 
     const std::string sep(89, '-');
     t += W("                       Úhrad             Součet úhrad      Inkas             Součet inkas\r\n");

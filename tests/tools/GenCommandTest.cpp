@@ -23,22 +23,22 @@ ProcessResult RunGen(const std::vector<std::string>& args) {
 gen::GenOptions OptionsLikeTheCommand(const LocalDate& today, std::int64_t records, std::uint32_t seed) {
     gen::GenOptions o;
     o.today = today;
-    o.nRecords = records;
-    o.nSeed = seed;
+    o.records = records;
+    o.seed = seed;
     return o;
 }
 
 TEST(GenCommand, WritesVolumesThatJoinToTheFileOfTheSameOptions) {
-    CTempDir dir;
+    TempDir dir;
     const fs::path first = dir.Path() / "12345678.01A";
     const ProcessResult r = RunGen({"--today", "2024-02-29", "--records", "300", "--seed", "42",
                                     "--volumes", "3", "--cr-only", "--output", first.string()});
-    EXPECT_EQ(r.nExit, 0) << r.err;
+    EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
 
     gen::GenOptions o = OptionsLikeTheCommand({2024, 2, 29}, 300, 42);
-    o.bCrOnly = true;
+    o.crOnly = true;
     const auto expected = gen::SplitIntoVolumes(gen::GenerateDataFile(o), 3, 42);
     const std::string names[] = {"12345678.01A", "12345678.01B", "12345678.01C"};
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(ReadFile(dir.Path() / names[k]) == expected[k]) << names[k];
@@ -48,33 +48,33 @@ TEST(GenCommand, WritesVolumesThatJoinToTheFileOfTheSameOptions) {
 TEST(GenCommand, WithoutOutputWritesTheFileToStandardOutput) {
     const ProcessResult r = RunGen({"--today", "2025-01-01", "--records", "20", "--seed", "3",
                                     "--home-only", "--no-symbols"});
-    EXPECT_EQ(r.nExit, 0) << r.err;
+    EXPECT_EQ(r.exit, 0) << r.err;
     gen::GenOptions o = OptionsLikeTheCommand({2025, 1, 1}, 20, 3);
-    o.bOtherBanks = false;
-    o.bSymbolLines = false;
+    o.otherBanks = false;
+    o.symbolLines = false;
     EXPECT_TRUE(r.out == gen::GenerateDataFile(o));
 }
 
 TEST(GenCommand, TodayDefaultsToTheLocalDate) {
-    const LocalDate before = CSystemClock().Today();
+    const LocalDate before = SystemClock().Today();
     const ProcessResult r = RunGen({"--records", "2"});
-    const LocalDate after = CSystemClock().Today();
-    ASSERT_EQ(r.nExit, 0) << r.err;
+    const LocalDate after = SystemClock().Today();
+    ASSERT_EQ(r.exit, 0) << r.err;
     const std::string created = r.out.substr(24, 6);  // header columns 25-30
     const auto rrmmdd = [](const LocalDate& d) {
         char text[8];
-        std::snprintf(text, sizeof text, "%02d%02d%02d", d.nYear % 100, d.nMonth, d.nDay);
+        std::snprintf(text, sizeof text, "%02d%02d%02d", d.year % 100, d.month, d.day);
         return std::string(text);
     };
     EXPECT_TRUE(created == rrmmdd(before) || created == rrmmdd(after)) << created;
 }
 
 TEST(GenCommand, FaultyFileShowsTheDemonstrationErrors) {
-    CTempDir dir;
+    TempDir dir;
     const fs::path first = dir.Path() / "00000001.01A";
     const ProcessResult r = RunGen({"--today", "2025-07-01", "--records", "10", "--faulty",
                                     "--output", first.string()});
-    ASSERT_EQ(r.nExit, 0) << r.err;
+    ASSERT_EQ(r.exit, 0) << r.err;
     CheckOutcome out = CheckBytes(ReadFile(first), {2025, 7, 1});
     std::sort(out.faults.begin(), out.faults.end());
     // The trailer's credit sum is spoilt when the file has payments, else
@@ -86,17 +86,17 @@ TEST(GenCommand, FaultyFileShowsTheDemonstrationErrors) {
     EXPECT_NE(out.protocol.find("Opravte si"), std::string::npos);
 
     const ProcessResult chosen = RunGen({"--today", "2025-07-01", "--records", "10", "--faulty=amount"});
-    ASSERT_EQ(chosen.nExit, 0) << chosen.err;
+    ASSERT_EQ(chosen.exit, 0) << chosen.err;
     EXPECT_EQ(CheckBytes(chosen.out, {2025, 7, 1}).faults, std::vector<Rule>{Rule::B5});
 }
 
 TEST(GenCommand, NeverOverwritesAFile) {
-    CTempDir dir;
+    TempDir dir;
     const fs::path second = dir.Path() / "12345678.01B";
     WriteFile(second, "older data");
     const ProcessResult r = RunGen({"--today", "2025-07-01", "--volumes", "3", "--output",
                                     (dir.Path() / "12345678.01A").string()});
-    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.err.find("12345678.01B"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(second), "older data");
     // Nothing of the new file is left behind either.
@@ -105,7 +105,7 @@ TEST(GenCommand, NeverOverwritesAFile) {
 }
 
 TEST(GenCommand, UsageErrorsExitWith64AndWriteNothing) {
-    CTempDir dir;
+    TempDir dir;
     const std::string out = (dir.Path() / "12345678.01A").string();
     const std::vector<std::vector<std::string>> cases = {
         {"--records", "0"},
@@ -131,7 +131,7 @@ TEST(GenCommand, UsageErrorsExitWith64AndWriteNothing) {
         for (const std::string& a : args) joined += a + " ";
         SCOPED_TRACE(joined);
         const ProcessResult r = RunGen(args);
-        EXPECT_EQ(r.nExit, 64);
+        EXPECT_EQ(r.exit, 64);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("usage: lorvik-gen"), std::string::npos);
         EXPECT_FALSE(fs::exists(out));
@@ -140,10 +140,10 @@ TEST(GenCommand, UsageErrorsExitWith64AndWriteNothing) {
 
 TEST(GenCommand, VolumeLettersStopAtZ) {
     // From Y only Y and Z remain; a third volume would need "[".
-    CTempDir dir;
+    TempDir dir;
     const fs::path first = dir.Path() / "12345678.01Y";
-    EXPECT_EQ(RunGen({"--volumes", "3", "--output", first.string()}).nExit, 64);
-    EXPECT_EQ(RunGen({"--volumes", "2", "--output", first.string()}).nExit, 0);
+    EXPECT_EQ(RunGen({"--volumes", "3", "--output", first.string()}).exit, 64);
+    EXPECT_EQ(RunGen({"--volumes", "2", "--output", first.string()}).exit, 0);
     EXPECT_TRUE(fs::exists(dir.Path() / "12345678.01Z"));
 }
 

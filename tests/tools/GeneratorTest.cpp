@@ -24,16 +24,16 @@ using gen::kAutoCode;
 struct ValidCase {
     const char* name;
     LocalDate today;
-    int nPeriodOffset = 0;
-    int nPayment = kAutoCode;
-    int nCollection = kAutoCode;
+    int periodOffset = 0;
+    int payment = kAutoCode;
+    int collection = kAutoCode;
     const char* pooling = "";
-    bool bCrOnly = false;
-    bool bSymbolLines = true;
-    bool bHomeBank = true;
-    bool bOtherBanks = true;
-    std::int64_t nRecords = 60;
-    std::int64_t llMaxAmount = 0;
+    bool crOnly = false;
+    bool symbolLines = true;
+    bool homeBank = true;
+    bool otherBanks = true;
+    std::int64_t records = 60;
+    std::int64_t maxAmount = 0;
 };
 
 void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
@@ -41,17 +41,17 @@ void PrintTo(const ValidCase& c, std::ostream* os) { *os << c.name; }
 GenOptions OptionsOf(const ValidCase& c, std::uint32_t seed) {
     GenOptions o;
     o.today = c.today;
-    o.nRecords = c.nRecords;
-    o.bCrOnly = c.bCrOnly;
-    o.bSymbolLines = c.bSymbolLines;
-    o.bHomeBank = c.bHomeBank;
-    o.bOtherBanks = c.bOtherBanks;
-    o.nSeed = seed;
-    o.nPeriodOffset = c.nPeriodOffset;
-    o.nPaymentTurnoverCode = c.nPayment;
-    o.nCollectionTurnoverCode = c.nCollection;
-    o.strPoolingAccount = c.pooling;
-    o.llMaxAmount = c.llMaxAmount;
+    o.records = c.records;
+    o.crOnly = c.crOnly;
+    o.symbolLines = c.symbolLines;
+    o.homeBank = c.homeBank;
+    o.otherBanks = c.otherBanks;
+    o.seed = seed;
+    o.periodOffset = c.periodOffset;
+    o.paymentTurnoverCode = c.payment;
+    o.collectionTurnoverCode = c.collection;
+    o.poolingAccount = c.pooling;
+    o.maxAmount = c.maxAmount;
     return o;
 }
 
@@ -63,22 +63,22 @@ const ValidCase kValidCases[] = {
     {.name = "LeapDayOf2000", .today = {2000, 2, 29}},
     {.name = "FebruaryOfCommonYear", .today = {2025, 2, 28}},
     {.name = "LastDayOf2099", .today = {2099, 12, 31}},
-    {.name = "LastMonthAcrossYearEnd", .today = {2025, 1, 10}, .nPeriodOffset = -1},
-    {.name = "NextMonthAcrossYearEnd", .today = {2024, 12, 31}, .nPeriodOffset = 1},
-    {.name = "NextMonthIsFebruaryOfLeapYear", .today = {2028, 1, 31}, .nPeriodOffset = 1},
-    {.name = "CrOnly", .today = {2025, 3, 31}, .bCrOnly = true},
-    {.name = "NoSymbolLines", .today = {2025, 6, 30}, .bSymbolLines = false},
-    {.name = "HomeBankOnly", .today = {2025, 5, 5}, .bOtherBanks = false},
-    {.name = "OtherBanksOnly", .today = {2025, 5, 5}, .bHomeBank = false},
-    {.name = "DepositCode65", .today = {2025, 9, 1}, .nPayment = 65, .nCollection = 0},
-    {.name = "PaymentsAndCollections", .today = {2025, 9, 1}, .nPayment = 31, .nCollection = 41},
-    {.name = "CollectionsOnly", .today = {2025, 9, 1}, .nPayment = 0, .nCollection = 58},
+    {.name = "LastMonthAcrossYearEnd", .today = {2025, 1, 10}, .periodOffset = -1},
+    {.name = "NextMonthAcrossYearEnd", .today = {2024, 12, 31}, .periodOffset = 1},
+    {.name = "NextMonthIsFebruaryOfLeapYear", .today = {2028, 1, 31}, .periodOffset = 1},
+    {.name = "CrOnly", .today = {2025, 3, 31}, .crOnly = true},
+    {.name = "NoSymbolLines", .today = {2025, 6, 30}, .symbolLines = false},
+    {.name = "HomeBankOnly", .today = {2025, 5, 5}, .otherBanks = false},
+    {.name = "OtherBanksOnly", .today = {2025, 5, 5}, .homeBank = false},
+    {.name = "DepositCode65", .today = {2025, 9, 1}, .payment = 65, .collection = 0},
+    {.name = "PaymentsAndCollections", .today = {2025, 9, 1}, .payment = 31, .collection = 41},
+    {.name = "CollectionsOnly", .today = {2025, 9, 1}, .payment = 0, .collection = 58},
     {.name = "PoolingAccountWithCode63", .today = {2025, 9, 1}, .pooling = "0204067311"},
-    {.name = "SymbolExemption", .today = {2025, 9, 1}, .nPayment = 65, .nCollection = 0,
-     .pooling = "0207046321", .nRecords = 150},
-    {.name = "AmountsNearTheTrailerLimit", .today = {2025, 9, 1}, .nRecords = 50,
-     .llMaxAmount = gen::kMaxTrailerSum / 50},
-    {.name = "SingleRecord", .today = {2025, 9, 1}, .nRecords = 1},
+    {.name = "SymbolExemption", .today = {2025, 9, 1}, .payment = 65, .collection = 0,
+     .pooling = "0207046321", .records = 150},
+    {.name = "AmountsNearTheTrailerLimit", .today = {2025, 9, 1}, .records = 50,
+     .maxAmount = gen::kMaxTrailerSum / 50},
+    {.name = "SingleRecord", .today = {2025, 9, 1}, .records = 1},
 };
 
 class GeneratorValidFile : public testing::TestWithParam<ValidCase> {};
@@ -100,12 +100,12 @@ TEST_P(GeneratorValidFile, PassesTheCheckWithTheTotalsItWrote) {
         EXPECT_EQ(out.totAll.nCount32, summary.totAll.nCount32);
         EXPECT_EQ(out.totAll.llSum11, summary.totAll.llSum11);
         EXPECT_EQ(out.totAll.llSum32, summary.totAll.llSum32);
-        EXPECT_EQ(summary.totAll.nCount11 + summary.totAll.nCount32, c.nRecords);
-        EXPECT_EQ(summary.nBytes, bytes.size());
-        EXPECT_EQ(summary.wChecksum, ByteSum(bytes));
+        EXPECT_EQ(summary.totAll.nCount11 + summary.totAll.nCount32, c.records);
+        EXPECT_EQ(summary.bytes, bytes.size());
+        EXPECT_EQ(summary.checksum, ByteSum(bytes));
 
         // Last month is accepted with its notice; otherwise nothing is said.
-        if (c.nPeriodOffset == -1) {
+        if (c.periodOffset == -1) {
             ASSERT_EQ(out.boxes.size(), 1u);
             EXPECT_EQ(out.boxes[0], W("Soubor je z minulého měsíce. Přesto bude zpracován."));
         } else {
@@ -135,10 +135,10 @@ TEST(GeneratorAmounts, ReachTheRangeTheyAreAllowed) {
 // Which kinds of records a file holds.
 
 struct RecordKind {
-    int nType;
-    int nAgenda;  // -1 for a client of another bank
+    int type;
+    int agendaNumber;  // -1 for a client of another bank
     bool operator<(const RecordKind& o) const {
-        return std::tie(nType, nAgenda) < std::tie(o.nType, o.nAgenda);
+        return std::tie(type, agendaNumber) < std::tie(o.type, o.agendaNumber);
     }
     bool operator==(const RecordKind& o) const = default;
 };
@@ -188,8 +188,8 @@ std::set<RecordKind> Union(std::set<RecordKind> a, const std::set<RecordKind>& b
 
 struct CoverageCase {
     const char* name;
-    int nPayment;
-    int nCollection;
+    int payment;
+    int collection;
     const char* pooling;
     std::set<RecordKind> expected;  // home-bank kinds, and -1 for other banks
 };
@@ -213,12 +213,12 @@ TEST(GeneratorCoverage, EveryAgendaThatTheCodesAdmitAppears) {
         SCOPED_TRACE(c.name);
         GenOptions o;
         o.today = {2025, 4, 10};
-        o.nRecords = 40;
-        o.nPaymentTurnoverCode = c.nPayment;
-        o.nCollectionTurnoverCode = c.nCollection;
-        o.strPoolingAccount = c.pooling;
+        o.records = 40;
+        o.paymentTurnoverCode = c.payment;
+        o.collectionTurnoverCode = c.collection;
+        o.poolingAccount = c.pooling;
         for (std::uint32_t seed : {1u, 77u}) {
-            o.nSeed = seed;
+            o.seed = seed;
             GenSummary summary;
             const std::string bytes = gen::GenerateDataFile(o, summary);
             EXPECT_EQ(KindsOf(bytes), c.expected);
@@ -226,7 +226,7 @@ TEST(GeneratorCoverage, EveryAgendaThatTheCodesAdmitAppears) {
 
             std::array<std::int64_t, 14> perAgenda{};
             for (const ParsedRecord& r : ParseRecords(bytes)) {
-                if (r.kind.nAgenda >= 0) ++perAgenda[static_cast<std::size_t>(r.kind.nAgenda)];
+                if (r.kind.agendaNumber >= 0) ++perAgenda[static_cast<std::size_t>(r.kind.agendaNumber)];
             }
             EXPECT_EQ(summary.agendaRecords, perAgenda);
         }
@@ -236,13 +236,13 @@ TEST(GeneratorCoverage, EveryAgendaThatTheCodesAdmitAppears) {
 TEST(GeneratorCoverage, BankChoiceKeepsToItsSide) {
     GenOptions o;
     o.today = {2025, 4, 10};
-    o.nRecords = 50;
-    o.nPaymentTurnoverCode = 31;
-    o.nCollectionTurnoverCode = 41;
-    o.bOtherBanks = false;
-    for (const RecordKind& k : KindsOf(gen::GenerateDataFile(o))) EXPECT_NE(k.nAgenda, -1);
-    o.bOtherBanks = true;
-    o.bHomeBank = false;
+    o.records = 50;
+    o.paymentTurnoverCode = 31;
+    o.collectionTurnoverCode = 41;
+    o.otherBanks = false;
+    for (const RecordKind& k : KindsOf(gen::GenerateDataFile(o))) EXPECT_NE(k.agendaNumber, -1);
+    o.otherBanks = true;
+    o.homeBank = false;
     EXPECT_EQ(KindsOf(gen::GenerateDataFile(o)), Union(Kinds(11, {-1}), Kinds(32, {-1})));
 }
 
@@ -252,13 +252,13 @@ TEST(GeneratorCoverage, SymbolExemptionIsUsedForDepositAndLoanAccounts) {
     // account then proves the check honours it.
     GenOptions o;
     o.today = {2025, 4, 10};
-    o.nRecords = 150;
-    o.strPoolingAccount = "0207046321";
-    o.nPaymentTurnoverCode = 65;
-    o.nCollectionTurnoverCode = 0;
+    o.records = 150;
+    o.poolingAccount = "0207046321";
+    o.paymentTurnoverCode = 65;
+    o.collectionTurnoverCode = 0;
     int exempted = 0;
     for (const ParsedRecord& r : ParseRecords(gen::GenerateDataFile(o))) {
-        if (r.kind.nAgenda != 1 && r.kind.nAgenda != 10) continue;
+        if (r.kind.agendaNumber != 1 && r.kind.agendaNumber != 10) continue;
         if (r.specificSymbol == "0000000000" || !IsSymbolMod10(r.specificSymbol)) ++exempted;
     }
     EXPECT_GT(exempted, 0);
@@ -270,17 +270,17 @@ TEST(GeneratorCoverage, SymbolExemptionIsUsedForDepositAndLoanAccounts) {
 TEST(GeneratorBytes, SameSeedSameBytesOtherSeedOtherBytes) {
     GenOptions o;
     o.today = {2025, 4, 10};
-    o.nRecords = 25;
+    o.records = 25;
     const std::string first = gen::GenerateDataFile(o);
     EXPECT_EQ(gen::GenerateDataFile(o), first);
-    o.nSeed = 2;
+    o.seed = 2;
     EXPECT_NE(gen::GenerateDataFile(o), first);
 }
 
 TEST(GeneratorBytes, LineEndsAndSymbolLinesFollowTheOptions) {
     GenOptions o;
     o.today = {2025, 4, 10};
-    o.nRecords = 40;
+    o.records = 40;
     const std::string crlf = gen::GenerateDataFile(o);
     const auto count = [](const std::string& s, std::string_view what) {
         std::size_t n = 0;
@@ -290,25 +290,25 @@ TEST(GeneratorBytes, LineEndsAndSymbolLinesFollowTheOptions) {
     EXPECT_EQ(count(crlf, "\r"), count(crlf, "\r\n"));
     EXPECT_GT(count(crlf, "\r\nVK:") + count(crlf, "\r\nVS:") + count(crlf, "\r\nSS:"), 0u);
 
-    o.bCrOnly = true;
+    o.crOnly = true;
     GenSummary s;
     const std::string cr = gen::GenerateDataFile(o, s);
     EXPECT_EQ(cr.find('\n'), std::string::npos);
-    EXPECT_EQ(count(cr, "\r"), s.nLines);
-    EXPECT_EQ(cr.size() + s.nLines, crlf.size());  // the same lines, one byte shorter each
+    EXPECT_EQ(count(cr, "\r"), s.lines);
+    EXPECT_EQ(cr.size() + s.lines, crlf.size());  // the same lines, one byte shorter each
 
-    o.bSymbolLines = false;
+    o.symbolLines = false;
     const std::string bare = gen::GenerateDataFile(o, s);
     EXPECT_EQ(count(bare, "\rVK:") + count(bare, "\rVS:") + count(bare, "\rSS:"), 0u);
-    EXPECT_EQ(s.nLines, 2u + 2u * 40u + 1u);  // header, name, records with texts, trailer
+    EXPECT_EQ(s.lines, 2u + 2u * 40u + 1u);  // header, name, records with texts, trailer
 }
 
 TEST(GeneratorBytes, StreamedFileEqualsTheFileInMemory) {
     // Several mebibytes, so that the records cross the writer's blocks.
     GenOptions o;
     o.today = {2024, 2, 29};
-    o.nRecords = 60'000;
-    o.nSeed = 9;
+    o.records = 60'000;
+    o.seed = 9;
     GenSummary inMemory;
     const std::string bytes = gen::GenerateDataFile(o, inMemory);
     ASSERT_GT(bytes.size(), 3u << 20);
@@ -333,8 +333,8 @@ TEST(GeneratorBytes, StreamedFileEqualsTheFileInMemory) {
 
     const GenSummary measured = gen::MeasureDataFile(o);
     for (const GenSummary* s : {&viaStream, &viaFd, &measured}) {
-        EXPECT_EQ(s->nBytes, bytes.size());
-        EXPECT_EQ(s->wChecksum, ByteSum(bytes));
+        EXPECT_EQ(s->bytes, bytes.size());
+        EXPECT_EQ(s->checksum, ByteSum(bytes));
         EXPECT_EQ(s->totAll.llSum11, inMemory.totAll.llSum11);
         EXPECT_EQ(s->totAll.nCount32, inMemory.totAll.nCount32);
     }
@@ -357,33 +357,33 @@ TEST(GeneratorOptions, RefusesWhatNoValidFileCanHold) {
         {"year 2100", [](GenOptions& o) { o.today = {2100, 1, 1}; }},
         {"30 February", [](GenOptions& o) { o.today = {2025, 2, 30}; }},
         {"29 February 2100 is no leap day either", [](GenOptions& o) { o.today = {2100, 2, 29}; }},
-        {"period before 2000", [](GenOptions& o) { o.today = {2000, 1, 5}; o.nPeriodOffset = -1; }},
-        {"period after 2099", [](GenOptions& o) { o.today = {2099, 12, 5}; o.nPeriodOffset = 1; }},
-        {"period two months ahead", [](GenOptions& o) { o.nPeriodOffset = 2; }},
-        {"no record", [](GenOptions& o) { o.nRecords = 0; }},
-        {"no bank", [](GenOptions& o) { o.bHomeBank = o.bOtherBanks = false; }},
-        {"65 with collections", [](GenOptions& o) { o.nPaymentTurnoverCode = 65; o.nCollectionTurnoverCode = 41; }},
-        {"payment code 64", [](GenOptions& o) { o.nPaymentTurnoverCode = 64; }},
-        {"payment code 63 elsewhere", [](GenOptions& o) { o.nPaymentTurnoverCode = 63; }},
-        {"collection code 50", [](GenOptions& o) { o.nCollectionTurnoverCode = 50; }},
-        {"both codes zero", [](GenOptions& o) { o.nPaymentTurnoverCode = 0; o.nCollectionTurnoverCode = 0; }},
-        {"0204067311 with 65", [](GenOptions& o) { o.strPoolingAccount = "0204067311"; o.nPaymentTurnoverCode = 65; }},
-        {"pooling account ending in 2", [](GenOptions& o) { o.strPoolingAccount = "0000000192"; }},
-        {"pooling account failing mod 11", [](GenOptions& o) { o.strPoolingAccount = "1111111121"; }},
-        {"pooling account too short", [](GenOptions& o) { o.strPoolingAccount = "111111111"; }},
+        {"period before 2000", [](GenOptions& o) { o.today = {2000, 1, 5}; o.periodOffset = -1; }},
+        {"period after 2099", [](GenOptions& o) { o.today = {2099, 12, 5}; o.periodOffset = 1; }},
+        {"period two months ahead", [](GenOptions& o) { o.periodOffset = 2; }},
+        {"no record", [](GenOptions& o) { o.records = 0; }},
+        {"no bank", [](GenOptions& o) { o.homeBank = o.otherBanks = false; }},
+        {"65 with collections", [](GenOptions& o) { o.paymentTurnoverCode = 65; o.collectionTurnoverCode = 41; }},
+        {"payment code 64", [](GenOptions& o) { o.paymentTurnoverCode = 64; }},
+        {"payment code 63 elsewhere", [](GenOptions& o) { o.paymentTurnoverCode = 63; }},
+        {"collection code 50", [](GenOptions& o) { o.collectionTurnoverCode = 50; }},
+        {"both codes zero", [](GenOptions& o) { o.paymentTurnoverCode = 0; o.collectionTurnoverCode = 0; }},
+        {"0204067311 with 65", [](GenOptions& o) { o.poolingAccount = "0204067311"; o.paymentTurnoverCode = 65; }},
+        {"pooling account ending in 2", [](GenOptions& o) { o.poolingAccount = "0000000192"; }},
+        {"pooling account failing mod 11", [](GenOptions& o) { o.poolingAccount = "1111111121"; }},
+        {"pooling account too short", [](GenOptions& o) { o.poolingAccount = "111111111"; }},
         {"payments beyond seven digits", [](GenOptions& o) {
-             o.nPaymentTurnoverCode = 65;
-             o.nCollectionTurnoverCode = 0;
-             o.nRecords = gen::kMaxCountPerType + 1;
+             o.paymentTurnoverCode = 65;
+             o.collectionTurnoverCode = 0;
+             o.records = gen::kMaxCountPerType + 1;
          }},
         {"records beyond both counts", [](GenOptions& o) {
-             o.nPaymentTurnoverCode = 31;
-             o.nCollectionTurnoverCode = 41;
-             o.nRecords = 2 * gen::kMaxCountPerType + 1;
+             o.paymentTurnoverCode = 31;
+             o.collectionTurnoverCode = 41;
+             o.records = 2 * gen::kMaxCountPerType + 1;
          }},
         {"sums beyond fifteen digits", [](GenOptions& o) {
-             o.nRecords = 10;
-             o.llMaxAmount = gen::kMaxTrailerSum / 10 + 1;
+             o.records = 10;
+             o.maxAmount = gen::kMaxTrailerSum / 10 + 1;
          }},
     };
     for (const Bad& c : cases) {
@@ -392,7 +392,7 @@ TEST(GeneratorOptions, RefusesWhatNoValidFileCanHold) {
         o.today = {2025, 4, 10};
         c.change(o);
         EXPECT_THROW(gen::CheckOptions(o), std::invalid_argument);
-        if (o.nRecords < 100) {
+        if (o.records < 100) {
             EXPECT_THROW(gen::GenerateDataFile(o), std::invalid_argument);
         }
     }
@@ -401,16 +401,16 @@ TEST(GeneratorOptions, RefusesWhatNoValidFileCanHold) {
 TEST(GeneratorOptions, AcceptsTheLimitsThemselves) {
     GenOptions o;
     o.today = {2025, 4, 10};
-    o.nPaymentTurnoverCode = 65;
-    o.nCollectionTurnoverCode = 0;
-    o.nRecords = gen::kMaxCountPerType;
+    o.paymentTurnoverCode = 65;
+    o.collectionTurnoverCode = 0;
+    o.records = gen::kMaxCountPerType;
     EXPECT_NO_THROW(gen::CheckOptions(o));
-    o.nPaymentTurnoverCode = 31;
-    o.nCollectionTurnoverCode = 41;
-    o.nRecords = 2 * gen::kMaxCountPerType;
+    o.paymentTurnoverCode = 31;
+    o.collectionTurnoverCode = 41;
+    o.records = 2 * gen::kMaxCountPerType;
     EXPECT_NO_THROW(gen::CheckOptions(o));
-    o.nRecords = 10;
-    o.llMaxAmount = gen::kMaxTrailerSum / 10;
+    o.records = 10;
+    o.maxAmount = gen::kMaxTrailerSum / 10;
     EXPECT_NO_THROW(gen::CheckOptions(o));
 }
 
@@ -419,11 +419,11 @@ TEST(GeneratorOptions, AcceptsTheLimitsThemselves) {
 
 struct FaultCase {
     const char* name;
-    unsigned nFaults;
-    int nPayment;
+    unsigned faults;
+    int payment;
     std::vector<Rule> expected;  // besides the trailer's
-    bool bTrailerCompared;       // the trailer's sum is reported as well
-    std::size_t nChangedBytes;   // 0: not counted
+    bool trailerCompared;       // the trailer's sum is reported as well
+    std::size_t changedBytes;   // 0: not counted
 };
 
 TEST(GeneratorFaults, GiveExactlyTheErrorsAskedFor) {
@@ -444,18 +444,18 @@ TEST(GeneratorFaults, GiveExactlyTheErrorsAskedFor) {
             SCOPED_TRACE(std::string(c.name) + ", records " + std::to_string(records));
             GenOptions o;
             o.today = {2025, 7, 1};
-            o.nRecords = records;
-            o.nPaymentTurnoverCode = c.nPayment;
-            o.nCollectionTurnoverCode = 41;
+            o.records = records;
+            o.paymentTurnoverCode = c.payment;
+            o.collectionTurnoverCode = 41;
             GenSummary summary;
             const std::string valid = gen::GenerateDataFile(o, summary);
-            o.nFaults = c.nFaults;
+            o.faults = c.faults;
             const std::string faulty = gen::GenerateDataFile(o);
 
             // The credit sum is spoilt when the file has payments, else the
             // debit sum.
             std::vector<Rule> expected = c.expected;
-            if (c.bTrailerCompared) expected.push_back(summary.totAll.nCount11 > 0 ? KM2 : KM4);
+            if (c.trailerCompared) expected.push_back(summary.totAll.nCount11 > 0 ? KM2 : KM4);
             std::sort(expected.begin(), expected.end());
             CheckOutcome out = CheckBytes(faulty, o.today);
             std::sort(out.faults.begin(), out.faults.end());
@@ -465,8 +465,8 @@ TEST(GeneratorFaults, GiveExactlyTheErrorsAskedFor) {
             ASSERT_EQ(faulty.size(), valid.size());
             std::size_t changed = 0;
             for (std::size_t i = 0; i < valid.size(); ++i) changed += valid[i] != faulty[i];
-            if (c.nChangedBytes != 0) {
-                EXPECT_EQ(changed, c.nChangedBytes);
+            if (c.changedBytes != 0) {
+                EXPECT_EQ(changed, c.changedBytes);
             }
             EXPECT_GT(changed, 0u);
         }

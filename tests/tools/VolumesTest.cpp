@@ -18,11 +18,11 @@ namespace {
 using gen::GenOptions;
 using gen::GenSummary;
 
-GenOptions SmallOptions(bool bCrOnly, std::int64_t records) {
+GenOptions SmallOptions(bool crOnly, std::int64_t records) {
     GenOptions o;
     o.today = {2025, 11, 20};
-    o.nRecords = records;
-    o.bCrOnly = bCrOnly;
+    o.records = records;
+    o.crOnly = crOnly;
     return o;
 }
 
@@ -48,13 +48,13 @@ void ExpectGoodVolumes(const std::string& bytes, const std::vector<std::string>&
 
 TEST(GeneratorVolumes, JoinBackAndNeverLookCompleteEarly) {
     int cutsInsideTrailer = 0;
-    for (bool bCrOnly : {false, true}) {
+    for (bool crOnly : {false, true}) {
         for (std::int64_t records : {1, 30}) {
-            const std::string bytes = gen::GenerateDataFile(SmallOptions(bCrOnly, records));
+            const std::string bytes = gen::GenerateDataFile(SmallOptions(crOnly, records));
             const std::size_t trailerStart = bytes.rfind("KZ:");
             for (int n : {2, 3, 5, 8}) {
                 for (std::uint32_t seed = 1; seed <= 25; ++seed) {
-                    SCOPED_TRACE(testing::Message() << "CR only " << bCrOnly << ", records " << records
+                    SCOPED_TRACE(testing::Message() << "CR only " << crOnly << ", records " << records
                                                     << ", volumes " << n << ", seed " << seed);
                     const auto volumes = gen::SplitIntoVolumes(bytes, n, seed);
                     ExpectGoodVolumes(bytes, volumes, n);
@@ -76,13 +76,13 @@ TEST(GeneratorVolumes, TheTrailersLfIsNeverAVolumeOfItsOwn) {
     // CR LF line ends a file cannot be cut into as many volumes as it has
     // bytes; with CR alone it can.
     GenOptions o = SmallOptions(false, 1);
-    o.bSymbolLines = false;
+    o.symbolLines = false;
     const std::string crlf = gen::GenerateDataFile(o);
     const int size = static_cast<int>(crlf.size());
     ExpectGoodVolumes(crlf, gen::SplitIntoVolumes(crlf, size - 1, 4), size - 1);
     EXPECT_THROW(gen::SplitIntoVolumes(crlf, size, 4), std::invalid_argument);
 
-    o.bCrOnly = true;
+    o.crOnly = true;
     const std::string cr = gen::GenerateDataFile(o);
     const int crSize = static_cast<int>(cr.size());
     ExpectGoodVolumes(cr, gen::SplitIntoVolumes(cr, crSize, 4), crSize);
@@ -118,26 +118,26 @@ void ExpectStreamedLikeSplit(const GenOptions& o, int n, std::uint32_t seed) {
         EXPECT_TRUE(ReadBack(files[k]) == expected[k]) << "volume " << k;
         std::fclose(files[k]);
     }
-    EXPECT_EQ(streamed.nBytes, inMemory.nBytes);
-    EXPECT_EQ(streamed.wChecksum, inMemory.wChecksum);
+    EXPECT_EQ(streamed.bytes, inMemory.bytes);
+    EXPECT_EQ(streamed.checksum, inMemory.checksum);
 }
 
 TEST(GeneratorVolumes, StreamedVolumesAreCutLikeTheSplitFile) {
-    for (bool bCrOnly : {false, true}) {
+    for (bool crOnly : {false, true}) {
         for (std::uint32_t seed : {1u, 5u, 12u}) {
-            SCOPED_TRACE(testing::Message() << "CR only " << bCrOnly << ", seed " << seed);
-            GenOptions o = SmallOptions(bCrOnly, 500);
-            o.nSeed = seed;
+            SCOPED_TRACE(testing::Message() << "CR only " << crOnly << ", seed " << seed);
+            GenOptions o = SmallOptions(crOnly, 500);
+            o.seed = seed;
             ExpectStreamedLikeSplit(o, 4, seed);
         }
         // Volumes of one byte but one: the streamed cutting must avoid the
         // cut between the trailer's CR and LF as well.
-        SCOPED_TRACE(testing::Message() << "CR only " << bCrOnly << ", tightest");
-        GenOptions tiny = SmallOptions(bCrOnly, 1);
-        tiny.bSymbolLines = false;
-        const int size = static_cast<int>(gen::MeasureDataFile(tiny).nBytes);
+        SCOPED_TRACE(testing::Message() << "CR only " << crOnly << ", tightest");
+        GenOptions tiny = SmallOptions(crOnly, 1);
+        tiny.symbolLines = false;
+        const int size = static_cast<int>(gen::MeasureDataFile(tiny).bytes);
         ExpectStreamedLikeSplit(tiny, size - 1, 2);
-        if (!bCrOnly) {
+        if (!crOnly) {
             std::vector<std::FILE*> files;
             std::vector<int> fds;
             for (int k = 0; k < size; ++k) {
@@ -152,10 +152,10 @@ TEST(GeneratorVolumes, StreamedVolumesAreCutLikeTheSplitFile) {
 }
 
 TEST(GeneratorVolumes, TheCheckJoinsThemAndFindsNoError) {
-    for (bool bCrOnly : {false, true}) {
-        SCOPED_TRACE(bCrOnly ? "CR only" : "CR LF");
-        CTempDir dir;
-        GenOptions o = SmallOptions(bCrOnly, 2000);
+    for (bool crOnly : {false, true}) {
+        SCOPED_TRACE(crOnly ? "CR only" : "CR LF");
+        TempDir dir;
+        GenOptions o = SmallOptions(crOnly, 2000);
         std::vector<std::string> paths = {(dir.Path() / "20251120.01A").string()};
         for (int k = 1; k < 3; ++k) paths.push_back(NextVolumePath(paths.back()));
         std::vector<int> fds;
@@ -166,9 +166,9 @@ TEST(GeneratorVolumes, TheCheckJoinsThemAndFindsNoError) {
         const GenSummary summary = gen::WriteDataFileVolumes(o, fds, 7);
         for (int fd : fds) ::close(fd);
 
-        CFixedDateClock clock(o.today);
-        CScriptedServices ui;  // answers Yes to every continuation question
-        CFaultRecorder recorder;
+        FixedDateClock clock(o.today);
+        ScriptedServices ui;  // answers Yes to every continuation question
+        FaultRecorder recorder;
         CDataChecker checker(clock);
         checker.SetFaultObserver(&recorder);
         EXPECT_EQ(lorvik::Run(checker, paths[0], ui), 0);

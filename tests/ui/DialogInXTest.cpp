@@ -36,14 +36,14 @@ void Xdotool(const QStringList& args) {
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), args), 0);
 }
 
-void ClickAt(QWidget* pWidget) {
-    const QPoint at = pWidget->mapToGlobal(pWidget->rect().center());
+void ClickAt(QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
     Xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 // The dialog, with every result text kept and a hook that runs before a
 // text is set (that is, in the middle of the check).
-class CTestDlg : public CLorvikDlg {
+class TestDlg : public CLorvikDlg {
 public:
     std::function<void(const QString&)> onText;
     QStringList texts;
@@ -62,33 +62,33 @@ public:
 // Notes every message box and file dialog that shows, and closes it: a
 // box with the queued answer (else its default button), a file dialog with
 // Cancel.
-class CWindowWatcher : public QObject {
+class WindowWatcher : public QObject {
 public:
-    explicit CWindowWatcher(QMessageBox::StandardButton answer = QMessageBox::NoButton) : m_answer(answer) {
-        connect(&m_timer, &QTimer::timeout, this, &CWindowWatcher::Poll);
+    explicit WindowWatcher(QMessageBox::StandardButton answer = QMessageBox::NoButton) : m_answer(answer) {
+        connect(&m_timer, &QTimer::timeout, this, &WindowWatcher::Poll);
         m_timer.start(5);
     }
     QStringList boxes;
-    int nFileDialogs = 0;
+    int fileDialogs = 0;
 
 private:
     void Poll() {
-        QWidget* pModal = QApplication::activeModalWidget();
-        if (!pModal || !pModal->isVisible() || pModal == m_pLast) return;
-        if (auto* pBox = qobject_cast<QMessageBox*>(pModal)) {
-            m_pLast = pModal;
-            boxes << pBox->text();
-            QAbstractButton* pButton = m_answer != QMessageBox::NoButton ? pBox->button(m_answer) : nullptr;
-            (pButton ? pButton : pBox->defaultButton())->click();
-        } else if (auto* pFileDialog = qobject_cast<QFileDialog*>(pModal)) {
-            m_pLast = pModal;
-            ++nFileDialogs;
-            pFileDialog->reject();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == m_last) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            m_last = modal;
+            boxes << box->text();
+            QAbstractButton* buttonPtr = m_answer != QMessageBox::NoButton ? box->button(m_answer) : nullptr;
+            (buttonPtr ? buttonPtr : box->defaultButton())->click();
+        } else if (auto* fileDialog = qobject_cast<QFileDialog*>(modal)) {
+            m_last = modal;
+            ++fileDialogs;
+            fileDialog->reject();
         }
     }
     QTimer m_timer;
     QMessageBox::StandardButton m_answer;
-    QPointer<QWidget> m_pLast;
+    QPointer<QWidget> m_last;
 };
 
 }  // namespace
@@ -98,7 +98,7 @@ class DialogInXTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_strValid;
+    QString m_valid;
 
     static void ShowAndActivate(QWidget& window) {
         window.show();
@@ -107,7 +107,7 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
 
-    static bool Protocol(const CTestDlg& dlg) {
+    static bool Protocol(const TestDlg& dlg) {
         return !dlg.texts.isEmpty() && dlg.texts.last().startsWith(Text("Verze kontr. programu:"_w1250));
     }
 
@@ -117,10 +117,10 @@ private slots:
         QVERIFY(m_dir.isValid());
         QStandardPaths::setTestModeEnabled(true);  // the settings store of the tests, not the user's
         qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
-        m_strValid = m_dir.filePath(QStringLiteral("12345678.01A"));
-        QFile file(m_strValid);
+        m_valid = m_dir.filePath(QStringLiteral("12345678.01A"));
+        QFile file(m_valid);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        const std::string valid = test::ValidSample(CSystemClock().Today());
+        const std::string valid = test::ValidSample(SystemClock().Today());
         file.write(valid.data(), static_cast<qint64>(valid.size()));
     }
 
@@ -134,10 +134,10 @@ private slots:
     }
     void enterAfterCheck() {
         QFETCH(QString, start);
-        CTestDlg dlg;
-        dlg.SetPresetFile(m_strValid);
+        TestDlg dlg;
+        dlg.SetPresetFile(m_valid);
         ShowAndActivate(dlg);
-        CWindowWatcher watcher;
+        WindowWatcher watcher;
         if (start == QStringLiteral("click")) {
             ClickAt(dlg.Button("IDC_CHECK"));
         } else {
@@ -147,9 +147,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
 
         Xdotool({"key", "Return"});
-        QTRY_VERIFY_WITH_TIMEOUT(watcher.nFileDialogs > 0 || !dlg.isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.fileDialogs > 0 || !dlg.isVisible(), 10000);
         QVERIFY2(dlg.isVisible(), "Enter closed the dialog");
-        QCOMPARE(watcher.nFileDialogs, 1);
+        QCOMPARE(watcher.fileDialogs, 1);
         QVERIFY(Protocol(dlg));
         QCOMPARE(watcher.boxes, QStringList());
     }
@@ -168,8 +168,8 @@ private slots:
     void requestDuringCheck() {
         QFETCH(QString, input);
         QFETCH(bool, late);
-        CTestDlg dlg;
-        dlg.SetPresetFile(m_strValid);
+        TestDlg dlg;
+        dlg.SetPresetFile(m_valid);
         ShowAndActivate(dlg);
         const QString trigger =
             late ? Text("Verze kontr. programu:"_w1250) : Text("Sestavuji datový soubor. Připraveno"_w1250);
@@ -183,7 +183,7 @@ private slots:
             // The input reaches the program while the check still runs.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         };
-        CWindowWatcher watcher(QMessageBox::No);
+        WindowWatcher watcher(QMessageBox::No);
         dlg.Button("IDC_CHECK")->click();
         QVERIFY(Protocol(dlg));
         QTest::qWait(500);  // whatever is still on its way arrives

@@ -63,13 +63,13 @@ template <typename T>
 void OnNextWindow(std::function<void(T*)> handler) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, handler] {
-        QWidget* pWidget = QApplication::activePopupWidget();
-        if (!pWidget) pWidget = QApplication::activeModalWidget();
-        auto* pWindow = qobject_cast<T*>(pWidget);
-        if (!pWindow || !pWindow->isVisible()) return;
+        QWidget* widget = QApplication::activePopupWidget();
+        if (!widget) widget = QApplication::activeModalWidget();
+        auto* windowPtr = qobject_cast<T*>(widget);
+        if (!windowPtr || !windowPtr->isVisible()) return;
         timer->stop();
         timer->deleteLater();
-        handler(pWindow);
+        handler(windowPtr);
     });
     timer->start(5);
 }
@@ -77,10 +77,10 @@ void OnNextWindow(std::function<void(T*)> handler) {
 // Answers every message box that shows while it lives, in order: with the
 // queued buttons, then with each box's default button. Keeps what the boxes
 // said.
-class CBoxAnswerer : public QObject {
+class BoxAnswerer : public QObject {
 public:
-    explicit CBoxAnswerer(QList<QMessageBox::StandardButton> answers = {}) : m_answers(std::move(answers)) {
-        connect(&m_timer, &QTimer::timeout, this, &CBoxAnswerer::Poll);
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {}) : m_answers(std::move(answers)) {
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::Poll);
         m_timer.start(5);
     }
 
@@ -91,57 +91,57 @@ public:
 
 private:
     void Poll() {
-        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!pBox || !pBox->isVisible() || pBox == m_pLast) return;
-        m_pLast = pBox;
-        texts << pBox->text();
-        titles << pBox->windowTitle();
-        icons << pBox->icon();
+        auto* boxPtr = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!boxPtr || !boxPtr->isVisible() || boxPtr == m_last) return;
+        m_last = boxPtr;
+        texts << boxPtr->text();
+        titles << boxPtr->windowTitle();
+        icons << boxPtr->icon();
         QStringList labels;
-        for (QAbstractButton* pButton : pBox->buttons()) labels << pButton->text();
+        for (QAbstractButton* buttonPtr : boxPtr->buttons()) labels << buttonPtr->text();
         buttonTexts << labels;
-        QAbstractButton* pButton = pBox->defaultButton();
-        if (!m_answers.isEmpty()) pButton = pBox->button(m_answers.takeFirst());
-        if (!pButton) pButton = pBox->buttons().constFirst();
-        pButton->click();
+        QAbstractButton* buttonPtr = boxPtr->defaultButton();
+        if (!m_answers.isEmpty()) buttonPtr = boxPtr->button(m_answers.takeFirst());
+        if (!buttonPtr) buttonPtr = boxPtr->buttons().constFirst();
+        buttonPtr->click();
     }
 
     QTimer m_timer;
     QList<QMessageBox::StandardButton> m_answers;
-    QPointer<QMessageBox> m_pLast;
+    QPointer<QMessageBox> m_last;
 };
 
 // Counts the paint events that reach a widget.
-class CPaintCounter : public QObject {
+class PaintCounter : public QObject {
 public:
-    int nPaints = 0;
+    int paints = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::Paint) ++nPaints;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
         return false;
     }
 };
 
-void PostMouse(QWidget* pWidget, QEvent::Type type, Qt::MouseButton button) {
+void PostMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button) {
     const QPointF pos(5, 5);
-    QCoreApplication::postEvent(pWidget, new QMouseEvent(type, pos, pWidget->mapToGlobal(pos), button,
+    QCoreApplication::postEvent(widget, new QMouseEvent(type, pos, widget->mapToGlobal(pos), button,
                                                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
                                                          Qt::NoModifier));
 }
 
-void PostClick(QWidget* pWidget, Qt::MouseButton button) {
-    PostMouse(pWidget, QEvent::MouseButtonPress, button);
-    PostMouse(pWidget, QEvent::MouseButtonRelease, button);
+void PostClick(QWidget* widget, Qt::MouseButton button) {
+    PostMouse(widget, QEvent::MouseButtonPress, button);
+    PostMouse(widget, QEvent::MouseButtonRelease, button);
 }
 
 // The dialog with a view into its services: every result text with the
 // control states and the cursor at that moment, the paints done by Repaint,
 // and a printer that writes a PDF file.
-class CTestDlg : public CLorvikDlg {
+class TestDlg : public CLorvikDlg {
 public:
     struct States {
-        bool bBrowse, bFileName, bCheck, bPrint, bStorno, bBusyCursor, bVisible;
+        bool browse, fileName, check, print, storno, busyCursor, visible;
     };
 
     std::function<void(const QString&)> onText;  // runs before a text is set
@@ -149,9 +149,9 @@ public:
     QList<States> states;
     QList<int> paintsPerRepaint;
     QString pdfPath;  // where "&Tisk" prints; empty: the print dialog is cancelled
-    int nPrinterChoices = 0;
+    int printerChoices = 0;
 
-    CTestDlg() { Result()->viewport()->installEventFilter(&m_paints); }
+    TestDlg() { Result()->viewport()->installEventFilter(&m_paints); }
 
     QLineEdit* FileName() const { return findChild<QLineEdit*>(QStringLiteral("IDC_FILENAME")); }
     QPlainTextEdit* Result() const { return findChild<QPlainTextEdit*>(QStringLiteral("IDC_RESULT")); }
@@ -162,9 +162,9 @@ public:
     QPushButton* Storno() const { return Button("IDCANCEL"); }
 
     States Current() const {
-        const QCursor* pCursor = QGuiApplication::overrideCursor();
+        const QCursor* cursor = QGuiApplication::overrideCursor();
         return {Browse()->isEnabled(), FileName()->isEnabled(), Check()->isEnabled(),
-                Print()->isEnabled(),  Storno()->isEnabled(),  pCursor && pCursor->shape() == Qt::WaitCursor,
+                Print()->isEnabled(),  Storno()->isEnabled(),  cursor && cursor->shape() == Qt::WaitCursor,
                 isVisible()};
     }
 
@@ -177,14 +177,14 @@ public:
     }
 
     void Repaint() override {
-        const int nBefore = m_paints.nPaints;
+        const int before = m_paints.paints;
         CLorvikDlg::Repaint();
-        paintsPerRepaint << m_paints.nPaints - nBefore;
+        paintsPerRepaint << m_paints.paints - before;
     }
 
 protected:
     bool ChoosePrinter(QPrinter& printer) override {
-        ++nPrinterChoices;
+        ++printerChoices;
         if (pdfPath.isEmpty()) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfPath);
@@ -192,7 +192,7 @@ protected:
     }
 
 private:
-    CPaintCounter m_paints;
+    PaintCounter m_paints;
 };
 
 }  // namespace
@@ -204,10 +204,10 @@ private:
     QTemporaryDir m_settingsDir;
     QTemporaryDir m_dataDir;
     QTemporaryDir m_tempDir;  // the checker's temporary files
-    QString m_strValid;
-    QString m_strFaulty;
-    QString m_strBadName;
-    QString m_strMissing;
+    QString m_valid;
+    QString m_faulty;
+    QString m_badName;
+    QString m_missing;
 
     QString SettingsFile() const { return m_settingsDir.filePath(QStringLiteral("ZQBK/lorvik.conf")); }
 
@@ -225,7 +225,7 @@ private:
     }
 
     // Checks the file named in the box; returns when the check has ended.
-    static void RunCheck(CTestDlg& dlg, const QString& path) {
+    static void RunCheck(TestDlg& dlg, const QString& path) {
         dlg.FileName()->setText(path);
         QVERIFY(dlg.Check()->isEnabled());
         dlg.Check()->click();
@@ -233,7 +233,7 @@ private:
 
     // The check left nothing behind: cursor count balanced, normal cursor,
     // no temporary file, buttons back.
-    void VerifyAfterCheck(CTestDlg& dlg) {
+    void VerifyAfterCheck(TestDlg& dlg) {
         QCOMPARE(dlg.WaitCursorCount(), 0);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(QDir(m_tempDir.path()).entryList(QDir::Files), QStringList());
@@ -250,17 +250,17 @@ private slots:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
         qputenv("TMPDIR", QFile::encodeName(m_tempDir.path()));
 
-        const std::string valid = test::ValidSample(CSystemClock().Today());
-        m_strValid = m_dataDir.filePath(QStringLiteral("12345678.01A"));
-        WriteFile(m_strValid, valid);
+        const std::string valid = test::ValidSample(SystemClock().Today());
+        m_valid = m_dataDir.filePath(QStringLiteral("12345678.01A"));
+        WriteFile(m_valid, valid);
         // The trailer counts two records where the file has one.
         std::string faulty = valid;
         faulty.replace(faulty.find("KZ:0000001"), 10, "KZ:0000002");
-        m_strFaulty = m_dataDir.filePath(QStringLiteral("12345678.02A"));
-        WriteFile(m_strFaulty, faulty);
-        m_strBadName = m_dataDir.filePath(QStringLiteral("data.txt"));
-        WriteFile(m_strBadName, valid);
-        m_strMissing = m_dataDir.filePath(QStringLiteral("99999999.01A"));
+        m_faulty = m_dataDir.filePath(QStringLiteral("12345678.02A"));
+        WriteFile(m_faulty, faulty);
+        m_badName = m_dataDir.filePath(QStringLiteral("data.txt"));
+        WriteFile(m_badName, valid);
+        m_missing = m_dataDir.filePath(QStringLiteral("99999999.01A"));
     }
 
     void init() {
@@ -269,7 +269,7 @@ private slots:
     }
 
     void initialState() {
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         QVERIFY(dlg.FileName()->text().isEmpty());
         QVERIFY(dlg.Browse()->isEnabled());
@@ -284,7 +284,7 @@ private slots:
     }
 
     void textsAndLayout() {
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Zquarna, a.s. Lorvik ") + kVersion);
 
@@ -297,7 +297,7 @@ private slots:
             {dlg.Result(), QString()},
             {dlg.findChild<QLabel*>(QStringLiteral("IDC_FILE_LABEL")), QString()},
         };
-        for (const auto& [pWidget, tip] : tips) QCOMPARE(pWidget->toolTip(), tip);
+        for (const auto& [widget, tip] : tips) QCOMPARE(widget->toolTip(), tip);
 
         QCOMPARE(dlg.Browse()->text(), Text("S&oubor..."_w1250));
         QCOMPARE(dlg.Check()->text(), QStringLiteral("&Kontrola"));
@@ -314,13 +314,13 @@ private slots:
 
         // Tab order: the template's order of the controls that take the focus.
         QStringList order;
-        QWidget* pWidget = dlg.FileName();
+        QWidget* widget = dlg.FileName();
         do {
-            if (pWidget->objectName().startsWith(QStringLiteral("IDC")) && (pWidget->focusPolicy() & Qt::TabFocus)) {
-                order << pWidget->objectName();
+            if (widget->objectName().startsWith(QStringLiteral("IDC")) && (widget->focusPolicy() & Qt::TabFocus)) {
+                order << widget->objectName();
             }
-            pWidget = pWidget->nextInFocusChain();
-        } while (pWidget != dlg.FileName());
+            widget = widget->nextInFocusChain();
+        } while (widget != dlg.FileName());
         QCOMPARE(order, QStringList({"IDC_FILENAME", "IDC_BROWSE", "IDC_RESULT", "IDC_CHECK", "IDCANCEL", "IDC_PRINT"}));
     }
 
@@ -342,7 +342,7 @@ private slots:
             QSettings settings;
             settings.setValue(CLorvikDlg::RememberedFileKey(), remembered);
         }
-        CTestDlg dlg;
+        TestDlg dlg;
         if (!preset.isNull()) dlg.SetPresetFile(preset);
         ShowAndActivate(dlg);
         QCOMPARE(dlg.FileName()->text(), shown);
@@ -351,7 +351,7 @@ private slots:
     }
 
     void enableRules() {
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         QTest::keyClicks(dlg.FileName(), QStringLiteral("a"));
         QVERIFY(dlg.Check()->isEnabled());
@@ -359,8 +359,8 @@ private slots:
         QTest::keyClick(dlg.FileName(), Qt::Key_Backspace);
         QVERIFY(!dlg.Check()->isEnabled());
 
-        CBoxAnswerer boxes;
-        RunCheck(dlg, m_strValid);
+        BoxAnswerer boxes;
+        RunCheck(dlg, m_valid);
         QVERIFY(dlg.Print()->isEnabled());
         dlg.FileName()->selectAll();
         QTest::keyClick(dlg.FileName(), Qt::Key_Delete);
@@ -386,7 +386,7 @@ private slots:
             QSettings settings;
             settings.setValue(CLorvikDlg::RememberedFileKey(), QStringLiteral("old name"));
         }
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         dlg.FileName()->setText(name);
         if (how == QStringLiteral("Storno button")) {
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(stored.contains(CLorvikDlg::RememberedFileKey()));
         QCOMPARE(stored.value(CLorvikDlg::RememberedFileKey()).toString(), name);
 
-        CTestDlg next;
+        TestDlg next;
         ShowAndActivate(next);
         QCOMPARE(next.FileName()->text(), name);
     }
@@ -416,18 +416,18 @@ private slots:
         QTest::addColumn<QString>("resultPart");
 
         QTest::newRow("valid file: header values and recapitulation")
-            << m_strValid << QStringList() << Text("Verze kontr. programu:    "_w1250) + kVersion
+            << m_valid << QStringList() << Text("Verze kontr. programu:    "_w1250) + kVersion
             << Text("Jméno souboru:            12345678.01A"_w1250);
         QTest::newRow("faulty data: the error list")
-            << m_strFaulty << QStringList() << Text("Verze kontr. programu:    "_w1250) + kVersion
+            << m_faulty << QStringList() << Text("Verze kontr. programu:    "_w1250) + kVersion
             << Text("Chyba č. 1 na řádku 5"_w1250);
         const QString nameError = Text("Jméno souboru neodpovídá konvenci nnnnnnnn.nnA!"_w1250);
         QTest::newRow("name against the convention: the warning, then its text")
-            << m_strBadName << QStringList{nameError} << nameError << Text("Číslo: 87"_w1250);
+            << m_badName << QStringList{nameError} << nameError << Text("Číslo: 87"_w1250);
         const QString inputError = Text("Nastala chyba při zpracování vstupního souboru!"_w1250);
         QTest::newRow("missing file, the medium not inserted: the cancel")
-            << m_strMissing
-            << QStringList{Text("Vložte médium se souborem "_w1250) + m_strMissing + "!", QString()} << inputError
+            << m_missing
+            << QStringList{Text("Vložte médium se souborem "_w1250) + m_missing + "!", QString()} << inputError
             << QStringLiteral("1223");
     }
     void checkShowsProtocol() {
@@ -436,9 +436,9 @@ private slots:
         QFETCH(QString, resultStart);
         QFETCH(QString, resultPart);
 
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
-        CBoxAnswerer answerer({QMessageBox::Cancel});
+        BoxAnswerer answerer({QMessageBox::Cancel});
         RunCheck(dlg, file);
 
         QCOMPARE(answerer.texts.size(), boxes.size());
@@ -458,11 +458,11 @@ private slots:
         QVERIFY(dlg.texts.size() >= 2);
         QCOMPARE(dlg.texts[0], Text("Kontroluji data, čekejte prosím..."_w1250));
         QCOMPARE(dlg.texts[1], Text("Sestavuji datový soubor. Čekejte prosím ..."_w1250));
-        for (const CTestDlg::States& states : dlg.states) {
-            QVERIFY(!states.bBrowse && !states.bCheck && !states.bPrint);
-            QVERIFY(states.bFileName && states.bStorno);
+        for (const TestDlg::States& states : dlg.states) {
+            QVERIFY(!states.browse && !states.check && !states.print);
+            QVERIFY(states.fileName && states.storno);
         }
-        QVERIFY2(dlg.states[0].bBusyCursor, "the busy cursor shows while the check runs");
+        QVERIFY2(dlg.states[0].busyCursor, "the busy cursor shows while the check runs");
         VerifyAfterCheck(dlg);
         QVERIFY(dlg.Print()->isEnabled());
         QVERIFY(dlg.isVisible());
@@ -471,17 +471,17 @@ private slots:
     // The progress steps of a valid file: one after the first block of the
     // assembly, one before the first transaction record, each painted at once.
     void progressTexts() {
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
-        CBoxAnswerer answerer;
-        RunCheck(dlg, m_strValid);
+        BoxAnswerer answerer;
+        RunCheck(dlg, m_valid);
         QCOMPARE(dlg.texts.mid(0, 4), QStringList({Text("Kontroluji data, čekejte prosím..."_w1250),
                                                    Text("Sestavuji datový soubor. Čekejte prosím ..."_w1250),
                                                    Text("Sestavuji datový soubor. Připraveno je ~60000 znaků."_w1250),
                                                    Text("Zkontrolováno 0 vět."_w1250)}));
         QCOMPARE(dlg.texts.size(), 5);  // and the protocol
         QCOMPARE(dlg.paintsPerRepaint.size(), 3);
-        for (int nPaints : dlg.paintsPerRepaint) QVERIFY2(nPaints > 0, "Repaint paints before it returns");
+        for (int paints : dlg.paintsPerRepaint) QVERIFY2(paints > 0, "Repaint paints before it returns");
         QCOMPARE(answerer.texts, QStringList());
     }
 
@@ -521,27 +521,27 @@ private slots:
         QFETCH(int, questions);
         QFETCH(QString, result);
 
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         // Queued as real input is, to be taken by the check's next look.
         auto press = [&] {
-            QPushButton* pStorno = dlg.Storno();
+            QPushButton* storno = dlg.Storno();
             if (input == QStringLiteral("Esc") || input == QStringLiteral("Alt+S")) {
-                const bool bEsc = input == QStringLiteral("Esc");
+                const bool esc = input == QStringLiteral("Esc");
                 for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                    QCoreApplication::postEvent(dlg.FileName(), new QKeyEvent(type, bEsc ? Qt::Key_Escape : Qt::Key_S,
-                                                                              bEsc ? Qt::NoModifier : Qt::AltModifier,
-                                                                              bEsc ? QString() : QStringLiteral("s")));
+                    QCoreApplication::postEvent(dlg.FileName(), new QKeyEvent(type, esc ? Qt::Key_Escape : Qt::Key_S,
+                                                                              esc ? Qt::NoModifier : Qt::AltModifier,
+                                                                              esc ? QString() : QStringLiteral("s")));
                 }
             } else if (input == QStringLiteral("close box")) {
                 QMetaObject::invokeMethod(&dlg, &QWidget::close, Qt::QueuedConnection);
             } else {
-                PostClick(pStorno, input == QStringLiteral("right") ? Qt::RightButton : Qt::LeftButton);
+                PostClick(storno, input == QStringLiteral("right") ? Qt::RightButton : Qt::LeftButton);
             }
             if (input == QStringLiteral("double")) {
-                PostMouse(pStorno, QEvent::MouseButtonPress, Qt::LeftButton);
-                PostMouse(pStorno, QEvent::MouseButtonDblClick, Qt::LeftButton);
-                PostMouse(pStorno, QEvent::MouseButtonRelease, Qt::LeftButton);
+                PostMouse(storno, QEvent::MouseButtonPress, Qt::LeftButton);
+                PostMouse(storno, QEvent::MouseButtonDblClick, Qt::LeftButton);
+                PostMouse(storno, QEvent::MouseButtonRelease, Qt::LeftButton);
             }
         };
         if (when == QStringLiteral("before")) press();
@@ -551,8 +551,8 @@ private slots:
             }
             if (when == QStringLiteral("last") && text.startsWith(Text("Verze kontr. programu:"_w1250))) press();
         };
-        CBoxAnswerer answerer({answer, answer});
-        RunCheck(dlg, m_strValid);
+        BoxAnswerer answerer({answer, answer});
+        RunCheck(dlg, m_valid);
 
         const QString question = Text("Opravdu si přejete ukončit zpracování souboru?"_w1250);
         QCOMPARE(answerer.texts.count(question), questions);
@@ -574,7 +574,7 @@ private slots:
     // Other keys and clicks on the dialog during a check do not act: the
     // check runs to its end and the dialog stays as it was.
     void inputDuringCheck() {
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         dlg.onText = [&](const QString& text) {
             if (!text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) return;
@@ -584,12 +584,12 @@ private slots:
             QTest::keyClick(dlg.FileName(), Qt::Key_F1);
             PostClick(dlg.Check(), Qt::LeftButton);
         };
-        CBoxAnswerer answerer;
-        RunCheck(dlg, m_strValid);
+        BoxAnswerer answerer;
+        RunCheck(dlg, m_valid);
         QCOMPARE(answerer.texts, QStringList());
         QVERIFY2(dlg.Result()->toPlainText().contains(Text("Jméno souboru:            12345678.01A"_w1250)),
                  "the check ran to its end");
-        QCOMPARE(dlg.FileName()->text(), m_strValid);
+        QCOMPARE(dlg.FileName()->text(), m_valid);
         QVERIFY(dlg.isVisible());
         QTest::qWait(50);  // anything still on its way would show now
         QVERIFY(QApplication::activeModalWidget() == nullptr || QApplication::activeModalWidget() == &dlg);
@@ -617,7 +617,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, box);
 
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         dlg.onText = [&](const QString& text) {
             if (!text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) return;
@@ -626,8 +626,8 @@ private slots:
             if (kind == QStringLiteral("runtime")) throw std::runtime_error("iconv_open failed");
             throw 42;
         };
-        CBoxAnswerer answerer;
-        RunCheck(dlg, m_strValid);
+        BoxAnswerer answerer;
+        RunCheck(dlg, m_valid);
         QCOMPARE(answerer.texts, QStringList{box});
         QCOMPARE(answerer.icons[0], QMessageBox::Warning);
         QCOMPARE(dlg.Result()->toPlainText(), QString());
@@ -645,25 +645,25 @@ private slots:
     }
     void busyCursorAfterBoxes() {
         QFETCH(QString, cause);
-        QString file = m_strValid;
+        QString file = m_valid;
         if (cause == QStringLiteral("old file")) {
             const QDate day = QDate::currentDate().addDays(-20);
             file = m_dataDir.filePath(QStringLiteral("12345678.03A"));
             WriteFile(file, test::ValidSample(LocalDate{day.year(), day.month(), day.day()}));
         }
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         dlg.onText = [&](const QString& text) {
             if (cause == QStringLiteral("Storno") && text.startsWith(Text("Sestavuji datový soubor. Připraveno"_w1250))) {
                 PostClick(dlg.Storno(), Qt::LeftButton);
             }
         };
-        CBoxAnswerer answerer({QMessageBox::No});
+        BoxAnswerer answerer({QMessageBox::No});
         RunCheck(dlg, file);
         QVERIFY(!answerer.texts.isEmpty());
-        const qsizetype nProgress = dlg.texts.indexOf(Text("Zkontrolováno 0 vět."_w1250));
-        QVERIFY(nProgress > 0);
-        QVERIFY2(dlg.states[nProgress].bBusyCursor, "the busy cursor shows again after the box");
+        const qsizetype progress = dlg.texts.indexOf(Text("Zkontrolováno 0 vět."_w1250));
+        QVERIFY(progress > 0);
+        QVERIFY2(dlg.states[progress].busyCursor, "the busy cursor shows again after the box");
         QVERIFY(dlg.Result()->toPlainText().startsWith(Text("Verze kontr. programu:"_w1250)));
         VerifyAfterCheck(dlg);
     }
@@ -675,22 +675,22 @@ private slots:
         const QByteArray folder = QFile::encodeName(m_dataDir.path()) + "/\xda\xe8ty";  // "Účty" in Windows-1250
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
         const QByteArray path = folder + "/12345678.01A";
-        const std::string valid = test::ValidSample(CSystemClock().Today());
+        const std::string valid = test::ValidSample(SystemClock().Today());
         {
-            std::FILE* pFile = std::fopen(path.constData(), "wb");
-            QVERIFY(pFile);
-            QCOMPARE(std::fwrite(valid.data(), 1, valid.size(), pFile), valid.size());
-            std::fclose(pFile);
+            std::FILE* filePtr = std::fopen(path.constData(), "wb");
+            QVERIFY(filePtr);
+            QCOMPARE(std::fwrite(valid.data(), 1, valid.size(), filePtr), valid.size());
+            std::fclose(filePtr);
         }
         const QString name = DecodeFileName(path);
         QCOMPARE(EncodeFileName(name), path);
 
         for (const char* from : {"command line", "remembered"}) {
-            CTestDlg dlg;
+            TestDlg dlg;
             if (QByteArray(from) == "command line") dlg.SetPresetFile(name);
             ShowAndActivate(dlg);
             QCOMPARE(dlg.FileName()->text(), name);
-            CBoxAnswerer answerer({QMessageBox::Cancel});
+            BoxAnswerer answerer({QMessageBox::Cancel});
             dlg.Check()->click();
             QCOMPARE(answerer.texts, QStringList());
             QVERIFY2(dlg.Result()->toPlainText().contains(Text("Jméno souboru:            12345678.01A"_w1250)),
@@ -702,14 +702,14 @@ private slots:
     // F1 and the context menu open the About box; its text is built anew for
     // each opening.
     void aboutBox() {
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         QStringList lines;
         QStringList titles;
-        auto readAndClose = [&](CAboutDlg* pAbout) {
-            lines << pAbout->VersionLine();
-            titles << pAbout->windowTitle();
-            QTest::mouseClick(pAbout->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+        auto readAndClose = [&](CAboutDlg* about) {
+            lines << about->VersionLine();
+            titles << about->windowTitle();
+            QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
         };
 
         OnNextWindow<CAboutDlg>(readAndClose);
@@ -724,14 +724,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
 
         QStringList menuItems;
-        OnNextWindow<QMenu>([&](QMenu* pMenu) {
-            for (QAction* pAction : pMenu->actions()) menuItems << pAction->text();
+        OnNextWindow<QMenu>([&](QMenu* menu) {
+            for (QAction* action : menu->actions()) menuItems << action->text();
             OnNextWindow<CAboutDlg>(readAndClose);
-            QTest::keyClick(pMenu, Qt::Key_O);  // the item's access key
+            QTest::keyClick(menu, Qt::Key_O);  // the item's access key
         });
-        QWidget* pLabel = dlg.findChild<QLabel*>(QStringLiteral("IDC_FILE_LABEL"));
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), pLabel->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(pLabel, &menuEvent);
+        QWidget* label = dlg.findChild<QLabel*>(QStringLiteral("IDC_FILE_LABEL"));
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &menuEvent);
         QTRY_COMPARE(lines.size(), 3);
 
         QCOMPARE(menuItems, QStringList{Text("&O aplikaci Lorvik..."_w1250)});
@@ -748,30 +748,30 @@ private slots:
         const QString readme = m_dataDir.filePath(QStringLiteral("README"));
         WriteFile(readme, "text");
         const auto removeReadme = qScopeGuard([&] { QFile::remove(readme); });
-        CTestDlg dlg;
+        TestDlg dlg;
         ShowAndActivate(dlg);
         QStringList labels;
         QList<QStringList> listed;  // the files listed under each filter
-        OnNextWindow<QFileDialog>([&](QFileDialog* pFileDialog) {
-            const auto closing = qScopeGuard([&] { pFileDialog->reject(); });
-            pFileDialog->setDirectory(m_dataDir.path());
-            auto* pTypes = pFileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-            auto* pModel = pFileDialog->findChild<QFileSystemModel*>();
-            QVERIFY(pTypes && pModel);
-            for (int i = 0; i < pTypes->count(); ++i) labels << pTypes->itemText(i);
+        OnNextWindow<QFileDialog>([&](QFileDialog* fileDialog) {
+            const auto closing = qScopeGuard([&] { fileDialog->reject(); });
+            fileDialog->setDirectory(m_dataDir.path());
+            auto* types = fileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* model = fileDialog->findChild<QFileSystemModel*>();
+            QVERIFY(types && model);
+            for (int i = 0; i < types->count(); ++i) labels << types->itemText(i);
             auto files = [&] {
                 QStringList names;
-                const QModelIndex folder = pModel->index(m_dataDir.path());
-                for (int nRow = 0; nRow < pModel->rowCount(folder); ++nRow) {
-                    const QModelIndex item = pModel->index(nRow, 0, folder);
-                    if (!pModel->isDir(item)) names << pModel->fileName(item);
+                const QModelIndex folder = model->index(m_dataDir.path());
+                for (int row = 0; row < model->rowCount(folder); ++row) {
+                    const QModelIndex item = model->index(row, 0, folder);
+                    if (!model->isDir(item)) names << model->fileName(item);
                 }
                 names.sort();
                 return names;
             };
-            for (int i = 0; i < pTypes->count(); ++i) {
-                if (i > 0) QTest::keyClick(pTypes, Qt::Key_Down);  // as the user picks the next filter
-                QCOMPARE(pTypes->currentIndex(), i);
+            for (int i = 0; i < types->count(); ++i) {
+                if (i > 0) QTest::keyClick(types, Qt::Key_Down);  // as the user picks the next filter
+                QCOMPARE(types->currentIndex(), i);
                 QTRY_VERIFY(!files().isEmpty());
                 QTest::qWait(100);  // the listing settles
                 listed << files();
@@ -785,35 +785,35 @@ private slots:
         QVERIFY(listed[1].contains(QStringLiteral("data.txt")) && listed[1].contains(QStringLiteral("12345678.02A")));
         QVERIFY(dlg.FileName()->text().isEmpty());
 
-        OnNextWindow<QFileDialog>([&](QFileDialog* pFileDialog) {
-            QCOMPARE(pFileDialog->fileMode(), QFileDialog::ExistingFile);
-            pFileDialog->setDirectory(m_dataDir.path());
-            pFileDialog->selectFile(QStringLiteral("12345678.01A"));
-            static_cast<QDialog*>(pFileDialog)->accept();
+        OnNextWindow<QFileDialog>([&](QFileDialog* fileDialog) {
+            QCOMPARE(fileDialog->fileMode(), QFileDialog::ExistingFile);
+            fileDialog->setDirectory(m_dataDir.path());
+            fileDialog->selectFile(QStringLiteral("12345678.01A"));
+            static_cast<QDialog*>(fileDialog)->accept();
         });
         QTest::mouseClick(dlg.Browse(), Qt::LeftButton);
-        QCOMPARE(dlg.FileName()->text(), m_strValid);
+        QCOMPARE(dlg.FileName()->text(), m_valid);
         QVERIFY(dlg.Check()->isEnabled());
 
-        OnNextWindow<QFileDialog>([](QFileDialog* pFileDialog) { pFileDialog->reject(); });
+        OnNextWindow<QFileDialog>([](QFileDialog* fileDialog) { fileDialog->reject(); });
         QTest::mouseClick(dlg.Browse(), Qt::LeftButton);
-        QCOMPARE(dlg.FileName()->text(), m_strValid);
+        QCOMPARE(dlg.FileName()->text(), m_valid);
     }
 
     // "&Tisk" prints the result box's text; with an empty box no print
     // dialog shows.
     void print() {
         QTemporaryDir dir;
-        CTestDlg dlg;
+        TestDlg dlg;
         dlg.pdfPath = dir.filePath(QStringLiteral("tisk.pdf"));
         ShowAndActivate(dlg);
         dlg.OnPrint();
-        QCOMPARE(dlg.nPrinterChoices, 0);
+        QCOMPARE(dlg.printerChoices, 0);
 
-        CBoxAnswerer answerer;
-        RunCheck(dlg, m_strValid);
+        BoxAnswerer answerer;
+        RunCheck(dlg, m_valid);
         QTest::mouseClick(dlg.Print(), Qt::LeftButton);
-        QCOMPARE(dlg.nPrinterChoices, 1);
+        QCOMPARE(dlg.printerChoices, 1);
         const QString printed = test::RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dlg.pdfPath,
                                                                                QStringLiteral("-")});
         // pdftotext lays the columns out again, blanks may differ.

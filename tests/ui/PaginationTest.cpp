@@ -20,9 +20,9 @@ QString NumberedLines(int n) {
     return text;
 }
 
-QStringList NumberList(int nFrom, int nTo) {
+QStringList NumberList(int from, int to) {
     QStringList list;
-    for (int i = nFrom; i <= nTo; ++i) list << QString::number(i);
+    for (int i = from; i <= to; ++i) list << QString::number(i);
     return list;
 }
 

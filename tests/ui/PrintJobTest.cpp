@@ -79,35 +79,35 @@ private slots:
         SetUpPdf(printer, pdf);
 
         QString text;
-        const int nLines = 30;
-        for (int i = 1; i <= nLines; ++i) text += QStringLiteral("Řádek%1 účet\r\n").arg(i, 2, 10, QLatin1Char('0'));
+        const int lines = 30;
+        for (int i = 1; i <= lines; ++i) text += QStringLiteral("Řádek%1 účet\r\n").arg(i, 2, 10, QLatin1Char('0'));
         QVERIFY(lorvik::PrintRecapitulation(text, printer));
 
         const QFontMetrics metrics(QFont(lorvik::RecapFont(), &printer), &printer);
         const int h = metrics.height() * 110 / 100;
-        const int nRowsPerPage = printer.height() / h - 3;
-        QVERIFY2(nRowsPerPage > 3 && nRowsPerPage < nLines / 2, "the test page should hold a few rows");
-        const double hPoints = h * 72.0 / printer.resolution();
+        const int rowsPerPage = printer.height() / h - 3;
+        QVERIFY2(rowsPerPage > 3 && rowsPerPage < lines / 2, "the test page should hold a few rows");
+        const double pointHeight = h * 72.0 / printer.resolution();
 
         const QString info = RunPdfTool(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Rekapitulace\\n"))), qPrintable(info));
-        const int nPages = (nLines + 1 + nRowsPerPage - 1) / nRowsPerPage;  // the lines and the empty last piece
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(nPages))), qPrintable(info));
+        const int pages = (lines + 1 + rowsPerPage - 1) / rowsPerPage;  // the lines and the empty last piece
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
 
         const QList<PdfWord> words = ReadWords(pdf);
         QList<PdfWord> rows;
         for (const PdfWord& word : words) {
             if (word.text.startsWith(QStringLiteral("Řádek"))) rows.append(word);
         }
-        QCOMPARE(rows.size(), nLines);
-        for (int i = 0; i < nLines; ++i) {
+        QCOMPARE(rows.size(), lines);
+        for (int i = 0; i < lines; ++i) {
             const PdfWord& row = rows[i];
-            const int nPage = i / nRowsPerPage;
-            const int nRow = i % nRowsPerPage;
+            const int pageNumber = i / rowsPerPage;
+            const int rowNumber = i % rowsPerPage;
             QCOMPARE(row.text, QStringLiteral("Řádek%1").arg(i + 1, 2, 10, QLatin1Char('0')));
-            QCOMPARE(row.page, nPage);
-            QVERIFY2(std::abs(row.x - 2 * hPoints) < 1.0, qPrintable(QStringLiteral("row %1 x %2").arg(i).arg(row.x)));
-            const double yExpected = (nRow + 2) * hPoints;
+            QCOMPARE(row.page, pageNumber);
+            QVERIFY2(std::abs(row.x - 2 * pointHeight) < 1.0, qPrintable(QStringLiteral("row %1 x %2").arg(i).arg(row.x)));
+            const double yExpected = (rowNumber + 2) * pointHeight;
             QVERIFY2(std::abs(row.y - yExpected) < 1.5,
                      qPrintable(QStringLiteral("row %1 y %2, expected %3").arg(i).arg(row.y).arg(yExpected)));
         }
@@ -138,8 +138,8 @@ private slots:
             if (word.text == QStringLiteral("Další")) yNext = word.y;
         }
         const QFontMetrics metrics(QFont(lorvik::RecapFont(), &printer), &printer);
-        const double hPoints = (metrics.height() * 110 / 100) * 72.0 / printer.resolution();
-        QVERIFY2(std::abs(yNext - yStart - hPoints) < 0.5, "the next line follows one row below, not wrapped");
+        const double pointHeight = (metrics.height() * 110 / 100) * 72.0 / printer.resolution();
+        QVERIFY2(std::abs(yNext - yStart - pointHeight) < 0.5, "the next line follows one row below, not wrapped");
     }
 
     void emptyTextPrintsNothing() {

@@ -25,16 +25,16 @@ namespace {
 const std::string kLorvik = std::string(LORVIK_BINARY_DIR) + "/ui/lorvik";
 
 struct LorvikRun {
-    int nExit = -1;  // 124 when it was still running after 20 seconds
-    std::string strOut;
-    std::string strErr;
+    int exit = -1;  // 124 when it was still running after 20 seconds
+    std::string out;
+    std::string err;
 };
 
 enum class Display { Given, None, Unreachable };
 
 // lorvik with args, under a time limit, with the display as asked for.
 LorvikRun Lorvik(Display display, const std::vector<std::string>& args) {
-    test::CTempDir dir;
+    test::TempDir dir;
     std::vector<std::string> command = {"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "-u", "WAYLAND_DISPLAY"};
     if (display != Display::Given) command.insert(command.end(), {"-u", "DISPLAY"});
     if (display == Display::Unreachable) command.push_back("DISPLAY=:987");  // no X server there
@@ -55,11 +55,11 @@ LorvikRun Lorvik(Display display, const std::vector<std::string>& args) {
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
-        run.nExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.strOut = test::ReadFile(out);
-    run.strErr = test::ReadFile(err);
+    run.out = test::ReadFile(out);
+    run.err = test::ReadFile(err);
     return run;
 }
 
@@ -74,22 +74,22 @@ protected:
 TEST_P(StartupTest, HelpAndVersionNeedNoWindow) {
     for (const char* option : {"--help", "-h"}) {
         const LorvikRun help = Lorvik(GetParam(), {option});
-        EXPECT_EQ(help.nExit, 0) << option << ": " << help.strErr;
-        EXPECT_EQ(help.strOut.rfind("Usage: lorvik [FILE]\n", 0), 0u) << help.strOut;
-        EXPECT_NE(help.strOut.find("lorvik INPUT OUTPUT"), std::string::npos);
-        EXPECT_EQ(help.strErr, "");
+        EXPECT_EQ(help.exit, 0) << option << ": " << help.err;
+        EXPECT_EQ(help.out.rfind("Usage: lorvik [FILE]\n", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("lorvik INPUT OUTPUT"), std::string::npos);
+        EXPECT_EQ(help.err, "");
     }
     const LorvikRun version = Lorvik(GetParam(), {"--version"});
-    EXPECT_EQ(version.nExit, 0) << version.strErr;
-    EXPECT_EQ(version.strOut, "lorvik " + GetProgramVersion() + "\n");
-    EXPECT_EQ(version.strErr, "");
+    EXPECT_EQ(version.exit, 0) << version.err;
+    EXPECT_EQ(version.out, "lorvik " + GetProgramVersion() + "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST_P(StartupTest, UnknownOptionIsAnInvalidParameter) {
     const LorvikRun run = Lorvik(GetParam(), {"--hlep"});
-    EXPECT_EQ(run.nExit, 87);
-    EXPECT_EQ(run.strErr, "lorvik: unknown option '--hlep'\nTry 'lorvik --help'.\n");
-    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(run.exit, 87);
+    EXPECT_EQ(run.err, "lorvik: unknown option '--hlep'\nTry 'lorvik --help'.\n");
+    EXPECT_EQ(run.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, StartupTest, ::testing::Values(Display::Given, Display::None, Display::Unreachable),
@@ -107,12 +107,12 @@ TEST(DialogWithoutDisplay, TellsHowToCheckWithoutOne) {
             const LorvikRun run = Lorvik(display, args);
             const std::string what = (display == Display::None ? "no DISPLAY, " : "unreachable DISPLAY, ") +
                                      std::to_string(args.size()) + " argument(s)";
-            EXPECT_EQ(run.nExit, 21) << what << ": " << run.strErr;
-            EXPECT_EQ(run.strErr.rfind("lorvik: the dialog cannot be shown: ", 0), 0u) << what << ": " << run.strErr;
-            EXPECT_NE(run.strErr.find("The unattended check needs no display: lorvik INPUT OUTPUT\n"), std::string::npos)
+            EXPECT_EQ(run.exit, 21) << what << ": " << run.err;
+            EXPECT_EQ(run.err.rfind("lorvik: the dialog cannot be shown: ", 0), 0u) << what << ": " << run.err;
+            EXPECT_NE(run.err.find("The unattended check needs no display: lorvik INPUT OUTPUT\n"), std::string::npos)
                 << what;
-            EXPECT_EQ(run.strErr.find("qt."), std::string::npos) << what << ": Qt's own message: " << run.strErr;
-            EXPECT_EQ(run.strOut, "");
+            EXPECT_EQ(run.err.find("qt."), std::string::npos) << what << ": Qt's own message: " << run.err;
+            EXPECT_EQ(run.out, "");
         }
     }
 }

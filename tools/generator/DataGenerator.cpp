@@ -30,9 +30,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // Randomness: splitmix64, the same sequence on every platform.
 
-class CRandom {
+class Random {
 public:
-    explicit CRandom(std::uint64_t seed) : m_state(seed) {}
+    explicit Random(std::uint64_t seed) : m_state(seed) {}
 
     std::uint64_t Next() {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
@@ -207,7 +207,7 @@ void PutTwoDigits(int* d, int value) {
 }
 
 // The account number of a home-bank client of the given agenda.
-void MakeHomeAccount(CRandom& rnd, int agenda, int* d) {
+void MakeHomeAccount(Random& rnd, int agenda, int* d) {
     for (;;) {
         rnd.Digits(d, 10);
         switch (agenda) {
@@ -271,7 +271,7 @@ void MakeHomeAccount(CRandom& rnd, int agenda, int* d) {
 }
 
 // Any account number that passes the modulo-11 test and is not zero.
-void MakeAnyAccount(CRandom& rnd, int* d) {
+void MakeAnyAccount(Random& rnd, int* d) {
     for (;;) {
         rnd.Digits(d, 10);
         const int lead = static_cast<int>(rnd.Below(5));
@@ -282,7 +282,7 @@ void MakeAnyAccount(CRandom& rnd, int* d) {
 
 // A prefix that passes the modulo-11 test; the last digit (weight 1) is the
 // check digit. Half of them are 000000.
-void MakePrefix(CRandom& rnd, int* d) {
+void MakePrefix(Random& rnd, int* d) {
     if (rnd.OneIn(2)) {
         std::fill(d, d + 6, 0);
         return;
@@ -303,11 +303,11 @@ void MakePrefix(CRandom& rnd, int* d) {
 }
 
 // A specific symbol that passes the modulo-10 test and is not zero; with
-// bLemvo its first three digits are 0.
-void MakeCheckedSymbol(CRandom& rnd, bool bLemvo, int* d) {
+// lemvo its first three digits are 0.
+void MakeCheckedSymbol(Random& rnd, bool lemvo, int* d) {
     for (;;) {
         rnd.Digits(d, 10);
-        const int lead = std::max(bLemvo ? 3 : 0, static_cast<int>(rnd.Below(9)));
+        const int lead = std::max(lemvo ? 3 : 0, static_cast<int>(rnd.Below(9)));
         for (int i = 0; i < lead; ++i) d[i] = 0;
         int sum = 0;
         for (int i = 0; i < 9; ++i) sum += kSymbolWeights[i] * d[i];
@@ -316,9 +316,9 @@ void MakeCheckedSymbol(CRandom& rnd, bool bLemvo, int* d) {
     }
 }
 
-bool IsForbiddenConstantSymbol(int value, bool bHomeBank) {
+bool IsForbiddenConstantSymbol(int value, bool homeBank) {
     if (Contains({5, 6, 51, 1178, 2178, 3178}, value)) return true;
-    return bHomeBank && Contains({178, 498, 598, 898}, value);
+    return homeBank && Contains({178, 498, 598, 898}, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -428,12 +428,12 @@ std::uint32_t ByteSum(const char* data, std::size_t n) {
     return static_cast<std::uint32_t>(total);
 }
 
-class CBuffer {
+class Buffer {
 public:
     static constexpr std::size_t kBlock = 1u << 20;
     static constexpr std::size_t kMaxRecordBytes = 256;
 
-    explicit CBuffer(CByteSink& sink) : m_sink(sink), m_data(kBlock + kMaxRecordBytes) {}
+    explicit Buffer(ByteSink& sink) : m_sink(sink), m_data(kBlock + kMaxRecordBytes) {}
 
     // Room for one line group (a record and its lines, or a header).
     char* Reserve() {
@@ -444,21 +444,21 @@ public:
 
     void Flush() {
         if (m_used == 0) return;
-        m_wChecksum = static_cast<std::uint16_t>(m_wChecksum + ByteSum(m_data.data(), m_used));
-        m_nBytes += m_used;
+        m_checksum = static_cast<std::uint16_t>(m_checksum + ByteSum(m_data.data(), m_used));
+        m_bytes += m_used;
         m_sink.Write(std::string_view(m_data.data(), m_used));
         m_used = 0;
     }
 
-    std::uint64_t Bytes() const { return m_nBytes; }
-    std::uint16_t Checksum() const { return m_wChecksum; }
+    std::uint64_t Bytes() const { return m_bytes; }
+    std::uint16_t Checksum() const { return m_checksum; }
 
 private:
-    CByteSink& m_sink;
+    ByteSink& m_sink;
     std::vector<char> m_data;
     std::size_t m_used = 0;
-    std::uint64_t m_nBytes = 0;
-    std::uint16_t m_wChecksum = 0;
+    std::uint64_t m_bytes = 0;
+    std::uint16_t m_checksum = 0;
 };
 
 template <int N>
@@ -518,8 +518,8 @@ int DaysInMonth(int year, int month) {
 }
 
 void CheckToday(const LocalDate& today) {
-    if (today.nYear < 2000 || today.nYear > 2099 || today.nMonth < 1 || today.nMonth > 12 || today.nDay < 1 ||
-        today.nDay > DaysInMonth(today.nYear, today.nMonth)) {
+    if (today.year < 2000 || today.year > 2099 || today.month < 1 || today.month > 12 || today.day < 1 ||
+        today.day > DaysInMonth(today.year, today.month)) {
         throw std::invalid_argument("today must be a real date of the years 2000 to 2099");
     }
 }
@@ -528,29 +528,29 @@ void CheckToday(const LocalDate& today) {
 // The plan of one file: everything decided before the first record.
 
 struct Combo {
-    int nType;
-    int nAgenda;  // 1..13, or kOtherBank
+    int type;
+    int agendaNumber;  // 1..13, or kOtherBank
 };
 
 struct Plan {
-    int nPaymentCode = 0;
-    int nCollectionCode = 0;
+    int paymentCode = 0;
+    int collectionCode = 0;
     std::array<int, 10> pooling{};
     std::array<int, 6> poolingPrefix{};
-    bool bExempt = false;
-    int nPeriodYear = 0;
-    int nPeriodMonth = 0;
-    int nPeriodDays = 0;
-    std::int64_t llMaxAmount = 0;
+    bool exempt = false;
+    int periodYear = 0;
+    int periodMonth = 0;
+    int periodDays = 0;
+    std::int64_t maxAmount = 0;
     std::vector<Combo> combos;       // every kind of record the file can hold
     std::vector<Combo> payments;     // the combos of type 11
     std::vector<Combo> collections;  // the combos of type 32
 };
 
-void ChooseCodes(const GenOptions& o, CRandom& rnd, bool bCode63Account, Plan& plan) {
-    int pay = o.nPaymentTurnoverCode;
-    int coll = o.nCollectionTurnoverCode;
-    if (bCode63Account) {
+void ChooseCodes(const GenOptions& o, Random& rnd, bool code63Account, Plan& plan) {
+    int pay = o.paymentTurnoverCode;
+    int coll = o.collectionTurnoverCode;
+    if (code63Account) {
         if (pay == kAutoCode) pay = 63;
         if (coll == kAutoCode) coll = 0;
         if (pay != 63 || coll != 0) {
@@ -572,13 +572,13 @@ void ChooseCodes(const GenOptions& o, CRandom& rnd, bool bCode63Account, Plan& p
             throw std::invalid_argument("the payment code 65 needs the collection code 00");
         }
     }
-    plan.nPaymentCode = pay;
-    plan.nCollectionCode = coll;
+    plan.paymentCode = pay;
+    plan.collectionCode = coll;
 }
 
-void ChoosePooling(const GenOptions& o, CRandom& rnd, Plan& plan) {
-    if (!o.strPoolingAccount.empty()) {
-        const std::string& acc = o.strPoolingAccount;
+void ChoosePooling(const GenOptions& o, Random& rnd, Plan& plan) {
+    if (!o.poolingAccount.empty()) {
+        const std::string& acc = o.poolingAccount;
         if (acc.size() != 10 || !std::all_of(acc.begin(), acc.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             throw std::invalid_argument("the pooling account has 10 digits");
         }
@@ -609,24 +609,24 @@ std::string DigitsText(const int* d, int n) {
     return s;
 }
 
-Plan MakePlan(const GenOptions& o, CRandom& rnd) {
+Plan MakePlan(const GenOptions& o, Random& rnd) {
     CheckToday(o.today);
-    if (o.nRecords < 1) throw std::invalid_argument("a file needs at least one transaction record");
-    if (!o.bHomeBank && !o.bOtherBanks) {
+    if (o.records < 1) throw std::invalid_argument("a file needs at least one transaction record");
+    if (!o.homeBank && !o.otherBanks) {
         throw std::invalid_argument("records for the home bank, other banks or both");
     }
-    if (o.nPeriodOffset < -1 || o.nPeriodOffset > 1) {
+    if (o.periodOffset < -1 || o.periodOffset > 1) {
         throw std::invalid_argument("the period is last, this or next month");
     }
 
     Plan plan;
     ChoosePooling(o, rnd, plan);
     const std::string pooling = DigitsText(plan.pooling.data(), 10);
-    plan.bExempt = pooling == kExemptAccount;
+    plan.exempt = pooling == kExemptAccount;
     ChooseCodes(o, rnd, pooling == kCode63Account, plan);
 
-    int month = o.today.nMonth + o.nPeriodOffset;
-    int year = o.today.nYear;
+    int month = o.today.month + o.periodOffset;
+    int year = o.today.year;
     if (month == 0) {
         month = 12;
         --year;
@@ -635,39 +635,39 @@ Plan MakePlan(const GenOptions& o, CRandom& rnd) {
         ++year;
     }
     if (year < 2000 || year > 2099) throw std::invalid_argument("the period leaves the years 2000 to 2099");
-    plan.nPeriodYear = year;
-    plan.nPeriodMonth = month;
-    plan.nPeriodDays = DaysInMonth(year, month);
+    plan.periodYear = year;
+    plan.periodMonth = month;
+    plan.periodDays = DaysInMonth(year, month);
 
     for (int type : {kTypePayment, kTypeCollection}) {
-        const int code = type == kTypePayment ? plan.nPaymentCode : plan.nCollectionCode;
+        const int code = type == kTypePayment ? plan.paymentCode : plan.collectionCode;
         if (code == 0) continue;
         auto& byType = type == kTypePayment ? plan.payments : plan.collections;
-        if (o.bHomeBank) {
+        if (o.homeBank) {
             for (int agenda = 1; agenda <= 13; ++agenda) {
                 if (IsFeasible(agenda, type, code)) byType.push_back({type, agenda});
             }
         }
-        if (o.bOtherBanks) byType.push_back({type, kOtherBank});
+        if (o.otherBanks) byType.push_back({type, kOtherBank});
         plan.combos.insert(plan.combos.end(), byType.begin(), byType.end());
     }
     if (plan.combos.empty()) throw std::invalid_argument("these options admit no valid record");
 
     const std::int64_t maxRecords =
         (plan.payments.empty() ? 0 : kMaxCountPerType) + (plan.collections.empty() ? 0 : kMaxCountPerType);
-    if (o.nRecords > maxRecords) {
+    if (o.records > maxRecords) {
         throw std::invalid_argument("more records than the trailer's counts can state (" + std::to_string(maxRecords) +
                                     ")");
     }
 
-    const std::int64_t sumBound = kMaxTrailerSum / o.nRecords;
-    if (o.llMaxAmount == 0) {
-        plan.llMaxAmount = std::min<std::int64_t>(9'999'999'999, sumBound);
+    const std::int64_t sumBound = kMaxTrailerSum / o.records;
+    if (o.maxAmount == 0) {
+        plan.maxAmount = std::min<std::int64_t>(9'999'999'999, sumBound);
     } else {
-        if (o.llMaxAmount < 1 || o.llMaxAmount > sumBound) {
+        if (o.maxAmount < 1 || o.maxAmount > sumBound) {
             throw std::invalid_argument("the largest amount times the records must fit 15 digits");
         }
-        plan.llMaxAmount = o.llMaxAmount;
+        plan.maxAmount = o.maxAmount;
     }
     return plan;
 }
@@ -675,38 +675,38 @@ Plan MakePlan(const GenOptions& o, CRandom& rnd) {
 // ---------------------------------------------------------------------------
 // Writing.
 
-class CFileWriter {
+class FileWriter {
 public:
-    CFileWriter(const GenOptions& o, CByteSink& sink)
-        : m_o(o), m_rnd(0x4C6F7276696Bull ^ (static_cast<std::uint64_t>(o.nSeed) << 17)), m_buf(sink) {}
+    FileWriter(const GenOptions& o, ByteSink& sink)
+        : m_o(o), m_rnd(0x4C6F7276696Bull ^ (static_cast<std::uint64_t>(o.seed) << 17)), m_buf(sink) {}
 
     GenSummary Run() {
         m_plan = MakePlan(m_o, m_rnd);
         m_amountDigits = 1;
-        for (std::int64_t v = m_plan.llMaxAmount; v >= 10; v /= 10) ++m_amountDigits;
+        for (std::int64_t v = m_plan.maxAmount; v >= 10; v /= 10) ++m_amountDigits;
         m_order = m_plan.combos;
         for (std::size_t i = m_order.size(); i > 1; --i) {
             std::swap(m_order[i - 1], m_order[m_rnd.Below(static_cast<std::uint32_t>(i))]);
         }
 
         WriteHeader();
-        for (std::int64_t i = 0; i < m_o.nRecords; ++i) WriteRecord(i);
+        for (std::int64_t i = 0; i < m_o.records; ++i) WriteRecord(i);
         WriteTrailer();
         m_buf.Flush();
-        m_sum.nBytes = m_buf.Bytes();
-        m_sum.wChecksum = m_buf.Checksum();
+        m_sum.bytes = m_buf.Bytes();
+        m_sum.checksum = m_buf.Checksum();
         return m_sum;
     }
 
 private:
     char* EndLine(char* p) {
-        ++m_sum.nLines;
+        ++m_sum.lines;
         return PutLineEnd(p);
     }
 
     char* PutLineEnd(char* p) const {
         *p++ = '\r';
-        if (!m_o.bCrOnly) *p++ = '\n';
+        if (!m_o.crOnly) *p++ = '\n';
         return p;
     }
 
@@ -720,28 +720,28 @@ private:
         char* seq = p;
         p = PutNumber<4>(p, m_rnd.Between(1, 9999));
         char* created = p;
-        p = PutNumber<2>(p, t.nYear % 100);
-        p = PutNumber<2>(p, t.nMonth);
-        p = PutNumber<2>(p, t.nDay);
+        p = PutNumber<2>(p, t.year % 100);
+        p = PutNumber<2>(p, t.month);
+        p = PutNumber<2>(p, t.day);
         char* period = p;
-        p = PutNumber<2>(p, m_plan.nPeriodYear % 100);
-        p = PutNumber<2>(p, m_plan.nPeriodMonth);
+        p = PutNumber<2>(p, m_plan.periodYear % 100);
+        p = PutNumber<2>(p, m_plan.periodMonth);
         p = PutNumber<5>(p, m_rnd.Between(0, 99999));
-        p = PutNumber<2>(p, m_plan.nPaymentCode);
-        p = PutNumber<2>(p, m_plan.nCollectionCode);
+        p = PutNumber<2>(p, m_plan.paymentCode);
+        p = PutNumber<2>(p, m_plan.collectionCode);
         p = EndLine(p);
 
-        m_sum.strPoolingAccount = DigitsText(m_plan.pooling.data(), 10);
-        m_sum.strFileSeqNo.assign(seq, 4);
-        m_sum.strCreationDate.assign(created, 6);
-        m_sum.strPeriod.assign(period, 4);
-        m_sum.nPaymentTurnoverCode = m_plan.nPaymentCode;
-        m_sum.nCollectionTurnoverCode = m_plan.nCollectionCode;
+        m_sum.poolingAccount = DigitsText(m_plan.pooling.data(), 10);
+        m_sum.fileSeqNo.assign(seq, 4);
+        m_sum.creationDate.assign(created, 6);
+        m_sum.period.assign(period, 4);
+        m_sum.paymentTurnoverCode = m_plan.paymentCode;
+        m_sum.collectionTurnoverCode = m_plan.collectionCode;
 
         // The company-name line; the name may stand between spaces, which
         // the check trims.
         std::string name = m_rnd.Pick(kCompanyNames);
-        m_sum.strCompanyName = name;
+        m_sum.companyName = name;
         if (name.size() <= 18 && m_rnd.OneIn(4)) name = " " + name + " ";
         p = PutTag(p, "NP:");
         p = PutText(p, name);
@@ -754,8 +754,8 @@ private:
         Combo c = m_rnd.Pick(m_plan.combos);
         // Neither type may exceed the seven digits of the trailer's counts.
         const RecapTotals& all = m_sum.totAll;
-        if (c.nType == kTypePayment && all.nCount11 >= kMaxCountPerType) c = m_rnd.Pick(m_plan.collections);
-        if (c.nType == kTypeCollection && all.nCount32 >= kMaxCountPerType) c = m_rnd.Pick(m_plan.payments);
+        if (c.type == kTypePayment && all.nCount11 >= kMaxCountPerType) c = m_rnd.Pick(m_plan.collections);
+        if (c.type == kTypeCollection && all.nCount32 >= kMaxCountPerType) c = m_rnd.Pick(m_plan.payments);
         return c;
     }
 
@@ -764,14 +764,14 @@ private:
         const int digits = 1 + static_cast<int>(m_rnd.Below(static_cast<std::uint32_t>(m_amountDigits)));
         std::int64_t lo = 1;
         for (int k = 1; k < digits; ++k) lo *= 10;
-        const std::int64_t hi = std::min(lo * 10 - 1, m_plan.llMaxAmount);
+        const std::int64_t hi = std::min(lo * 10 - 1, m_plan.maxAmount);
         return m_rnd.Between(std::min(lo, hi), hi);
     }
 
     // The specific symbol of the transaction record.
     void ChooseSpecificSymbol(int agenda, int* d) {
-        const bool bChecked = agenda == 1 || agenda == 2 || agenda == 10;
-        if (bChecked && !(m_plan.bExempt && m_rnd.OneIn(2))) {
+        const bool checked = agenda == 1 || agenda == 2 || agenda == 10;
+        if (checked && !(m_plan.exempt && m_rnd.OneIn(2))) {
             MakeCheckedSymbol(m_rnd, agenda == 2, d);
             return;
         }
@@ -785,60 +785,60 @@ private:
 
     void WriteRecord(std::int64_t index) {
         const Combo c = ChooseCombo(index);
-        const bool bHome = c.nAgenda != kOtherBank;
+        const bool home = c.agendaNumber != kOtherBank;
 
         const std::int64_t amount = ChooseAmount();
-        const int day = 1 + static_cast<int>(m_rnd.Below(static_cast<std::uint32_t>(m_plan.nPeriodDays)));
+        const int day = 1 + static_cast<int>(m_rnd.Below(static_cast<std::uint32_t>(m_plan.periodDays)));
 
         int prefix[6];
         int account[10];
-        if (c.nAgenda == 11) {
+        if (c.agendaNumber == 11) {
             for (int i = 0; i < 6; ++i) prefix[i] = kSymbolsPrefix[i] - '0';
-        } else if (bHome && c.nAgenda <= 4) {
+        } else if (home && c.agendaNumber <= 4) {
             std::fill(prefix, prefix + 6, 0);  // deposit and lemvo accounts have none
         } else {
             MakePrefix(m_rnd, prefix);
         }
-        if (bHome) {
-            MakeHomeAccount(m_rnd, c.nAgenda, account);
+        if (home) {
+            MakeHomeAccount(m_rnd, c.agendaNumber, account);
         } else {
             MakeAnyAccount(m_rnd, account);
         }
         int symbol[10];
-        ChooseSpecificSymbol(bHome ? c.nAgenda : 0, symbol);
+        ChooseSpecificSymbol(home ? c.agendaNumber : 0, symbol);
         int constant = 0;
         do {
             constant = static_cast<int>(m_rnd.Below(10000));
-        } while (IsForbiddenConstantSymbol(constant, bHome));
-        const std::int64_t bankCode = bHome ? 450 : OtherBankCode();
+        } while (IsForbiddenConstantSymbol(constant, home));
+        const std::int64_t bankCode = home ? 450 : OtherBankCode();
 
         // Faults go into fixed records, the file otherwise unchanged.
-        const std::int64_t last = m_o.nRecords - 1;
-        const bool bBadAmount = (m_o.nFaults & kFaultAmountDigit) && index == 0;
-        const bool bBadAccount = (m_o.nFaults & kFaultAccountMod11) && index == std::min<std::int64_t>(1, last);
-        const bool bBadConstant = (m_o.nFaults & kFaultConstantSymbol) && index == std::min<std::int64_t>(2, last);
-        const bool bBadText = (m_o.nFaults & kFaultTextByte) && index == std::min<std::int64_t>(3, last);
+        const std::int64_t last = m_o.records - 1;
+        const bool badAmount = (m_o.faults & kFaultAmountDigit) && index == 0;
+        const bool badAccount = (m_o.faults & kFaultAccountMod11) && index == std::min<std::int64_t>(1, last);
+        const bool badConstant = (m_o.faults & kFaultConstantSymbol) && index == std::min<std::int64_t>(2, last);
+        const bool badText = (m_o.faults & kFaultTextByte) && index == std::min<std::int64_t>(3, last);
 
         char* p = m_buf.Reserve();
         p = PutTag(p, "BZ:");
-        p = PutNumber<2>(p, c.nType);
+        p = PutNumber<2>(p, c.type);
         char* amountField = p;
         p = PutNumber<15>(p, amount);
-        if (bBadAmount) amountField[7] = 'O';
-        p = PutNumber<2>(p, m_plan.nPeriodYear % 100);
-        p = PutNumber<2>(p, m_plan.nPeriodMonth);
+        if (badAmount) amountField[7] = 'O';
+        p = PutNumber<2>(p, m_plan.periodYear % 100);
+        p = PutNumber<2>(p, m_plan.periodMonth);
         char* dateField = p;
         p = PutNumber<2>(p, day);
         p = PutNumber<7>(p, bankCode);
         p = PutDigits<6>(p, prefix);
         char* accountField = p;
         p = PutDigits<10>(p, account);
-        if (bBadAccount) {
+        if (badAccount) {
             char& check = accountField[kAccountCheckIndex];
             check = static_cast<char>('0' + (check - '0' + 1) % 10);
         }
         p = PutDigits<10>(p, symbol);
-        p = PutNumber<4>(p, bBadConstant ? 1178 : constant);
+        p = PutNumber<4>(p, badConstant ? 1178 : constant);
         p = EndLine(p);
 
         // The text line: one or two words, at most 17 characters.
@@ -850,32 +850,32 @@ private:
             *p++ = ' ';
             p = PutNumber<4>(p, m_rnd.Below(10000));
         }
-        if (bBadText) text[0] = '\t';
+        if (badText) text[0] = '\t';
         p = EndLine(p);
 
-        if (m_o.bSymbolLines) {
+        if (m_o.symbolLines) {
             // Each symbol line is written in full and then kept or not, so
             // that the coin toss costs no jump.
             for (const char* tag : {"VK:", "VS:", "SS:"}) {
                 const std::uint32_t toss = m_rnd.Below(20);
-                const bool bPresent = toss & 1;
+                const bool present = toss & 1;
                 const int len = 1 + static_cast<int>(toss >> 1);  // 1 to 10 digits
                 int digits[10];
                 m_rnd.Digits(digits, 10);
                 std::memcpy(p, tag, 3);
                 char* q = PutDigits<10>(p + 3, digits) - (10 - len);
                 q = PutLineEnd(q);
-                p = bPresent ? q : p;
-                m_sum.nLines += bPresent;
+                p = present ? q : p;
+                m_sum.lines += present;
             }
         }
         m_buf.Commit(p);
 
-        AddTo(m_sum.totAll, c.nType, amount);
-        AddTo(m_sum.rows[static_cast<std::size_t>(RowOfAgenda(c.nAgenda))], c.nType, amount);
-        if (bHome) ++m_sum.agendaRecords[static_cast<std::size_t>(c.nAgenda)];
+        AddTo(m_sum.totAll, c.type, amount);
+        AddTo(m_sum.rows[static_cast<std::size_t>(RowOfAgenda(c.agendaNumber))], c.type, amount);
+        if (home) ++m_sum.agendaRecords[static_cast<std::size_t>(c.agendaNumber)];
         if (index == last) {
-            m_sum.strLastTransactionDate.assign(dateField - 4, 6);
+            m_sum.lastTransactionDate.assign(dateField - 4, 6);
         }
     }
 
@@ -902,7 +902,7 @@ private:
         const RecapTotals& all = m_sum.totAll;
         std::int64_t sum11 = all.llSum11;
         std::int64_t sum32 = all.llSum32;
-        if (m_o.nFaults & kFaultTrailerSum) {
+        if (m_o.faults & kFaultTrailerSum) {
             std::int64_t& spoilt = all.nCount11 > 0 ? sum11 : sum32;
             spoilt += spoilt + 100 <= kMaxTrailerSum ? 100 : -100;
         }
@@ -917,8 +917,8 @@ private:
     }
 
     const GenOptions& m_o;
-    CRandom m_rnd;
-    CBuffer m_buf;
+    Random m_rnd;
+    Buffer m_buf;
     Plan m_plan;
     std::vector<Combo> m_order;  // the first records: every combo once
     int m_amountDigits = 1;
@@ -928,16 +928,16 @@ private:
 // ---------------------------------------------------------------------------
 // Sinks.
 
-class CStringSink : public CByteSink {
+class StringSink : public ByteSink {
 public:
-    explicit CStringSink(std::string& out) : m_out(out) {}
+    explicit StringSink(std::string& out) : m_out(out) {}
     void Write(std::string_view bytes) override { m_out.append(bytes); }
 
 private:
     std::string& m_out;
 };
 
-class CNullSink : public CByteSink {
+class NullSink : public ByteSink {
 public:
     void Write(std::string_view) override {}
 };
@@ -953,32 +953,32 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
-class CFdSink : public CByteSink {
+class FdSink : public ByteSink {
 public:
-    explicit CFdSink(int fd) : m_fd(fd) {}
+    explicit FdSink(int fd) : m_fd(fd) {}
     void Write(std::string_view bytes) override { WriteAll(m_fd, bytes); }
 
 private:
     int m_fd;
 };
 
-class CStdioSink : public CByteSink {
+class StdioSink : public ByteSink {
 public:
-    explicit CStdioSink(std::FILE* pFile) : m_pFile(pFile) {}
+    explicit StdioSink(std::FILE* file) : m_file(file) {}
     void Write(std::string_view bytes) override {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), m_pFile) != bytes.size()) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
             throw std::system_error(errno ? errno : EIO, std::generic_category(), "fwrite");
         }
     }
 
 private:
-    std::FILE* m_pFile;
+    std::FILE* m_file;
 };
 
 // Hands the bytes to one descriptor per volume, switching at the cuts.
-class CVolumeSink : public CByteSink {
+class VolumeSink : public ByteSink {
 public:
-    CVolumeSink(const std::vector<int>& fds, std::vector<std::uint64_t> cuts) : m_fds(fds), m_cuts(std::move(cuts)) {}
+    VolumeSink(const std::vector<int>& fds, std::vector<std::uint64_t> cuts) : m_fds(fds), m_cuts(std::move(cuts)) {}
 
     void Write(std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -1003,21 +1003,21 @@ private:
 }  // namespace
 
 void CheckOptions(const GenOptions& options) {
-    CRandom rnd(options.nSeed);
+    Random rnd(options.seed);
     MakePlan(options, rnd);
 }
 
-GenSummary Generate(const GenOptions& options, CByteSink& sink) {
-    CFileWriter writer(options, sink);
+GenSummary Generate(const GenOptions& options, ByteSink& sink) {
+    FileWriter writer(options, sink);
     return writer.Run();
 }
 
 std::string GenerateDataFile(const GenOptions& options, GenSummary& summary) {
     std::string out;
-    if (options.nRecords > 0 && options.nRecords < 50'000'000) {
-        out.reserve(static_cast<std::size_t>(options.nRecords) * 120 + 128);
+    if (options.records > 0 && options.records < 50'000'000) {
+        out.reserve(static_cast<std::size_t>(options.records) * 120 + 128);
     }
-    CStringSink sink(out);
+    StringSink sink(out);
     summary = Generate(options, sink);
     return out;
 }
@@ -1028,37 +1028,37 @@ std::string GenerateDataFile(const GenOptions& options) {
 }
 
 GenSummary WriteDataFile(const GenOptions& options, int fd) {
-    CFdSink sink(fd);
+    FdSink sink(fd);
     return Generate(options, sink);
 }
 
-GenSummary WriteDataFile(const GenOptions& options, std::FILE* pFile) {
-    CStdioSink sink(pFile);
+GenSummary WriteDataFile(const GenOptions& options, std::FILE* file) {
+    StdioSink sink(file);
     GenSummary summary = Generate(options, sink);
-    if (std::fflush(pFile) != 0) throw std::system_error(errno, std::generic_category(), "fflush");
+    if (std::fflush(file) != 0) throw std::system_error(errno, std::generic_category(), "fflush");
     return summary;
 }
 
 GenSummary MeasureDataFile(const GenOptions& options) {
-    CNullSink sink;
+    NullSink sink;
     return Generate(options, sink);
 }
 
-std::vector<std::uint64_t> ChooseVolumeCuts(std::uint64_t nSize, int nVolumes, std::uint32_t nSeed,
+std::vector<std::uint64_t> ChooseVolumeCuts(std::uint64_t sizeValue, int volumeCount, std::uint32_t seed,
                                             const std::function<bool(std::uint64_t)>& isBadCut) {
-    if (nVolumes < 1) throw std::invalid_argument("at least one volume");
-    const auto n = static_cast<std::uint64_t>(nVolumes);
-    if (n > nSize) throw std::invalid_argument("more volumes than bytes");
-    CRandom rnd(0x566F6C756D65ull ^ nSeed);
+    if (volumeCount < 1) throw std::invalid_argument("at least one volume");
+    const auto n = static_cast<std::uint64_t>(volumeCount);
+    if (n > sizeValue) throw std::invalid_argument("more volumes than bytes");
+    Random rnd(0x566F6C756D65ull ^ seed);
     std::vector<std::uint64_t> cuts;
     std::uint64_t prev = 0;
-    const std::uint64_t part = nSize / n;
+    const std::uint64_t part = sizeValue / n;
     for (std::uint64_t k = 1; k < n; ++k) {
         // Room for the volumes still to come, one byte each at least.
         const std::uint64_t lo = prev + 1;
-        const std::uint64_t hi = nSize - (n - k);
+        const std::uint64_t hi = sizeValue - (n - k);
         const std::uint64_t jitter = part / 4;
-        std::uint64_t cut = k * nSize / n;
+        std::uint64_t cut = k * sizeValue / n;
         if (jitter > 0) cut = cut - jitter + rnd.Next() % (2 * jitter + 1);
         cut = std::clamp(cut, lo, hi);
         // Step aside from a bad place, first backwards, then forwards.
@@ -1075,14 +1075,14 @@ std::vector<std::uint64_t> ChooseVolumeCuts(std::uint64_t nSize, int nVolumes, s
     return cuts;
 }
 
-std::vector<std::string> SplitIntoVolumes(const std::string& bytes, int nVolumes, std::uint32_t nSeed) {
+std::vector<std::string> SplitIntoVolumes(const std::string& bytes, int volumeCount, std::uint32_t seed) {
     // A cut is bad when the data up to it would already pass the end test
     // of the volume assembly, which would then stop asking for volumes.
     const auto isBadCut = [&bytes](std::uint64_t cut) {
         if (cut < kEndTestBytes) return false;
         return EndsWithTrailer(std::string_view(bytes).substr(cut - kEndTestBytes, kEndTestBytes));
     };
-    const std::vector<std::uint64_t> cuts = ChooseVolumeCuts(bytes.size(), nVolumes, nSeed, isBadCut);
+    const std::vector<std::uint64_t> cuts = ChooseVolumeCuts(bytes.size(), volumeCount, seed, isBadCut);
     std::vector<std::string> volumes;
     std::uint64_t from = 0;
     for (std::uint64_t cut : cuts) {
@@ -1093,16 +1093,16 @@ std::vector<std::string> SplitIntoVolumes(const std::string& bytes, int nVolumes
     return volumes;
 }
 
-GenSummary WriteDataFileVolumes(const GenOptions& options, const std::vector<int>& fds, std::uint32_t nSeed) {
+GenSummary WriteDataFileVolumes(const GenOptions& options, const std::vector<int>& fds, std::uint32_t seed) {
     if (fds.size() == 1) return WriteDataFile(options, fds[0]);  // nothing to cut
     const GenSummary measured = MeasureDataFile(options);
-    const std::uint64_t size = measured.nBytes;
+    const std::uint64_t size = measured.bytes;
     // A generated file holds one trailer, its last line; the only place
     // where the joined data could look complete too early is between the
     // trailer's CR and its LF.
-    const bool bCrLf = !options.bCrOnly;
-    const auto isBadCut = [size, bCrLf](std::uint64_t cut) { return bCrLf && cut + 1 == size; };
-    CVolumeSink sink(fds, ChooseVolumeCuts(size, static_cast<int>(fds.size()), nSeed, isBadCut));
+    const bool crLf = !options.crOnly;
+    const auto isBadCut = [size, crLf](std::uint64_t cut) { return crLf && cut + 1 == size; };
+    VolumeSink sink(fds, ChooseVolumeCuts(size, static_cast<int>(fds.size()), seed, isBadCut));
     return Generate(options, sink);
 }
 

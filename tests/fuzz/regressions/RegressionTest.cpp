@@ -37,8 +37,8 @@ TEST(FuzzRegressionTest, WholeCheckInputs) {
 TEST(FuzzRegressionTest, VolumeInputs) {
     const auto inputs = SavedInputs("fuzz_volumes");
     if (inputs.empty()) GTEST_SKIP() << "no input of fuzz_volumes has been saved under tests/fuzz/regressions/";
-    test::CTempDir volumes;
-    test::CTempDir temp;
+    test::TempDir volumes;
+    test::TempDir temp;
     ::setenv("TMPDIR", temp.Path().c_str(), 1);
     for (const auto& path : inputs) {
         const std::string bytes = test::ReadFile(path.string());
