@@ -111,18 +111,23 @@ namespace sums = record::sse2;
 }  // namespace sse2
 #endif
 
-// The sums of a record stay SSE2's on the levels above: the lanes compute
-// their own, and SSE2's serve a record judged alone.
-#if LORVIK_AVX2
-LORVIK_AVX2_BEGIN
-namespace avx2 {
-namespace kernels = scan::avx2;
-namespace sums = record::sse2;
+// The levels above judge transactions eight side by side with AVX2's scans;
+// the sums of a record stay SSE2's there: the lanes compute their own, and
+// SSE2's serve a record judged alone. Each level opens its namespace with
+// its processor features on and closes both after the loop.
 #define LORVIK_TRANSACTIONS_IN_LANES 1
+#define LORVIK_LANES_LEVEL_BEGIN(level, targetBegin) \
+    targetBegin namespace level {                    \
+    namespace kernels = scan::avx2;                  \
+    namespace sums = record::sse2;
+#define LORVIK_LANES_LEVEL_END(targetEnd) \
+    }                                     \
+    targetEnd
+
+#if LORVIK_AVX2
+LORVIK_LANES_LEVEL_BEGIN(avx2, LORVIK_AVX2_BEGIN)
 #include "rules/fast/SoundRecordKernel.h"
-#undef LORVIK_TRANSACTIONS_IN_LANES
-}  // namespace avx2
-LORVIK_AVX2_END
+LORVIK_LANES_LEVEL_END(LORVIK_AVX2_END)
 #endif
 
 // The AVX2 loop again, compiled for AVX-512: the same vectors of 32 bytes,
@@ -131,16 +136,14 @@ LORVIK_AVX2_END
 // them instead of on the stack. Classifying the 64 bytes of lines as one
 // 64-byte vector measured slower than as two of 32.
 #if LORVIK_AVX512
-LORVIK_AVX512_BEGIN
-namespace avx512 {
-namespace kernels = scan::avx2;
-namespace sums = record::sse2;
-#define LORVIK_TRANSACTIONS_IN_LANES 1
+LORVIK_LANES_LEVEL_BEGIN(avx512, LORVIK_AVX512_BEGIN)
 #include "rules/fast/SoundRecordKernel.h"
-#undef LORVIK_TRANSACTIONS_IN_LANES
-}  // namespace avx512
-LORVIK_AVX512_END
+LORVIK_LANES_LEVEL_END(LORVIK_AVX512_END)
 #endif
+
+#undef LORVIK_LANES_LEVEL_END
+#undef LORVIK_LANES_LEVEL_BEGIN
+#undef LORVIK_TRANSACTIONS_IN_LANES
 
 }  // namespace
 
