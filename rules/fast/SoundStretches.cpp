@@ -118,8 +118,8 @@ namespace sums = record::sse2;
 #define LORVIK_TRANSACTIONS_IN_LANES 1
 #define LORVIK_LANES_LEVEL_BEGIN(level, targetBegin) \
     targetBegin namespace level {                    \
-    namespace kernels = scan::avx2;                  \
-    namespace sums = record::sse2;
+        namespace kernels = scan::avx2;              \
+        namespace sums = record::sse2;
 #define LORVIK_LANES_LEVEL_END(targetEnd) \
     }                                     \
     targetEnd
