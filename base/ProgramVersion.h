@@ -10,6 +10,6 @@ std::string GetProgramVersion();
 
 // The rule behind it: a missing value, or one of more than 18 characters,
 // gives "No Version".
-std::string ProgramVersionFrom(const char* pszValue);
+std::string ProgramVersionFrom(const char* value);
 
 }  // namespace lorvik

@@ -8,8 +8,8 @@
 
 namespace lorvik {
 
-int SystemCalls::Open(const char* pszPath, int flags, mode_t mode) { return ::open(pszPath, flags, mode); }
-int SystemCalls::MakeTemp(char* pszTemplate, int flags) { return ::mkostemp(pszTemplate, flags); }
+int SystemCalls::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int SystemCalls::MakeTemp(char* nameTemplate, int flags) { return ::mkostemp(nameTemplate, flags); }
 ssize_t SystemCalls::Read(int fd, void* buffer, std::size_t sizeValue) { return ::read(fd, buffer, sizeValue); }
 ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t offset) {
     return ::pread(fd, buffer, sizeValue, offset);
@@ -17,7 +17,7 @@ ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t o
 ssize_t SystemCalls::Write(int fd, const void* data, std::size_t sizeValue) { return ::write(fd, data, sizeValue); }
 int SystemCalls::Stat(int fd, struct stat* statPtr) { return ::fstat(fd, statPtr); }
 int SystemCalls::Close(int fd) { return ::close(fd); }
-int SystemCalls::Unlink(const char* pszPath) { return ::unlink(pszPath); }
+int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
 
 namespace {
 

@@ -14,14 +14,14 @@ namespace lorvik {
 class SystemCalls {
 public:
     virtual ~SystemCalls() = default;
-    virtual int Open(const char* pszPath, int flags, mode_t mode);
-    virtual int MakeTemp(char* pszTemplate, int flags);  // mkostemp
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual int MakeTemp(char* nameTemplate, int flags);  // mkostemp
     virtual ssize_t Read(int fd, void* buffer, std::size_t sizeValue);
     virtual ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t offset);
     virtual ssize_t Write(int fd, const void* data, std::size_t sizeValue);
     virtual int Stat(int fd, struct stat* statPtr);
     virtual int Close(int fd);
-    virtual int Unlink(const char* pszPath);
+    virtual int Unlink(const char* path);
 };
 
 // The calls in use.

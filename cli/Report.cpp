@@ -75,9 +75,9 @@ const char* StatusName(Outcome outcome) {
     return "failed";
 }
 
-std::string Paint(const std::string& text, const char* pszColour, bool colour) {
+std::string Paint(const std::string& text, const char* colourCStr, bool colour) {
     if (!colour) return text;
-    return std::string("\x1b[") + pszColour + "m" + text + "\x1b[0m";
+    return std::string("\x1b[") + colourCStr + "m" + text + "\x1b[0m";
 }
 
 constexpr const char* kGreen = "32";
@@ -85,8 +85,8 @@ constexpr const char* kRed = "31";
 constexpr const char* kBoldRed = "1;31";
 constexpr const char* kYellow = "33";
 
-std::string Plural(std::int64_t n, const char* pszOne, const char* pszMany) {
-    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace

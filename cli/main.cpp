@@ -70,10 +70,10 @@ CLI::Validator AtLeast(long long least) {
 }
 
 bool WantsColour() {
-    const char* pszNoColour = std::getenv("NO_COLOR");
-    const char* pszTerm = std::getenv("TERM");
-    if (pszNoColour && *pszNoColour) return false;
-    if (pszTerm && std::string(pszTerm) == "dumb") return false;
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    if (noColour && *noColour) return false;
+    if (term && std::string(term) == "dumb") return false;
     return ::isatty(STDOUT_FILENO) != 0;
 }
 

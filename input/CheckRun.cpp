@@ -132,9 +132,9 @@ ErrorNumber Run(CDataChecker& checker, const std::string& path, UiServices& ui) 
         // Reading the volume failed: as a failure of the joining, nothing of
         // the check counts.
         checker.ForgetCheck();
-        const ErrorNumber result = input.FailDuringCheck(failure.osError);
+        const ErrorNumber failed = input.FailDuringCheck(failure.osError);
         checker.SetResultMessage(input.FailureText());
-        return result;
+        return failed;
     }
 }
 

@@ -13,8 +13,8 @@
 namespace lorvik {
 
 TempFile::TempFile() {
-    const char* pszFolder = std::getenv("TMPDIR");
-    std::string folder = (pszFolder && *pszFolder) ? pszFolder : "/tmp";
+    const char* folderCStr = std::getenv("TMPDIR");
+    std::string folder = (folderCStr && *folderCStr) ? folderCStr : "/tmp";
     if (folder.back() != '/') folder += '/';
     const std::string nameTemplate = folder + "SBUXXXXXX";
     std::vector<char> name(nameTemplate.begin(), nameTemplate.end());

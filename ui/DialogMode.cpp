@@ -18,9 +18,9 @@ namespace lorvik {
 
 namespace {
 
-bool IsSet(const char* pszName) {
-    const char* pszValue = std::getenv(pszName);
-    return pszValue && *pszValue;
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
 }
 
 // While Qt connects to the display: its messages are held back. When no
@@ -58,13 +58,13 @@ int RunDialogMode(int argc, char** argv) {
     // Every argument is a path, never an option: Qt is given the program
     // name alone, so that no argument is taken as one of its own options.
     int qtArgc = 1;
-    char* aQtArgv[] = {argv[0], nullptr};
+    char* qtArgv[] = {argv[0], nullptr};
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
         ReportNoDisplay("there is no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return kExitNoDisplay;
     }
     std::optional<DisplayConnection> connecting(std::in_place);
-    QApplication app(qtArgc, aQtArgv);
+    QApplication app(qtArgc, qtArgv);
     connecting.reset();
 
     // The per-user settings store: ~/.config/ZQBK/lorvik.conf.

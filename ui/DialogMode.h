@@ -15,6 +15,6 @@ int RunDialogMode(int argc, char** argv);
 
 // The message of kExitNoDisplay, naming the unattended check; reason says
 // what is missing.
-void ReportNoDisplay(const char* pszReason);
+void ReportNoDisplay(const char* reason);
 
 }  // namespace lorvik

@@ -4,12 +4,12 @@
 
 namespace lorvik {
 
-void ReportNoDisplay(const char* pszReason) {
+void ReportNoDisplay(const char* reason) {
     std::fprintf(stderr,
                  "lorvik: the dialog cannot be shown: %s.\n"
                  "The unattended check needs no display: lorvik INPUT OUTPUT\n"
                  "See 'lorvik --help'.\n",
-                 pszReason);
+                 reason);
 }
 
 }  // namespace lorvik

@@ -33,16 +33,16 @@ constexpr const char* kUsage =
     "Exit statuses of the unattended check: see lorvik(1).\n";
 
 // Answers an option; the exit status.
-int RunOption(const char* pszOption) {
-    if (std::strcmp(pszOption, "--help") == 0 || std::strcmp(pszOption, "-h") == 0) {
+int RunOption(const char* option) {
+    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
         std::fputs(kUsage, stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    if (std::strcmp(pszOption, "--version") == 0) {
+    if (std::strcmp(option, "--version") == 0) {
         std::printf("lorvik %s\n", lorvik::GetProgramVersion().c_str());
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "lorvik: unknown option '%s'\nTry 'lorvik --help'.\n", pszOption);
+    std::fprintf(stderr, "lorvik: unknown option '%s'\nTry 'lorvik --help'.\n", option);
     return lorvik::kErrorInvalidParameter;
 }
 

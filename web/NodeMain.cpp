@@ -27,8 +27,8 @@ std::optional<lorvik::LocalDate> ParseDate(const char* psz) {
     int year = 0;
     int month = 0;
     int day = 0;
-    char cRest = 0;
-    if (std::strlen(psz) != 10 || std::sscanf(psz, "%4d-%2d-%2d%c", &year, &month, &day, &cRest) != 3) {
+    char rest = 0;
+    if (std::strlen(psz) != 10 || std::sscanf(psz, "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) {
         return std::nullopt;
     }
     if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;

@@ -72,12 +72,12 @@ inline const char* SoundLinesAt(const char* next, const char* end, std::uint32_t
 // record does not wait for the judgement of this one's lines; a record
 // counts only where the lines of the one before end. The stretch ends at
 // the first record whose lines or fields are not sound.
-std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t at, const SoundRecordContext& header,
+std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t offset, const SoundRecordContext& header,
                          std::uint32_t maxRecords, SoundStretch& stretch) {
     constexpr std::uint32_t kLanes = 8;
     const char* const end = p + n;
-    const char* line = p + at;
-    OpenStretch open(stretch, at);
+    const char* line = p + offset;
+    OpenStretch open(stretch, offset);
     const lanes::LaneRules laneRules{SoundRecordRules(header)};
     while (open.Records() < maxRecords) {
         // Where up to eight records begin, and their lines classified.
@@ -170,11 +170,11 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t at, const Sou
     return SoundLinesAt(next, end, lines);
 }
 
-std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t at, const SoundRecordContext& header,
+std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t offset, const SoundRecordContext& header,
                          std::uint32_t maxRecords, SoundStretch& stretch) {
     const char* const end = p + n;
-    const char* line = p + at;
-    OpenStretch open(stretch, at);
+    const char* line = p + offset;
+    OpenStretch open(stretch, offset);
     const SoundRecordRules rules(header);
     SoundRecord sound;
     std::uint32_t lines = 0;

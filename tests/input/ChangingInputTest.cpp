@@ -38,9 +38,9 @@ public:
     ChangingVolume(std::string path, std::size_t changeAfter, std::size_t cutTo, std::string added)
         : m_path(std::move(path)), m_changeAfter(changeAfter), m_cutTo(cutTo), m_added(std::move(added)) {}
 
-    int Open(const char* pszPath, int flags, mode_t mode) override {
-        const int fd = SystemCalls::Open(pszPath, flags, mode);
-        if (fd >= 0 && m_path == pszPath) {
+    int Open(const char* pathCStr, int flags, mode_t mode) override {
+        const int fd = SystemCalls::Open(pathCStr, flags, mode);
+        if (fd >= 0 && m_path == pathCStr) {
             const std::lock_guard lock(m_mutex);
             m_volumeFds.insert(fd);
         }

@@ -260,7 +260,7 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
 
         std::string bytes;
         std::int32_t at[8];
-        for (std::int32_t& at : at) {
+        for (std::int32_t& place : at) {
             std::string record = maker.Record();
             // The lanes read a record's 64 bytes whatever it holds.
             record.resize(64, '0');
@@ -270,7 +270,7 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
                                          std::to_string(100 + maker.Below(33)).substr(1);
                 record.replace(record::kDate, 6, date);
             }
-            at = static_cast<std::int32_t>(bytes.size());
+            place = static_cast<std::int32_t>(bytes.size());
             bytes += record + "\n" + std::string(static_cast<std::size_t>(maker.Below(40)), 'T');
         }
         const SoundRecordRules rules(header);
@@ -323,7 +323,7 @@ TEST(SoundTransaction, EightSideBySideReadOnlyTheirRecordsAndTables) {
                 SoundRecordContext::Of(state.payment, state.collection, state.period, state.exemption));
             std::string bytes;
             std::int32_t at[8];
-            for (std::int32_t& at : at) {
+            for (std::int32_t& place : at) {
                 std::string record = maker.Record();
                 record.resize(64, '0');
                 for (int damage = maker.Below(4); damage > 0; --damage) {
@@ -332,7 +332,7 @@ TEST(SoundTransaction, EightSideBySideReadOnlyTheirRecordsAndTables) {
                     ++damaged;
                 }
                 if (!bytes.empty()) bytes += "\r\n";
-                at = static_cast<std::int32_t>(bytes.size());
+                place = static_cast<std::int32_t>(bytes.size());
                 bytes += record;
             }
             const ByteRoom records = ByteRoom::AgainstGuardPage(bytes.size());

@@ -77,16 +77,16 @@ public:
         return n;
     }
 
-    int Open(const char* pszPath, int flags, mode_t mode) override {
-        if (int e = Fault(Call::Open, pszPath)) return Fail(e);
-        const int fd = SystemCalls::Open(pszPath, flags, mode);
-        if (fd >= 0) Remember(fd, pszPath);
+    int Open(const char* pathCStr, int flags, mode_t mode) override {
+        if (int e = Fault(Call::Open, pathCStr)) return Fail(e);
+        const int fd = SystemCalls::Open(pathCStr, flags, mode);
+        if (fd >= 0) Remember(fd, pathCStr);
         return fd;
     }
-    int MakeTemp(char* pszTemplate, int flags) override {
-        if (int e = Fault(Call::MakeTemp, pszTemplate)) return Fail(e);
-        const int fd = SystemCalls::MakeTemp(pszTemplate, flags);
-        if (fd >= 0) Remember(fd, pszTemplate);
+    int MakeTemp(char* nameTemplate, int flags) override {
+        if (int e = Fault(Call::MakeTemp, nameTemplate)) return Fail(e);
+        const int fd = SystemCalls::MakeTemp(nameTemplate, flags);
+        if (fd >= 0) Remember(fd, nameTemplate);
         return fd;
     }
     ssize_t Read(int fd, void* buffer, std::size_t sizeValue) override {
@@ -120,9 +120,9 @@ public:
         if (e != 0) return Fail(e);
         return result;
     }
-    int Unlink(const char* pszPath) override {
-        if (int e = Fault(Call::Unlink, pszPath)) return Fail(e);
-        return SystemCalls::Unlink(pszPath);
+    int Unlink(const char* pathCStr) override {
+        if (int e = Fault(Call::Unlink, pathCStr)) return Fail(e);
+        return SystemCalls::Unlink(pathCStr);
     }
 
 private:
@@ -164,9 +164,9 @@ private:
         return 0;
     }
 
-    void Remember(int fd, const char* pszPath) {
+    void Remember(int fd, const char* pathCStr) {
         const std::lock_guard lock(m_mutex);
-        m_paths[fd] = pszPath;
+        m_paths[fd] = pathCStr;
     }
     std::string PathOf(int fd) const {
         const std::lock_guard lock(m_mutex);

@@ -49,7 +49,7 @@ public:
     QStringList texts;
 
     QLineEdit* FileName() const { return findChild<QLineEdit*>(QStringLiteral("IDC_FILENAME")); }
-    QPushButton* Button(const char* pszName) const { return findChild<QPushButton*>(QLatin1String(pszName)); }
+    QPushButton* Button(const char* name) const { return findChild<QPushButton*>(QLatin1String(name)); }
 
     void SetResultText(std::string_view text) override {
         const QString decoded = ForDisplay(FromCp1250(text));

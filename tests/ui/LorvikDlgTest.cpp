@@ -155,7 +155,7 @@ public:
 
     QLineEdit* FileName() const { return findChild<QLineEdit*>(QStringLiteral("IDC_FILENAME")); }
     QPlainTextEdit* Result() const { return findChild<QPlainTextEdit*>(QStringLiteral("IDC_RESULT")); }
-    QPushButton* Button(const char* pszName) const { return findChild<QPushButton*>(QLatin1String(pszName)); }
+    QPushButton* Button(const char* nameCStr) const { return findChild<QPushButton*>(QLatin1String(nameCStr)); }
     QPushButton* Browse() const { return Button("IDC_BROWSE"); }
     QPushButton* Check() const { return Button("IDC_CHECK"); }
     QPushButton* Print() const { return Button("IDC_PRINT"); }

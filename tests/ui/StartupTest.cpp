@@ -66,8 +66,8 @@ LorvikRun Lorvik(Display display, const std::vector<std::string>& args) {
 class StartupTest : public ::testing::TestWithParam<Display> {
 protected:
     void SetUp() override {
-        const char* pszDisplay = std::getenv("DISPLAY");
-        ASSERT_TRUE(pszDisplay && *pszDisplay) << "run by run-in-x.sh, with an X server";
+        const char* displayCStr = std::getenv("DISPLAY");
+        ASSERT_TRUE(displayCStr && *displayCStr) << "run by run-in-x.sh, with an X server";
     }
 };
 
