@@ -111,6 +111,8 @@ TEST(GenCommand, UsageErrorsExitWith64AndWriteNothing) {
         {"--records", "0"},
         {"--records", "12x"},
         {"--records", "19999999", "--home-only", "--today", "2025-07-01"},  // beyond one type's count
+        // beyond one type's count only with the turnover codes this seed's file draws
+        {"--records", "10000000", "--other-only", "--seed", "12", "--today", "2025-07-01"},
         {"--today", "2025-13-01"},
         {"--today", "2025-02-29"},
         {"--today", "25-02-01"},

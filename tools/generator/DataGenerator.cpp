@@ -40,7 +40,7 @@
 namespace lorvik::gen {
 
 void CheckOptions(const GenOptions& options) {
-    Random rnd(options.seed);
+    Random rnd = RandomOfFile(options.seed);
     MakePlan(options, rnd);
 }
 

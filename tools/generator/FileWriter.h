@@ -17,8 +17,7 @@ namespace lorvik::gen {
 
 class FileWriter {
 public:
-    FileWriter(const GenOptions& o, ByteSink& sink)
-        : m_o(o), m_rnd(0x4C6F7276696Bull ^ (static_cast<std::uint64_t>(o.seed) << 17)), m_buf(sink) {}
+    FileWriter(const GenOptions& o, ByteSink& sink) : m_o(o), m_rnd(RandomOfFile(o.seed)), m_buf(sink) {}
 
     GenSummary Run();
 

@@ -69,4 +69,11 @@ private:
     std::uint64_t m_state;
 };
 
+// The stream a file of the given seed is written from. Checking the options
+// draws its plan from this same stream, so that what it accepts is what
+// writing the file then does.
+inline Random RandomOfFile(std::uint32_t seed) {
+    return Random(0x4C6F7276696Bull ^ (static_cast<std::uint64_t>(seed) << 17));
+}
+
 }  // namespace lorvik::gen
