@@ -23,29 +23,52 @@ bool IsSet(const char* name) {
     return value && *value;
 }
 
-// While Qt connects to the display: its messages are held back. When no
-// display can be opened, Qt's own fatal message (English, for developers)
-// and the abort that follows it give way to the program's message and exit
-// status; otherwise the messages held back are written as Qt writes them.
+// While Qt connects to the display: its messages are held back. When Qt
+// cannot start, its fatal message (English, for developers) and the abort
+// that follows give way to the program's message and exit status. Where no
+// display could be reached, that is all the user needs; where the display
+// plugin itself failed (a library it needs is missing, say), Qt's messages
+// name what is missing, so they are written first. When Qt starts, the
+// messages held back are written as Qt writes them.
 class DisplayConnection {
 public:
     DisplayConnection() { s_previous = qInstallMessageHandler(&DisplayConnection::Hold); }
     ~DisplayConnection() {
         qInstallMessageHandler(s_previous);
-        for (const QString& message : s_held) std::fprintf(stderr, "%s\n", qPrintable(message));
-        s_held.clear();
+        WriteHeld();
     }
     DisplayConnection(const DisplayConnection&) = delete;
     DisplayConnection& operator=(const DisplayConnection&) = delete;
 
 private:
     static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (type == QtFatalMsg) {
-            ReportNoDisplay("no graphical display could be opened");
-            std::fflush(stderr);
-            std::_Exit(kExitNoDisplay);
-        }
         s_held.push_back(qFormatLogMessage(type, context, message));
+        if (type != QtFatalMsg) return;
+        if (DisplayWasUnreachable()) {
+            ReportNoDisplay("no graphical display could be opened");
+        } else {
+            WriteHeld();
+            ReportNoDisplay("the display plugin of Qt could not be started (Qt's messages above say why)");
+        }
+        std::fflush(stderr);
+        std::_Exit(kExitNoDisplay);
+    }
+
+    // Qt's platform plugins say so when they cannot connect to the display
+    // named; any other failure to start is the plugin's own.
+    static bool DisplayWasUnreachable() {
+        for (const QString& message : s_held) {
+            if (message.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive) ||
+                message.contains(QLatin1String("Failed to create wl_display"), Qt::CaseInsensitive)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void WriteHeld() {
+        for (const QString& message : s_held) std::fprintf(stderr, "%s\n", qPrintable(message));
+        s_held.clear();
     }
 
     static inline QtMessageHandler s_previous = nullptr;

@@ -40,7 +40,13 @@ namespace lorvik {
 
 namespace {
 
-QString ApplicationName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+// The name of the program the user started, as the system gave it to the
+// program (lorvik starts the dialog program under its own name).
+QString ApplicationName() {
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString started = arguments.isEmpty() ? QCoreApplication::applicationFilePath() : arguments.first();
+    return QFileInfo(started).completeBaseName();
+}
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon) {
     switch (icon) {

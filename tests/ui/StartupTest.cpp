@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,13 +35,19 @@ struct LorvikRun {
 enum class Display { Given, None, Unreachable };
 
 // lorvik with args, under a time limit, with the display as asked for.
-LorvikRun Lorvik(Display display, const std::vector<std::string>& args) {
+LorvikRun Lorvik(Display display, const std::vector<std::string>& args, const std::string& program = kLorvik) {
     test::TempDir dir;
     std::vector<std::string> command = {"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "-u", "WAYLAND_DISPLAY"};
     if (display != Display::Given) command.insert(command.end(), {"-u", "DISPLAY"});
     if (display == Display::Unreachable) command.push_back("DISPLAY=:987");  // no X server there
-    command.insert(command.end(), {"/usr/bin/timeout", "20", kLorvik});
-    command.insert(command.end(), args.begin(), args.end());
+    // Settings of the environment (NAME=value) go before the program.
+    for (const std::string& arg : args) {
+        if (arg.find('=') != std::string::npos) command.push_back(arg);
+    }
+    command.insert(command.end(), {"/usr/bin/timeout", "20", program});
+    for (const std::string& arg : args) {
+        if (arg.find('=') == std::string::npos) command.push_back(arg);
+    }
 
     const std::string out = dir / "out", err = dir / "err";
     posix_spawn_file_actions_t actions;
@@ -115,6 +123,54 @@ TEST(DialogWithoutDisplay, TellsHowToCheckWithoutOne) {
             EXPECT_EQ(run.out, "");
         }
     }
+}
+
+// A plugin of Qt that cannot be loaded is not a missing display: the user
+// is shown Qt's own messages, which name what is missing.
+TEST(DialogWithoutDisplay, PluginThatCannotLoadIsNamed) {
+    const LorvikRun run = Lorvik(Display::Given, {"QT_QPA_PLATFORM=nosuchplugin"});
+    EXPECT_EQ(run.exit, 21) << run.err;
+    EXPECT_NE(run.err.find("\"nosuchplugin\""), std::string::npos) << "Qt's message: " << run.err;
+    EXPECT_NE(run.err.find("lorvik: the dialog cannot be shown: the display plugin of Qt could not be started"),
+              std::string::npos)
+        << run.err;
+}
+
+// A copy of lorvik away from its dialog program says where it looked.
+TEST(DialogWithoutDisplay, MissingDialogProgramIsNamedWithThePathsLookedAt) {
+    test::TempDir dir;
+    const std::filesystem::path copy = dir.Path() / "lorvik";
+    std::filesystem::copy_file(kLorvik, copy);
+    const LorvikRun run = Lorvik(Display::Given, {}, copy.string());
+    EXPECT_EQ(run.exit, 21) << run.err;
+    EXPECT_NE(run.err.find("no dialog program at "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find((dir.Path() / "lorvik-dialog").string()), std::string::npos) << run.err;
+}
+
+// The message boxes of the dialog are captioned with the name of the
+// program the user started, lorvik, although the dialog is a program of
+// its own that lorvik starts.
+TEST(DialogCaption, MessageBoxesAreCaptionedWithTheProgramStarted) {
+    test::TempDir dir;
+    const std::string missing = dir / "12345678.01A";
+    std::vector<std::string> command = {"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "-u", "WAYLAND_DISPLAY", kLorvik,
+                                        missing};
+    std::vector<char*> argv;
+    for (std::string& arg : command) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    // The main dialog with the file given; Alt+K presses "&Kontrola", and the
+    // check asks for the medium of the missing file.
+    const bool dialogShown = std::system("timeout 20 xdotool search --sync --onlyvisible --name 'Lorvik' >/dev/null") == 0;
+    if (dialogShown) std::system("sleep 0.5; xdotool key alt+k");
+    const bool boxCaptioned =
+        dialogShown && std::system("timeout 20 xdotool search --sync --onlyvisible --name '^lorvik$' >/dev/null") == 0;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_TRUE(boxCaptioned) << "no window captioned exactly \"lorvik\"";
 }
 
 }  // namespace
