@@ -1,6 +1,12 @@
 #include "ui/FileNames.h"
 
 #include <QFile>
+#include <QStringList>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
 
 namespace lorvik {
 
@@ -78,6 +84,36 @@ QByteArray EncodeFileName(const QString& name) {
         runStart = i + 1;
     }
     return encoded;
+}
+
+QString FindPickedFile(const QString& shown) {
+    const QChar replaced(QChar::ReplacementCharacter);
+    if (!shown.contains(replaced) || !shown.startsWith(QLatin1Char('/'))) return shown;
+    QByteArray found;
+    for (const QString& part : shown.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QByteArray direct = found + '/' + EncodeFileName(part);
+        struct stat info {};
+        if (!part.contains(replaced) && ::lstat(direct.constData(), &info) == 0) {
+            found = direct;
+            continue;
+        }
+        if (!part.contains(replaced)) return {};
+        const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(found.isEmpty() ? "/" : found.constData()),
+                                                         &::closedir);
+        if (!folder) return {};
+        QByteArray match;
+        int matches = 0;
+        while (const dirent* entry = ::readdir(folder.get())) {
+            const QByteArray name(entry->d_name);
+            if (QFile::decodeName(name) == part) {
+                match = name;
+                ++matches;
+            }
+        }
+        if (matches != 1) return {};
+        found += '/' + match;
+    }
+    return DecodeFileName(found);
 }
 
 }  // namespace lorvik

@@ -19,4 +19,12 @@ QString DecodeFileName(const QByteArray& name);
 // the user) names.
 QByteArray EncodeFileName(const QString& name);
 
+// The file that a file-open dialog of Qt gave back, as DecodeFileName names
+// it. Qt's dialog shows a name that is not valid in the locale's encoding
+// with U+FFFD in place of its odd bytes, and that name opens nothing; such a
+// name is matched against the entries of its folder as Qt shows them. Empty
+// when a name with U+FFFD matches no entry or more than one; any other name
+// comes back as it is.
+QString FindPickedFile(const QString& shown);
+
 }  // namespace lorvik

@@ -198,7 +198,18 @@ void CLorvikDlg::OnBrowse() {
     const QString file =
         QFileDialog::getOpenFileName(this, QString(), QString(), dataFiles + QStringLiteral(";;") + allFiles, &selected,
                                      QFileDialog::ReadOnly | QFileDialog::HideNameFilterDetails);
-    if (!file.isEmpty()) m_editFileName->setText(QFileInfo(file).absoluteFilePath());
+    if (file.isEmpty()) return;
+    const QString found = FindPickedFile(QFileInfo(file).absoluteFilePath());
+    if (found.isEmpty()) {
+        // Two names in the folder look alike once their odd bytes are
+        // replaced: which one was picked cannot be told.
+        MessageBox(MsgKind::Notice,
+                   "Vybraný soubor nelze použít: jméno souboru nebo složky obsahuje znaky, které nelze rozlišit. "
+                   "Přejmenujte jej, nebo zadejte jméno souboru do pole."_w1250,
+                   MsgIcon::Warning);
+        return;
+    }
+    m_editFileName->setText(found);
 }
 
 void CLorvikDlg::OnFileNameChange() { m_btnCheck->setEnabled(!m_editFileName->text().isEmpty()); }

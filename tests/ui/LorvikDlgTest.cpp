@@ -668,6 +668,31 @@ private slots:
         VerifyAfterCheck(dlg);
     }
 
+    // Qt's file-open dialog gives back a folder of Windows-1250 bytes with
+    // U+FFFD in place of them; the file is found by matching its folder's
+    // entries as Qt shows them, or, where two entries look alike, refused,
+    // never sent to the check under a name that opens nothing.
+    void pickedFileInFolderOfOtherEncoding() {
+        const QByteArray base = QFile::encodeName(m_dataDir.path());
+        const QByteArray folder = base + "/\xda\xe8ty";  // "Účty" in Windows-1250
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray path = folder + "/12345678.01A";
+        std::fclose(std::fopen(path.constData(), "wb"));
+        const QString shown = QFile::decodeName(path);
+        QVERIFY(shown.contains(QChar(QChar::ReplacementCharacter)));
+        QCOMPARE(EncodeFileName(FindPickedFile(shown)), path);
+        QCOMPARE(FindPickedFile(QFile::decodeName(base) + QStringLiteral("/plain.txt")),
+                 QFile::decodeName(base) + QStringLiteral("/plain.txt"));
+
+        const QByteArray lookAlike = base + "/\xda\xe9ty";  // another folder Qt shows as "\ufffd\ufffdty"
+        QCOMPARE(::mkdir(lookAlike.constData(), 0700), 0);
+        QCOMPARE(FindPickedFile(shown), QString());
+        QCOMPARE(FindPickedFile(QFile::decodeName(base + "/\xda\xeaty/12345678.01A")), QString());
+        QCOMPARE(::rmdir(lookAlike.constData()), 0);
+        QCOMPARE(::unlink(path.constData()), 0);
+        QCOMPARE(::rmdir(folder.constData()), 0);
+    }
+
     // A file name that is not valid UTF-8 (here Windows-1250 bytes) is
     // checked by its own bytes, whether preset on the command line or
     // remembered from the last run.
