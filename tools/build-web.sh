@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Lorvik for the web: the core compiled to WebAssembly by Emscripten
-# (with its scalar kernels), into
+# (its SSE2 kernels as WebAssembly SIMD), into
 #   build-web/site/  the page: index.html, page.css, page.js, check-worker.js,
 #                    lorvik-web.js and lorvik-web.wasm; any static web server
 #                    can serve the folder (docs/web.md)
@@ -24,7 +24,8 @@ if [ ! -w /usr/share/emscripten/cache ]; then
 fi
 
 jobs=${LORVIK_JOBS:-$(nproc)}
-emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVIK_SCALAR=ON \
+emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVIK_SCALAR=OFF \
+  -DCMAKE_CXX_FLAGS="-msimd128 -msse2" \
   -DLORVIK_BUILD_UI=OFF -DLORVIK_BUILD_TESTS=OFF -DLORVIK_WERROR=ON >/dev/null
 cmake --build build-web/cmake -j "$jobs" --target lorvik-web lorvik-node-core
 
