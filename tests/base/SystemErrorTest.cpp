@@ -35,7 +35,9 @@ TEST(ErrorFromErrnoTest, MapsPosixFailuresToTheProgramsNumbers) {
         {EEXIST, "", 80},
         {EINVAL, "", 87},
         {ENOSPC, "", 112},
+#ifdef EDQUOT  // no disk quotas on Windows
         {EDQUOT, "", 112},
+#endif
         {EFBIG, "", 223},
         {EIO, "", 1117},
         {0, "", 31},
