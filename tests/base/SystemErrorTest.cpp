@@ -89,6 +89,7 @@ TEST(ProgramVersionTest, BuildVersionAndTheNoVersionRule) {
     EXPECT_EQ(ProgramVersionFrom("1234567890123456789"), "No Version");
 }
 
+#ifndef _WIN32  // Windows keeps every bit (tests/windows/WindowsSeamsTest.cpp)
 TEST(ExitStatusTest, NoFailureExitsWithZero) {
     EXPECT_EQ(ExitStatusOf(0), 0);
     EXPECT_EQ(ExitStatusOf(2), 2);
@@ -98,6 +99,7 @@ TEST(ExitStatusTest, NoFailureExitsWithZero) {
     EXPECT_EQ(ExitStatusOf(512), 1);
     EXPECT_EQ(ExitStatusOf(-1), 255);
 }
+#endif
 
 TEST(UnattendedFailureTextTest, NumberInEightHexDigitsAfterZeroXZero) {
     EXPECT_EQ(UnattendedFailureText(87),

@@ -47,7 +47,9 @@ TEST(TextCodecTest, EveryWindows1250ByteAsIconvConvertsIt) {
         const std::string one(1, static_cast<char>(byte));
         EXPECT_EQ(Cp1250ToUtf8(one), IconvConvert("UTF-8", "CP1250", one)) << "byte " << byte;
         const std::string utf8 = Cp1250ToUtf8(one);
-        if (utf8 != "?") EXPECT_EQ(Utf8ToCp1250(utf8), one) << "byte " << byte;
+        if (utf8 != "?") {
+            EXPECT_EQ(Utf8ToCp1250(utf8), one) << "byte " << byte;
+        }
     }
 }
 

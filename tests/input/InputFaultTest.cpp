@@ -41,7 +41,11 @@ const LocalDate kToday{2025, 1, 15};
 const LocalDate kThreeWeeksAgo{2024, 12, 25};  // a file of last month, more than 14 days old: two notices
 
 // Pieces of the paths the faults aim at.
+#ifdef _WIN32
+const std::string kTemp = "\\SBU";
+#else
 const std::string kTemp = "/SBU";
+#endif
 const std::string kVolume = "12345678.01A";
 
 constexpr std::string_view kIoError = "Požadavek nelze provést z důvodu chyby vstupně-výstupního zařízení.\r\n"_w1250;
