@@ -101,9 +101,18 @@ std::string Utf8ToCp1250(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
         const char32_t cp = DecodeOne(text, pos);
         const char byte = cp == kInvalid ? 0 : ByteOf(cp);
-        out += (byte != 0 || cp == 0) ? byte : '?';
+        if (byte != 0 || cp == 0) {
+            out += byte;
+            continue;
+        }
+        // As for a broken sequence: the lead byte and every continuation
+        // byte after it, also those beyond the character's own.
+        out += '?';
+        pos = start + 1;
+        while (pos < text.size() && IsContinuation(static_cast<unsigned char>(text[pos]))) ++pos;
     }
     return out;
 }
