@@ -1,7 +1,5 @@
 #include "base/SystemError.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 #include <new>
@@ -9,6 +7,7 @@
 
 #include "base/Cp1250.h"
 #include "base/InputFailure.h"
+#include "base/SystemCalls.h"
 
 namespace lorvik {
 
@@ -50,11 +49,12 @@ constexpr std::array<ErrorText, 24> kErrorTexts = {{
 
 // True when the folder that would hold path exists.
 bool ParentFolderExists(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = LastSeparator(path);
     if (slash == std::string::npos) return true;  // the working folder
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    // The root ("/", "C:\\") and a drive's working folder ("C:") keep
+    // their separator.
+    const bool keepSeparator = slash == 0 || path[slash] == ':' || (slash == 2 && path[1] == ':');
+    return IsFolder(path.substr(0, keepSeparator ? slash + 1 : slash));
 }
 
 }  // namespace
@@ -73,14 +73,20 @@ ErrorNumber ErrorFromErrno(int errnoCode, const std::string& path) {
     case EROFS: return kErrorWriteProtected;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return kErrorNotReady;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+        return kErrorNotReady;
     case EBUSY:
     case ETXTBSY:
     case EWOULDBLOCK: return kErrorSharingViolation;
     case EEXIST: return kErrorFileExists;
     case EINVAL: return kErrorInvalidParameter;
     case ENOSPC:
-    case EDQUOT: return kErrorDiskFull;
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return kErrorDiskFull;
     case ENAMETOOLONG: return kErrorNameTooLong;
     case EFBIG:
     case EOVERFLOW: return kErrorFileTooLarge;

@@ -1,10 +1,16 @@
 #include "base/TempFileGuard.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/TextCodec.h"
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace lorvik {
 
@@ -38,17 +44,40 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<Slot*>::is_al
                   std::atomic<bool>::is_always_lock_free,
               "the signal handler may only use lock-free atomics");
 
-extern "C" void RemoveRegisteredAndDie(int signal) {
-    g_bStopping.store(true);
-    // The windows are on other threads (this one's stop signals are held
-    // back while it has one open), and they end without waiting for us.
-    while (g_nOpenWindows.load() != 0) {}
+void RemoveArmed() {
     for (Slot* slotPtr = g_pSlots.load(); slotPtr != nullptr; slotPtr = slotPtr->next) {
-        if (slotPtr->state.load() == Slot::kArmed) ::unlink(slotPtr->path);
+        if (slotPtr->state.load() != Slot::kArmed) continue;
+#ifdef _WIN32
+        // The handler runs on a thread of its own here and may allocate.
+        const std::u16string wide = Utf8ToUtf16(slotPtr->path);
+        ::DeleteFileW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+#else
+        ::unlink(slotPtr->path);
+#endif
     }
+}
+
+void StopAndRemove() {
+    g_bStopping.store(true);
+    // The windows are on other threads (on POSIX systems this one's stop
+    // signals are held back while it has one open; on Windows the handler
+    // has a thread of its own), and they end without waiting for us.
+    while (g_nOpenWindows.load() != 0) {}
+    RemoveArmed();
+}
+
+#ifdef _WIN32
+BOOL WINAPI RemoveRegisteredOnStop(DWORD /*event*/) {
+    StopAndRemove();
+    return FALSE;  // the system's own handler ends the process
+}
+#else
+extern "C" void RemoveRegisteredAndDie(int signal) {
+    StopAndRemove();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
+#endif
 
 // A free slot taken over for this caller, or a new one put at the head of
 // the list; either way in the claimed state.
@@ -84,6 +113,25 @@ void ForgetOnSignal(int slot) {
     }
 }
 
+void RemoveRegisteredFiles() { RemoveArmed(); }
+
+#ifdef _WIN32
+
+RegistrationWindow::RegistrationWindow() {
+    g_nOpenWindows.fetch_add(1);
+    if (g_bStopping.load()) {
+        // The handler is removing the files; the process is ending.
+        g_nOpenWindows.fetch_sub(1);
+        for (;;) ::Sleep(INFINITE);
+    }
+}
+
+RegistrationWindow::~RegistrationWindow() { g_nOpenWindows.fetch_sub(1); }
+
+void InstallSignalCleanup() { ::SetConsoleCtrlHandler(RemoveRegisteredOnStop, TRUE); }
+
+#else
+
 RegistrationWindow::RegistrationWindow() {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -112,5 +160,7 @@ void InstallSignalCleanup() {
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGHUP, &action, nullptr);
 }
+
+#endif
 
 }  // namespace lorvik

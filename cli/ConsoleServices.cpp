@@ -1,11 +1,10 @@
 #include "cli/ConsoleServices.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "base/SystemCalls.h"
 #include "base/TextCodec.h"
 
 namespace lorvik {
@@ -45,13 +44,13 @@ ConsoleServices::ConsoleServices(std::FILE* in, std::FILE* err, bool interactive
     : m_in(in), m_err(err), m_interactive(interactive) {}
 
 ConsoleServices ConsoleServices::ForThisProcess() {
-    return ConsoleServices(stdin, stderr, ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO));
+    return ConsoleServices(stdin, stderr, IsTerminal(0) && IsTerminal(2));
 }
 
 MsgAnswer ConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
     const MsgButtons buttons = ButtonsOf(kind);
     const char* label = IconLabel(EffectiveIcon(buttons, icon));
-    std::fprintf(m_err, "lorvik: %s: %s\n", label, Cp1250ToUtf8Lines(text).c_str());
+    PutText(m_err, std::string("lorvik: ") + label + ": " + Cp1250ToUtf8Lines(text) + "\n");
     if (!m_interactive || kind == MsgKind::Notice) return UnansweredAnswer(kind);
 
     const std::vector<Choice> choices = ChoicesOf(buttons);
@@ -64,7 +63,7 @@ MsgAnswer ConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIc
             prompt += choice.key;
             prompt += "]";
         }
-        std::fprintf(m_err, "%s? ", prompt.c_str());
+        PutText(m_err, prompt + "? ");
         std::fflush(m_err);
 
         char line[256];

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/SystemCalls.h"
 #include "base/SystemError.h"
 #include "engine/DataChecker.h"
 #include "cli/UnattendedCheck.h"
@@ -67,7 +68,7 @@ FileValues ValuesOf(const CDataChecker& checker) {
 
 std::string ProtocolPathFor(const std::string& protocolDir, const std::string& input) {
     std::string path = protocolDir;
-    if (!path.empty() && path.back() != '/') path += '/';
+    if (!path.empty() && !IsPathSeparator(path.back())) path += '/';
     return path + BaseName(input) + ".txt";
 }
 

@@ -75,11 +75,13 @@ ErrorNumber RunUnattendedCheck(const std::string& input, const std::string& outp
 
 ErrorNumber RunUnattendedCheckOnConsole(const std::string& input, const std::string& outputText) {
     InstallSignalCleanup();
+#ifndef _WIN32
     ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit shows as a failed write, not a killed process
     // Notices go to stderr; when whoever read it has gone, they are lost, but
     // the check still ends with its result, its output file and without its
     // temporary file.
     ::signal(SIGPIPE, SIG_IGN);
+#endif
     ConsoleServices ui = ConsoleServices::ForThisProcess();
     const ErrorNumber result = RunUnattendedCheck(input, outputText, ui, CDataChecker::DefaultClock());
     if (result != 0) {
@@ -89,9 +91,15 @@ ErrorNumber RunUnattendedCheckOnConsole(const std::string& input, const std::str
 }
 
 int ExitStatusOf(ErrorNumber result) {
+#ifdef _WIN32
+    // A Windows process ends with all 32 bits: the batch job sees the error
+    // number itself (ERRORLEVEL 1223 for a cancel).
+    return result;
+#else
     if (result == 0) return 0;
     const int status = static_cast<int>(static_cast<unsigned>(result) % 256u);
     return status == 0 ? 1 : status;
+#endif
 }
 
 }  // namespace lorvik

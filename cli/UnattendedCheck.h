@@ -31,7 +31,8 @@ ErrorNumber RunUnattendedCheckOnConsole(const std::string& input, const std::str
 
 // POSIX keeps 8 bits of an exit status: results up to 255 exit as they are,
 // larger ones modulo 256, and 1 where that would be 0, so that no failure
-// ever exits with 0 (1223 exits as 199).
+// ever exits with 0 (1223 exits as 199). Windows keeps all 32 bits: there
+// the status is the result itself.
 int ExitStatusOf(ErrorNumber result);
 
 }  // namespace lorvik

@@ -2,9 +2,9 @@
 // with every error (not only the protocol's first seven), structured output
 // for programs, and no questions asked.
 #include <signal.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "base/Clock.h"
 #include "base/KernelLevel.h"
 #include "base/ProgramVersion.h"
+#include "base/SystemCalls.h"
 #include "base/TempFileGuard.h"
 
 namespace {
@@ -74,7 +75,7 @@ bool WantsColour() {
     const char* term = std::getenv("TERM");
     if (noColour && *noColour) return false;
     if (term && std::string(term) == "dumb") return false;
-    return ::isatty(STDOUT_FILENO) != 0;
+    return IsTerminal(1);
 }
 
 int DefaultJobs() {
@@ -128,7 +129,12 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
 
     try {
-        app.parse(argc, argv);
+        // In UTF-8 on every system (on Windows from the wide command line);
+        // CLI11 takes them last first.
+        std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+        arguments.erase(arguments.begin());
+        std::reverse(arguments.begin(), arguments.end());
+        app.parse(arguments);
     } catch (const CLI::Success& e) {
         return app.exit(e);  // --help, --version
     } catch (const CLI::ParseError& e) {
@@ -141,7 +147,10 @@ int main(int argc, char** argv) {
         return kUsage;
     }
 
-    InstallSignalCleanup();      // no temporary or half-written file stays behind
+    InstallSignalCleanup();  // no temporary or half-written file stays behind
+#ifdef _WIN32
+    UseBinaryMode(stdout);  // JSON Lines end with LF on every system
+#else
     ::signal(SIGXFSZ, SIG_IGN);  // a file-size limit shows as a failed write
     ::signal(SIGPIPE, SIG_IGN);  // a closed output ends the run with its status
 
@@ -151,6 +160,7 @@ int main(int argc, char** argv) {
     // here, before the checks run on several threads.
     if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
     ::tzset();
+#endif
 
     std::unique_ptr<Clock> clock;
     if (today.empty()) {

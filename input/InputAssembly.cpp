@@ -52,7 +52,7 @@ FileDescriptor OpenVolume(const std::string& path, std::int64_t* size = nullptr)
     if (System().Stat(volume.Get(), &st) != 0) ThrowSystemFailure(errno, path);
     if (!S_ISREG(st.st_mode)) ThrowSystemFailure(S_ISDIR(st.st_mode) ? EISDIR : EACCES, path);
     if (size) *size = st.st_size;
-    ::fcntl(volume.Get(), F_SETFL, ::fcntl(volume.Get(), F_GETFL) & ~O_NONBLOCK);
+    WaitOnReads(volume.Get());
     return volume;
 }
 
@@ -182,7 +182,7 @@ bool InputAssembly::ReadInPlace(const std::string& path, FileDescriptor&& volume
 
     m_empty = sizeValue == 0;
     if (sizeValue >= kCheckAlongsideFrom) {
-        ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        AdviseSequential(volume.Get());
         m_stream = m_alongside->Start(std::move(volume), true);
         if (m_stream) {
             HandOverInPlace(sizeValue);
@@ -222,7 +222,9 @@ void InputAssembly::HandOverInPlace(std::int64_t sizeValue) {
 
 void InputAssembly::JoinVolumes(const std::string& path) {
     m_temp = std::make_unique<TempFile>();
-    if (m_alongside) m_stream = m_alongside->Start(FileDescriptor::Open(m_temp->Path(), O_RDONLY | O_CLOEXEC), false);
+    if (m_alongside)
+        m_stream =
+            m_alongside->Start(FileDescriptor::Open(m_temp->Path(), O_RDONLY | O_CLOEXEC | kOpenTemporary), false);
 
     std::string volumeText = path;
     for (;;) {
@@ -249,9 +251,9 @@ void InputAssembly::JoinVolumes(const std::string& path) {
 // Copies one volume to the end of the temporary file; true when the joined
 // data is complete with it.
 bool InputAssembly::AppendVolume(const std::string& path) {
-    const FileDescriptor temp = FileDescriptor::Open(m_temp->Path(), O_RDWR | O_APPEND | O_CLOEXEC);
+    const FileDescriptor temp = FileDescriptor::Open(m_temp->Path(), O_RDWR | O_APPEND | O_CLOEXEC | kOpenTemporary);
     const FileDescriptor volume = OpenVolume(path);
-    ::posix_fadvise(volume.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    AdviseSequential(volume.Get());
 
     // Not cleared first: every byte used is read into it. While a check goes
     // along, a block of its stream is read into when one is free, and handed
@@ -310,13 +312,13 @@ bool InputAssembly::OpenJoined() {
         m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
         return false;
     }
-    FileDescriptor joined = FileDescriptor::Open(m_temp->Path(), O_RDONLY | O_CLOEXEC);
+    FileDescriptor joined = FileDescriptor::Open(m_temp->Path(), O_RDONLY | O_CLOEXEC | kOpenTemporary);
     const std::int64_t sizeValue = joined.Size();
     if (sizeValue == 0) {
         m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
         return false;
     }
-    ::posix_fadvise(joined.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    AdviseSequential(joined.Get());
     m_source = std::make_unique<FileSource>(std::move(joined), sizeValue, std::move(m_temp));
     return true;
 }

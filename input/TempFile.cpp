@@ -13,9 +13,7 @@
 namespace lorvik {
 
 TempFile::TempFile() {
-    const char* folderCStr = std::getenv("TMPDIR");
-    std::string folder = (folderCStr && *folderCStr) ? folderCStr : "/tmp";
-    if (folder.back() != '/') folder += '/';
+    const std::string folder = TemporaryFolder();
     const std::string nameTemplate = folder + "SBUXXXXXX";
     std::vector<char> name(nameTemplate.begin(), nameTemplate.end());
     name.push_back('\0');

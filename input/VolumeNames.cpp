@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "base/SystemCalls.h"
+
 namespace lorvik {
 
 namespace {
@@ -35,7 +37,7 @@ std::string NextVolumePath(const std::string& path) {
 }
 
 std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = LastSeparator(path);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/SystemCalls.h"
 #include "input/VolumeNames.h"
 #include "tools/generator/DataGenerator.h"
 
@@ -118,12 +119,14 @@ void WriteVolumes(const lorvik::gen::GenOptions& options, const std::vector<std:
     std::vector<int> fds;
     const auto removeAll = [&]() {
         for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i] >= 0) ::close(fds[i]);
-            ::unlink(paths[i].c_str());
+            if (fds[i] >= 0) lorvik::System().Close(fds[i]);
+            lorvik::System().Unlink(paths[i].c_str());
         }
     };
     for (const std::string& path : paths) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // Through the system's seam: binary mode and the name as given, also
+        // on Windows.
+        const int fd = lorvik::System().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             const int err = errno;
             removeAll();
@@ -136,7 +139,7 @@ void WriteVolumes(const lorvik::gen::GenOptions& options, const std::vector<std:
         for (std::size_t i = 0; i < fds.size(); ++i) {
             const int fd = fds[i];
             fds[i] = -1;
-            if (::close(fd) != 0) throw std::system_error(errno, std::generic_category(), paths[i]);
+            if (lorvik::System().Close(fd) != 0) throw std::system_error(errno, std::generic_category(), paths[i]);
         }
     } catch (...) {
         removeAll();
@@ -146,7 +149,13 @@ void WriteVolumes(const lorvik::gen::GenOptions& options, const std::vector<std:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argvNarrow) {
+    std::vector<std::string> arguments = lorvik::CommandLineArguments(argc, argvNarrow);
+    std::vector<char*> argvUtf8;
+    for (std::string& argument : arguments) argvUtf8.push_back(argument.data());
+    argvUtf8.push_back(nullptr);
+    argc = static_cast<int>(arguments.size());
+    char** argv = argvUtf8.data();
     enum : int {
         kToday = 1000,
         kRecords,
@@ -219,6 +228,7 @@ int main(int argc, char** argv) {
             output.empty() ? std::vector<std::string>{} : VolumePaths(output, volumeCount);
 
         if (paths.empty()) {
+            lorvik::UseBinaryMode(stdout);  // the data's own CR LF, nothing added
             lorvik::gen::WriteDataFile(options, STDOUT_FILENO);
         } else {
             WriteVolumes(options, paths);

@@ -28,6 +28,9 @@ packages=(
   libbenchmark-dev hyperfine time
   # the web build and its tests: Emscripten, Chromium driven by Selenium
   emscripten chromium chromium-driver python3-selenium
+  # the Windows build (mingw-w64, GoogleTest from source), its tests under
+  # Wine (64-bit), its zip and its installer
+  g++-mingw-w64-x86-64-posix googletest wine wine64 nsis zip unzip
 )
 
 $SUDO apt-get update -qq

@@ -2,7 +2,7 @@
 # Installs the build dependencies, builds Lorvik and runs every test: the
 # layer and format checks; a normal build; the built lorvik at every kernel
 # level against the reference check; the web build against it (Node
-# entry and page in headless Chromium); a short fuzz run; the fast-path
+# entry and page in headless Chromium); the Windows build under Wine; a short fuzz run; the fast-path
 # tests with the scalar kernels; the joining's tests with ThreadSanitizer;
 # everything but the dialog with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -35,6 +35,20 @@ bash tools/check-package.sh build
 LORVIK_SKIP_INSTALL=1 bash tools/build-web.sh
 /usr/bin/python3 tests/web/node_vs_native.py build/ui/lorvik build/tools/lorvik-gen --cases 200 --jobs "$jobs"
 /usr/bin/python3 tests/web/page_test.py build/ui/lorvik build/tools/lorvik-gen
+
+# The Windows build (mingw-w64) with its zip and installer, and under Wine:
+# the core's tests and those of the Windows seams, lorvik.exe INPUT OUTPUT
+# against the Linux lorvik byte for byte and exit code for exit code, and the
+# installer installed and uninstalled silently. One Wine server serves them.
+LORVIK_SKIP_INSTALL=1 bash tools/build-windows.sh
+export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
+wineserver -p 60
+ctest --test-dir build-windows --output-on-failure -j "$jobs"
+/usr/bin/python3 tests/windows/compare_with_linux.py build/ui/lorvik build/tools/lorvik-gen \
+  build-windows/ui/lorvik.exe --cases 80 --jobs "$jobs"
+bash tests/windows/installer_test.sh build-windows build/tools/lorvik-gen
+wineserver -k || true
+unset WINEPREFIX WINEDEBUG
 
 # A short fuzz run: a minute for each target, over the seed corpus from the
 # generator and the saved crash inputs (tools/fuzz.sh --long runs 30 minutes).

@@ -1,5 +1,20 @@
 #include "ui/DialogLauncher.h"
 
+#ifdef _WIN32
+
+#include "ui/DialogMode.h"
+
+namespace lorvik {
+
+int LaunchDialog(int /*argc*/, char** /*argv*/) {
+    ReportNoDisplay("this build of lorvik has no dialog");
+    return kExitNoDisplay;
+}
+
+}  // namespace lorvik
+
+#else
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,3 +71,5 @@ int LaunchDialog(int /*argc*/, char** argv) {
 }
 
 }  // namespace lorvik
+
+#endif

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/UnattendedCheck.h"
 #include "base/KernelLevel.h"
 #include "base/ProgramVersion.h"
+#include "base/SystemCalls.h"
 #include "base/SystemError.h"
 #include "ui/DialogLauncher.h"
 
@@ -54,6 +56,13 @@ int main(int argc, char** argv) {
         return lorvik::kErrorInvalidParameter;
     }
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') return RunOption(argv[1]);
-    if (argc == 3) return lorvik::ExitStatusOf(lorvik::RunUnattendedCheckOnConsole(argv[1], argv[2]));
+    if (argc == 3) {
+        // The paths in UTF-8 (on Windows from the wide command line, so that
+        // a name outside the system's code page is the file the user named).
+        const std::vector<std::string> arguments = lorvik::CommandLineArguments(argc, argv);
+        if (arguments.size() == 3) {
+            return lorvik::ExitStatusOf(lorvik::RunUnattendedCheckOnConsole(arguments[1], arguments[2]));
+        }
+    }
     return lorvik::LaunchDialog(argc, argv);
 }

@@ -116,7 +116,9 @@ TEST_F(FileDescriptorTest, FailureThrowsTheNumberAndThePath) {
         {Call::Write, EFBIG, m_path, 223},
         {Call::Stat, EOVERFLOW, m_path, 223},
         {Call::Close, EIO, m_path, 1117},  // written data may be lost
+#ifdef EDQUOT  // no disk quotas on Windows
         {Call::Close, EDQUOT, m_path, 112},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << test::NameOf(c.call) << " " << std::strerror(c.errnoCode) << " " << c.path);

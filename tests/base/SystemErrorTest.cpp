@@ -35,7 +35,9 @@ TEST(ErrorFromErrnoTest, MapsPosixFailuresToTheProgramsNumbers) {
         {EEXIST, "", 80},
         {EINVAL, "", 87},
         {ENOSPC, "", 112},
+#ifdef EDQUOT  // no disk quotas on Windows
         {EDQUOT, "", 112},
+#endif
         {EFBIG, "", 223},
         {EIO, "", 1117},
         {0, "", 31},
@@ -87,6 +89,7 @@ TEST(ProgramVersionTest, BuildVersionAndTheNoVersionRule) {
     EXPECT_EQ(ProgramVersionFrom("1234567890123456789"), "No Version");
 }
 
+#ifndef _WIN32  // Windows keeps every bit (tests/windows/WindowsSeamsTest.cpp)
 TEST(ExitStatusTest, NoFailureExitsWithZero) {
     EXPECT_EQ(ExitStatusOf(0), 0);
     EXPECT_EQ(ExitStatusOf(2), 2);
@@ -96,6 +99,7 @@ TEST(ExitStatusTest, NoFailureExitsWithZero) {
     EXPECT_EQ(ExitStatusOf(512), 1);
     EXPECT_EQ(ExitStatusOf(-1), 255);
 }
+#endif
 
 TEST(UnattendedFailureTextTest, NumberInEightHexDigitsAfterZeroXZero) {
     EXPECT_EQ(UnattendedFailureText(87),

@@ -57,7 +57,7 @@ public:
         BeforeRead(fd);
         return Count(fd, SystemCalls::Read(fd, buffer, sizeValue));
     }
-    ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t offset) override {
+    ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, std::int64_t offset) override {
         BeforeRead(fd);
         return Count(fd, SystemCalls::ReadAt(fd, buffer, sizeValue, offset));
     }

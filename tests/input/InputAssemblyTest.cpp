@@ -246,13 +246,13 @@ TEST_F(InputAssemblyTest, SingleVolumeWithoutADialogIsCheckedInPlace) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(m_data / "12345678.01A", c.bytes);
-        const char* previous = std::getenv("TMPDIR");
+        const char* previous = std::getenv(test::kTempFolderVariable);
         const std::string previousTmp = previous ? previous : "";
-        ::setenv("TMPDIR", (m_data / "no-such-folder").c_str(), 1);
+        test::SetVariable(test::kTempFolderVariable, m_data / "no-such-folder");
         ScriptedServices ui;
         ui.SetInteractive(c.interactive);
         const int result = Check(m_data / "12345678.01A", ui);
-        ::setenv("TMPDIR", previousTmp.c_str(), 1);
+        test::SetVariable(test::kTempFolderVariable, previousTmp);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(m_protocol, ProtocolOf(c.bytes, "12345678.01A"));
         ScriptedServices reference;

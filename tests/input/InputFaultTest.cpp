@@ -41,7 +41,11 @@ const LocalDate kToday{2025, 1, 15};
 const LocalDate kThreeWeeksAgo{2024, 12, 25};  // a file of last month, more than 14 days old: two notices
 
 // Pieces of the paths the faults aim at.
+#ifdef _WIN32
+const std::string kTemp = "\\SBU";
+#else
 const std::string kTemp = "/SBU";
+#endif
 const std::string kVolume = "12345678.01A";
 
 constexpr std::string_view kIoError = "Požadavek nelze provést z důvodu chyby vstupně-výstupního zařízení.\r\n"_w1250;
@@ -57,15 +61,15 @@ std::string Warning(std::uint32_t error, std::string_view description) {
 class InputFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* previous = std::getenv("TMPDIR");
+        const char* previous = std::getenv(test::kTempFolderVariable);
         m_previousTmp = previous ? previous : "";
         UseTempFolder(m_tmp.Path().string());
     }
     void TearDown() override {
-        if (m_previousTmp.empty()) ::unsetenv("TMPDIR");
-        else ::setenv("TMPDIR", m_previousTmp.c_str(), 1);
+        if (m_previousTmp.empty()) test::UnsetVariable(test::kTempFolderVariable);
+        else test::SetVariable(test::kTempFolderVariable, m_previousTmp);
     }
-    static void UseTempFolder(const std::string& folder) { ::setenv("TMPDIR", folder.c_str(), 1); }
+    static void UseTempFolder(const std::string& folder) { test::SetVariable(test::kTempFolderVariable, folder); }
 
     int TempFilesLeft() const {
         int n = 0;
@@ -265,7 +269,9 @@ TEST_F(InputFaultTest, OutputFileIsWrittenWholeOrRemoved) {
          {{.call = Call::Write, .pathPart = "", .errnoCode = 0, .shortWrite = 1000}, {Call::Write, "", ENOSPC, 2}},
          112},
         {"close fails", {{Call::Close, "", EIO}}, 1117},
+#ifdef EDQUOT  // no disk quotas on Windows
         {"quota found at close", {{Call::Close, "", EDQUOT}}, 112},
+#endif
         {"folder closed for writing", {{Call::Open, "", EACCES}}, 5},
         {"interrupted writes", {{Call::Write, "", EINTR, 0, 3}}, 0},
     };

@@ -11,6 +11,7 @@
 #include "base/Cp1250.h"
 #include "rules/FieldChecks.h"
 #include "support/ScriptedServices.h"
+#include "support/TempDir.h"
 
 namespace lorvik {
 namespace {
@@ -159,12 +160,12 @@ class TimeZone {
 public:
     explicit TimeZone(const char* tz) {
         if (const char* old = std::getenv("TZ")) m_old = old, m_hadOld = true;
-        ::setenv("TZ", tz, 1);
+        test::SetVariable("TZ", tz);
         ::tzset();
     }
     ~TimeZone() {
-        if (m_hadOld) ::setenv("TZ", m_old.c_str(), 1);
-        else ::unsetenv("TZ");
+        if (m_hadOld) test::SetVariable("TZ", m_old);
+        else test::UnsetVariable("TZ");
         ::tzset();
     }
 

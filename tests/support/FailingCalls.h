@@ -93,7 +93,7 @@ public:
         if (int e = Fault(Call::Read, PathOf(fd), fd)) return Fail(e);
         return SystemCalls::Read(fd, buffer, sizeValue);
     }
-    ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, off_t offset) override {
+    ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, std::int64_t offset) override {
         if (int e = Fault(Call::ReadAt, PathOf(fd), fd)) return Fail(e);
         return SystemCalls::ReadAt(fd, buffer, sizeValue, offset);
     }

@@ -12,17 +12,55 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <random>
+#endif
+
 namespace lorvik::test {
+
+// The variable that names the folder of the checks' temporary files: TMPDIR
+// on POSIX systems, TMP (the first the system looks at) on Windows.
+#ifdef _WIN32
+inline constexpr const char* kTempFolderVariable = "TMP";
+#else
+inline constexpr const char* kTempFolderVariable = "TMPDIR";
+#endif
+
+inline void SetVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+    ::_putenv_s(name, value.c_str());
+#else
+    ::setenv(name, value.c_str(), 1);
+#endif
+}
+
+inline void UnsetVariable(const char* name) {
+#ifdef _WIN32
+    ::_putenv_s(name, "");
+#else
+    ::unsetenv(name);
+#endif
+}
 
 // Under the system's temporary folder ($TMPDIR when set).
 class TempDir {
 public:
     TempDir() {
+#ifdef _WIN32
+        std::random_device entropy;
+        for (int attempt = 0; m_path.empty(); ++attempt) {
+            if (attempt == 100) throw std::runtime_error("no test folder can be made");
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / ("lorvik-test-" + std::to_string(entropy()));
+            if (std::filesystem::create_directory(candidate)) m_path = candidate;
+        }
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "lorvik-test-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
         m_path = buffer.data();
+#endif
     }
     ~TempDir() {
         std::error_code ec;
@@ -54,18 +92,18 @@ inline int CheckTempFilesIn(const std::filesystem::path& folder) {
 }
 
 // A private temporary folder for the checks a test runs in this process:
-// TMPDIR names it while the object lives.
+// TMPDIR (on Windows TMP) names it while the object lives.
 class CheckTempDir {
 public:
     CheckTempDir() {
-        if (const char* previous = std::getenv("TMPDIR")) m_previous = previous;
-        ::setenv("TMPDIR", m_dir.Path().c_str(), 1);
+        if (const char* previous = std::getenv(kTempFolderVariable)) m_previous = previous;
+        SetVariable(kTempFolderVariable, m_dir.Path().string());
     }
     ~CheckTempDir() {
         if (m_previous) {
-            ::setenv("TMPDIR", m_previous->c_str(), 1);
+            SetVariable(kTempFolderVariable, *m_previous);
         } else {
-            ::unsetenv("TMPDIR");
+            UnsetVariable(kTempFolderVariable);
         }
     }
     CheckTempDir(const CheckTempDir&) = delete;

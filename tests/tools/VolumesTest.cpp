@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "base/SystemCalls.h"
 #include "input/CheckRun.h"
 #include "input/VolumeNames.h"
 #include "tests/tools/GenCheck.h"
@@ -160,7 +161,7 @@ TEST(GeneratorVolumes, TheCheckJoinsThemAndFindsNoError) {
         for (int k = 1; k < 3; ++k) paths.push_back(NextVolumePath(paths.back()));
         std::vector<int> fds;
         for (const std::string& p : paths) {
-            fds.push_back(::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+            fds.push_back(System().Open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));  // binary on Windows
             ASSERT_GE(fds.back(), 0);
         }
         const GenSummary summary = gen::WriteDataFileVolumes(o, fds, 7);
