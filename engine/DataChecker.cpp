@@ -9,6 +9,7 @@
 #include "base/Cp1250.h"
 #include "base/SystemError.h"
 #include "engine/LineReaderFast.h"
+#include "engine/ProgramTexts.h"
 #include "rules/RecordLayout.h"
 #include "rules/fast/SoundLines.h"
 #include "rules/fast/SoundStretches.h"
@@ -34,9 +35,8 @@ bool IsTransactionLine(std::string_view line) {
 // The symbol of a line by its tag, compared plainly: 0 "VK:", 1 "VS:",
 // 2 "SS:", kSymbolCount for any other line.
 int PlainSymbolOfTag(std::string_view line) {
-    constexpr std::string_view kTags[kSymbolCount] = {"VK:", "VS:", "SS:"};
     for (int i = 0; i < kSymbolCount; ++i) {
-        if (StartsWith(line, kTags[i])) return i;
+        if (StartsWith(line, kSymbolTags[i])) return i;
     }
     return kSymbolCount;
 }
@@ -51,12 +51,12 @@ const Clock& CDataChecker::DefaultClock() {
 }
 
 CDataChecker::CDataChecker(const Clock& clock)
-    : m_strVkName("Variabilní symbol 1"_w1250),
-      m_strVkTag("VK:"),
-      m_strVsName("Variabilní symbol 2"_w1250),
-      m_strVsTag("VS:"),
-      m_strSsName("Specifický symbol"_w1250),
-      m_strSsTag("SS:"),
+    : m_strVkName(kSymbolNames[0]),
+      m_strVkTag(kSymbolTags[0]),
+      m_strVsName(kSymbolNames[1]),
+      m_strVsTag(kSymbolTags[1]),
+      m_strSsName(kSymbolNames[2]),
+      m_strSsTag(kSymbolTags[2]),
       m_clock(clock) {}
 
 CDataChecker::~CDataChecker() = default;
@@ -288,7 +288,7 @@ ErrorNumber CDataChecker::CheckRecords(UiServices& ui) {
         if (IsTransactionLine(m_reader.Line())) {
             if (dialog && records % kProgressStep == 0) {
                 if (AskCancel(ui)) {
-                    m_strResult = "Kontrola byla přerušena uživatelem."_w1250;
+                    m_strResult = kCancelledText;
                     return kErrorCancelled;
                 }
                 ui.SetResultText(std::string("Zkontrolováno "_w1250) + std::to_string(records) +

@@ -2,6 +2,7 @@
 // with the recapitulation.
 #include "engine/Protocol.h"
 
+#include <algorithm>
 #include <span>
 
 #include "base/Cp1250.h"
@@ -18,10 +19,18 @@ std::string_view Piece(std::string_view text, std::size_t from, std::size_t coun
     return text.substr(from, count);
 }
 
-void AppendLabelled(std::string& text, std::string_view label, std::string_view value) {
-    text += label;
-    text += value;
-    text += "\r\n";
+// The items' labels end with a colon, the values start in one column.
+constexpr std::size_t kValueColumn = 26;
+
+void AppendItems(std::string& text, const CDataChecker& checker, std::span<const ProtocolItemText> items) {
+    for (const ProtocolItemText& item : items) {
+        std::string label(item.label);
+        label += ':';
+        label.resize(std::max(kValueColumn, label.size()), ' ');
+        text += label;
+        text += ProtocolValue(checker, item.item);
+        text += "\r\n";
+    }
 }
 
 constexpr std::string_view kSeparator =
@@ -46,24 +55,43 @@ std::string FormatPeriod(std::string_view period) {
     return text;
 }
 
+std::string ProtocolValue(const CDataChecker& checker, ProtocolItem item) {
+    switch (item) {
+    case ProtocolItem::ProgramVersion: return GetProgramVersion();
+    case ProtocolItem::FileName: return checker.FileName();
+    case ProtocolItem::PoolingAccount: return checker.Header().poolingAccount;
+    case ProtocolItem::FileSeqNo: return checker.Header().fileSeqNo;
+    case ProtocolItem::Checksum: return std::to_string(checker.Checksum());
+    case ProtocolItem::CompanyName: return checker.Header().companyName;
+    case ProtocolItem::CreationDate: return FormatDate(checker.Header().creationDate);
+    case ProtocolItem::Period: return FormatPeriod(checker.Header().period);
+    case ProtocolItem::LastTransactionDate: return FormatDate(checker.LastTransactionDate());
+    }
+    return {};
+}
+
+std::string FaultTitle(std::int64_t number) { return std::string("Chyba č. "_w1250) + std::to_string(number); }
+
+std::string FaultHeading(std::int64_t number, std::int64_t line, int column) {
+    return FaultTitle(number) + std::string(" na řádku "_w1250) + std::to_string(line) + " ve sloupci " +
+           std::to_string(column + 1);
+}
+
 std::string CDataChecker::GetProtocol() const {
     if (!m_strResult.empty()) return m_strResult;
 
     std::string text;
-    AppendLabelled(text, "Verze kontr. programu:    "_w1250, GetProgramVersion());
-    AppendLabelled(text, "Jméno souboru:            "_w1250, m_strFileName);
+    const auto items = std::span(kProtocolItems);
+    AppendItems(text, *this, items.first<kLeadingItemCount>());
 
     if (!m_errors.empty()) {
         text += "\r\n    Opravte si první chybu v datech a opakujte test!\r\n\r\n"_w1250;
-        int number = 0;
+        std::int64_t number = 0;
         for (const ErrorEntry& entry : m_errors) {
-            text += "Chyba č. "_w1250;
-            text += std::to_string(++number);
-            text += " na řádku "_w1250;
-            text += std::to_string(entry.nLine);
-            text += " ve sloupci ";
-            text += std::to_string(entry.nColumn + 1);
-            text += "\r\nPopis chyby: ";
+            text += FaultHeading(++number, entry.nLine, entry.nColumn);
+            text += "\r\n";
+            text += kFaultDescriptionLabel;
+            text += ": ";
             text += entry.strDescription;
             text += "\r\nOpis dat:\r\n";
             text += entry.strExcerpt;
@@ -72,20 +100,14 @@ std::string CDataChecker::GetProtocol() const {
         return text;
     }
 
-    AppendLabelled(text, "Číslo sběrného účtu:      "_w1250, m_header.poolingAccount);
-    AppendLabelled(text, "Pořadové číslo souboru:   "_w1250, m_header.fileSeqNo);
-    AppendLabelled(text, "CRC:                      "_w1250, std::to_string(m_wChecksum));
-    AppendLabelled(text, "Jméno podniku:            "_w1250, m_header.companyName);
-    AppendLabelled(text, "Datum vytvoření souboru:  "_w1250, FormatDate(m_header.creationDate));
-    AppendLabelled(text, "Období:                   "_w1250, FormatPeriod(m_header.period));
-    AppendLabelled(text, "Datum v posledním BZ:     "_w1250, FormatDate(m_totals.lastTransactionDate));
+    AppendItems(text, *this, items.subspan<kLeadingItemCount>());
     text += "\r\n";
     AppendRecapitulation(text);
     return text;
 }
 
 void CDataChecker::AppendRecapitulation(std::string& text) const {
-    text += "                       Úhrad             Součet úhrad      Inkas             Součet inkas\r\n"_w1250;
+    AppendRecapHeading(text);
     text += kSeparator;
     AppendRecapRow(text, kTotalLabel, m_totals.totAll);
     text += kSeparator;

@@ -8,6 +8,11 @@
 // of what was read means a line too long.
 #pragma once
 
+#include <array>
+#include <string_view>
+
+#include "base/Cp1250.h"
+
 namespace lorvik {
 
 // A field of a fixed-form line.
@@ -58,6 +63,11 @@ inline constexpr int kTextLineLimit = 21;  // 20 characters and CR
 // record's limit and judged on its first 14 bytes: 13 characters and CR.
 inline constexpr int kSymbolLineLimit = 14;
 inline constexpr int kSymbolCount = 3;  // 0 "VK:", 1 "VS:", 2 "SS:"
+// The symbol lines' tags and names, in their order; the messages of their
+// rules name the line.
+inline constexpr std::array<std::string_view, kSymbolCount> kSymbolTags = {"VK:", "VS:", "SS:"};
+inline constexpr std::array<std::string_view, kSymbolCount> kSymbolNames = {
+    "Variabilní symbol 1"_w1250, "Variabilní symbol 2"_w1250, "Specifický symbol"_w1250};
 
 // The trailer record "KZ:", the last line, with the control values of the
 // file; sums in hundredths of a koruna.

@@ -6,6 +6,13 @@ namespace lorvik {
 
 namespace {
 
+// The table's columns: the row's label, then count, sum, count, sum, with
+// two spaces between them.
+constexpr std::size_t kLabelWidth = 19;
+constexpr std::size_t kCountWidth = 9;
+constexpr std::size_t kAmountWidth = 23;
+constexpr std::array<std::size_t, 4> kValueWidths = {kCountWidth, kAmountWidth, kCountWidth, kAmountWidth};
+
 // Decimal digits of a non-negative value, grouped in threes by spaces.
 std::string GroupedDigits(std::uint64_t value) {
     std::string digits = std::to_string(value);
@@ -34,6 +41,19 @@ std::string RightAligned(const std::string& text, std::size_t width) {
     return std::string(width - text.size(), ' ') + text;
 }
 
+// A line of the table: the label cut or filled to its column, then the four
+// values right-aligned in theirs.
+void AppendTableLine(std::string& text, std::string_view label, const std::array<std::string, 4>& values) {
+    std::string column(label.substr(0, kLabelWidth));
+    column.resize(kLabelWidth, ' ');
+    text += column;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += "  ";
+        text += RightAligned(values[i], kValueWidths[i]);
+    }
+    text += "\r\n";
+}
+
 }  // namespace
 
 RecapTotals& RecapTotals::operator+=(const RecapTotals& other) {
@@ -44,15 +64,15 @@ RecapTotals& RecapTotals::operator+=(const RecapTotals& other) {
     return *this;
 }
 
-std::string FormatCount(std::int64_t countValue) {
-    if (IsBeyondRange(countValue)) return RightAligned("???", 9);
+std::string CountText(std::int64_t countValue) {
+    if (IsBeyondRange(countValue)) return "???";
     std::string text = GroupedDigits(Magnitude(countValue));
     if (countValue < 0) text.insert(0, 1, '-');
-    return RightAligned(text, 9);
+    return text;
 }
 
-std::string FormatAmount(std::int64_t amount) {
-    if (IsBeyondRange(amount)) return RightAligned("???", 23);
+std::string AmountText(std::int64_t amount) {
+    if (IsBeyondRange(amount)) return "???";
     const std::uint64_t magnitude = Magnitude(amount);
     const std::uint64_t cents = magnitude % 100;
     std::string text = GroupedDigits(magnitude / 100);
@@ -61,21 +81,23 @@ std::string FormatAmount(std::int64_t amount) {
     text += static_cast<char>('0' + cents / 10);
     text += static_cast<char>('0' + cents % 10);
     text += " Kč"_w1250;
-    return RightAligned(text, 23);
+    return text;
+}
+
+std::string FormatCount(std::int64_t countValue) { return RightAligned(CountText(countValue), kCountWidth); }
+
+std::string FormatAmount(std::int64_t amount) { return RightAligned(AmountText(amount), kAmountWidth); }
+
+void AppendRecapHeading(std::string& text) {
+    AppendTableLine(text, "",
+                    {std::string(kRecapColumnTitles[0]), std::string(kRecapColumnTitles[1]),
+                     std::string(kRecapColumnTitles[2]), std::string(kRecapColumnTitles[3])});
 }
 
 void AppendRecapRow(std::string& text, std::string_view label, const RecapTotals& totals) {
-    std::string column(label.substr(0, 19));
-    column.resize(19, ' ');
-    text += column;
-    text += FormatCount(totals.nCount11);
-    text += "  ";
-    text += FormatAmount(totals.llSum11);
-    text += "  ";
-    text += FormatCount(totals.nCount32);
-    text += "  ";
-    text += FormatAmount(totals.llSum32);
-    text += "\r\n";
+    AppendTableLine(text, label,
+                    {CountText(totals.nCount11), AmountText(totals.llSum11), CountText(totals.nCount32),
+                     AmountText(totals.llSum32)});
 }
 
 }  // namespace lorvik

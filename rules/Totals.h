@@ -113,13 +113,27 @@ struct FileTotals {
     }
 };
 
-// A count grouped in threes ("1 234 567"), right-aligned in 9 characters;
-// "???" for a count held at the end of the 64-bit range.
-std::string FormatCount(std::int64_t countValue);
+// A count grouped in threes ("1 234 567"); "???" for a count held at the
+// end of the 64-bit range.
+std::string CountText(std::int64_t countValue);
 
-// Hundredths as "1 234,56 Kč" (Windows-1250), right-aligned in 23 characters;
-// "???" for a sum held at the end of the 64-bit range.
+// Hundredths as "1 234,56 Kč" (Windows-1250); "???" for a sum held at the
+// end of the 64-bit range.
+std::string AmountText(std::int64_t amount);
+
+// The same as the table's columns have them: a count right-aligned in 9
+// characters, an amount in 23 (of a longer text, its rightmost characters).
+std::string FormatCount(std::int64_t countValue);
 std::string FormatAmount(std::int64_t amount);
+
+// The titles of the table's four columns of values: payments, their sum,
+// collections, their sum.
+inline constexpr std::array<std::string_view, 4> kRecapColumnTitles = {"Úhrad"_w1250, "Součet úhrad"_w1250, "Inkas",
+                                                                       "Součet inkas"_w1250};
+
+// The line of column titles above the table, each title right-aligned over
+// its column; 89 characters and CR LF.
+void AppendRecapHeading(std::string& text);
 
 // One row of the table: the label in 19 columns, then the four values;
 // 89 characters and CR LF.

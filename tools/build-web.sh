@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Lorvik for the web: the core compiled to WebAssembly by Emscripten
 # (its SSE2 kernels as WebAssembly SIMD), into
-#   build-web/site/  the page: index.html, page.css, page.js, check-worker.js,
+#   build-web/site/  the page: index.html, page.css, page.js, page-texts.js, check-worker.js,
 #                    lorvik-web.js and lorvik-web.wasm; any static web server
 #                    can serve the folder (docs/web.md)
 #   build-web/node/  lorvik-node.mjs: node build-web/node/lorvik-node.mjs
@@ -27,11 +27,13 @@ jobs=${LORVIK_JOBS:-$(nproc)}
 emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVIK_SCALAR=OFF \
   -DCMAKE_CXX_FLAGS="-msimd128 -msse2" \
   -DLORVIK_BUILD_UI=OFF -DLORVIK_BUILD_TESTS=OFF -DLORVIK_WERROR=ON >/dev/null
-cmake --build build-web/cmake -j "$jobs" --target lorvik-web lorvik-node-core
+cmake --build build-web/cmake -j "$jobs" --target lorvik-web lorvik-page-site lorvik-node-core
 
 rm -rf build-web/site build-web/node
 mkdir -p build-web/site build-web/node
-cp web/site/index.html web/site/page.css web/site/page.js web/site/check-worker.js build-web/site/
+# index.html with its texts filled in, and page-texts.js, are the build's.
+cp build-web/cmake/web/site/index.html build-web/cmake/web/site/page-texts.js build-web/site/
+cp web/site/page.css web/site/page.js web/site/check-worker.js build-web/site/
 cp build-web/cmake/web/lorvik-web.js build-web/cmake/web/lorvik-web.wasm build-web/site/
 cp web/node/lorvik-node.mjs build-web/cmake/web/lorvik-node-core.js build-web/cmake/web/lorvik-node-core.wasm \
   build-web/node/

@@ -27,6 +27,7 @@
 
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
+#include "engine/ProgramTexts.h"
 #include "base/InputFailure.h"
 #include "base/SystemError.h"
 #include "input/CheckRun.h"
@@ -139,6 +140,9 @@ CLorvikDlg::CLorvikDlg(QWidget* parent)
     m_editResult = m_ui->IDC_RESULT;
     m_btnBrowse = m_ui->IDC_BROWSE;
     m_btnStorno = m_ui->IDCANCEL;
+    m_btnCheck->setText(FromCp1250(kCheckButtonText));
+    m_btnStorno->setText(FromCp1250(kCancelButtonText));
+    m_btnPrint->setText(FromCp1250(kPrintButtonText));
 
     connect(m_btnBrowse, &QPushButton::clicked, this, &CLorvikDlg::OnBrowse);
     connect(m_editFileName, &QLineEdit::textChanged, this, &CLorvikDlg::OnFileNameChange);
@@ -253,7 +257,7 @@ void CLorvikDlg::OnCheck() {
 void CLorvikDlg::RunCheck() {
     const QByteArray encoded = EncodeFileName(m_editFileName->text());
     const std::string path(encoded.constData(), static_cast<std::size_t>(encoded.size()));
-    SetResultText("Kontroluji data, čekejte prosím..."_w1250);
+    SetResultText(kCheckingText);
     CDataChecker checker;
     Run(checker, path, *this);
     SetResultText(checker.GetProtocol());

@@ -4,11 +4,13 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "engine/ProgramTexts.h"
 #include "ui/Pagination.h"
+#include "ui/QtText.h"
 
 namespace lorvik {
 
-QString PrintJobName() { return QStringLiteral("Rekapitulace"); }
+QString PrintJobName() { return FromCp1250(kRecapitulationTitle); }
 
 QFont RecapFont() {
     QFont font(QStringLiteral("Courier New"));

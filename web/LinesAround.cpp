@@ -4,10 +4,14 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "base/FileDescriptor.h"
+#include "base/InputFailure.h"
 #include "engine/DataSource.h"
 #include "engine/LineReader.h"
 #include "input/FileSource.h"
+#include "web/RecordFields.h"
 
 namespace lorvik::web {
 
@@ -51,6 +55,19 @@ std::vector<NumberedLine> LinesOfVolumes(const std::vector<std::string>& volumes
         if (reader.LineNumber() >= from) lines.push_back({reader.LineNumber(), std::string(line)});
     }
     return lines;
+}
+
+std::string LinesJson(const std::vector<std::string>& volumes, std::int64_t from, std::int64_t to) {
+    constexpr std::size_t kShownBytes = 256;
+    nlohmann::json json = nlohmann::json::array();
+    try {
+        for (const NumberedLine& line : LinesOfVolumes(volumes, from, to, kShownBytes)) {
+            json.push_back({{"line", line.lineNumber}, {"chars", CharactersOfLine(line.bytes)}});
+        }
+    } catch (const InputFailure&) {
+        // The files are gone (the user closed them meanwhile): no lines.
+    }
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace lorvik::web

@@ -20,4 +20,9 @@ struct NumberedLine {
 std::vector<NumberedLine> LinesOfVolumes(const std::vector<std::string>& volumes, std::int64_t from, std::int64_t to,
                                          std::size_t limit);
 
+// The same lines for the page, as UTF-8 JSON: [{"line":n,"chars":["U","Z",...]},...],
+// each line at most 256 bytes, each byte the character it shows
+// (CharactersOfLine); [] when a volume cannot be read.
+std::string LinesJson(const std::vector<std::string>& volumes, std::int64_t from, std::int64_t to);
+
 }  // namespace lorvik::web

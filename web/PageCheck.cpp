@@ -31,12 +31,14 @@ public:
         if (m_count++ >= m_max) return;
         Json fields = Json::array();
         for (const LineField& field : FieldsOfLine(fault.lineBytes, fault.rule)) {
-            fields.push_back({{"name", field.name}, {"column", field.column}, {"width", field.width}});
+            fields.push_back({{"name", Cp1250ToUtf8(field.name)}, {"column", field.column}, {"width", field.width}});
         }
         m_faults.push_back({{"line", fault.line},
                             {"column", fault.column},
                             {"count", fault.count},
                             {"code", InfoOf(fault.rule).code},
+                            {"title", Cp1250ToUtf8(FaultTitle(m_count))},
+                            {"heading", Cp1250ToUtf8(FaultHeading(m_count, fault.line, fault.column))},
                             {"message", Cp1250ToUtf8(fault.message)},
                             {"chars", CharactersOfLine(fault.lineBytes)},
                             {"fields", std::move(fields)}});
@@ -62,34 +64,46 @@ const char* IconName(MsgIcon icon) {
     return "warning";
 }
 
-Json TotalsOf(std::string_view label, const RecapTotals& totals) {
-    // Sums as text: beyond what a JavaScript number holds exactly.
-    return {{"label", label},
+// A row of the recapitulation as the page shows it: its label, the group it
+// belongs to ("" or the home bank), the counts and sums, and those as the
+// protocol writes them. Sums also as the text of their hundredths: they go
+// beyond what a JavaScript number holds exactly.
+Json RecapRowOf(std::string_view label, std::string_view group, const RecapTotals& totals) {
+    return {{"label", Cp1250ToUtf8(label)},
+            {"group", Cp1250ToUtf8(group)},
             {"count11", totals.nCount11},
             {"sum11", std::to_string(totals.llSum11)},
             {"count32", totals.nCount32},
-            {"sum32", std::to_string(totals.llSum32)}};
+            {"sum32", std::to_string(totals.llSum32)},
+            {"shown",
+             {{"count11", Cp1250ToUtf8(CountText(totals.nCount11))},
+              {"sum11", Cp1250ToUtf8(AmountText(totals.llSum11))},
+              {"count32", Cp1250ToUtf8(CountText(totals.nCount32))},
+              {"sum32", Cp1250ToUtf8(AmountText(totals.llSum32))}}}};
 }
 
+// The protocol's values of the file, labelled as the protocol labels them,
+// and the rows of its recapitulation that hold records, the whole file's
+// first.
 Json ValuesOf(const CDataChecker& checker) {
-    const HeaderValues& header = checker.Header();
-    Json homeBank = Json::array();
+    Json header = Json::array();
+    for (const ProtocolItemText& item : kProtocolItems) {
+        if (item.item == ProtocolItem::ProgramVersion) continue;
+        header.push_back(
+            {{"label", Cp1250ToUtf8(item.label)}, {"value", Cp1250ToUtf8(ProtocolValue(checker, item.item))}});
+    }
+    Json recap = Json::array();
+    recap.push_back(RecapRowOf(kTotalLabel, "", checker.AllTotals()));
     for (std::size_t i = 0; i < kHomeBankRowCount; ++i) {
         const RecapRowText& row = kRecapRowTexts[i];
-        homeBank.push_back(TotalsOf(Cp1250ToUtf8(row.label), checker.Totals(row.row)));
+        if (checker.Totals(row.row).HasRecords())
+            recap.push_back(RecapRowOf(row.label, kHomeBankName, checker.Totals(row.row)));
     }
     const RecapRowText& otherBanks = kRecapRowTexts[kHomeBankRowCount];
-    return {{"fileName", Cp1250ToUtf8(checker.FileName())},
-            {"poolingAccount", header.poolingAccount},
-            {"fileSeqNo", header.fileSeqNo},
-            {"checksum", checker.Checksum()},
-            {"companyName", Cp1250ToUtf8(header.companyName)},
-            {"creationDate", FormatDate(header.creationDate)},
-            {"period", FormatPeriod(header.period)},
-            {"lastTransactionDate", FormatDate(checker.LastTransactionDate())},
-            {"all", TotalsOf(Cp1250ToUtf8(kTotalLabel), checker.AllTotals())},
-            {"homeBank", std::move(homeBank)},
-            {"otherBanks", TotalsOf(Cp1250ToUtf8(otherBanks.label), checker.Totals(otherBanks.row))}};
+    if (checker.Totals(otherBanks.row).HasRecords()) {
+        recap.push_back(RecapRowOf(otherBanks.label, "", checker.Totals(otherBanks.row)));
+    }
+    return {{"header", std::move(header)}, {"recap", std::move(recap)}};
 }
 
 }  // namespace
@@ -99,7 +113,10 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     PageServices ui(request.firstVolume, request.checkAsItStands);
     PageFaults faults(request.maxFaults);
     const FixedDateClock clock(request.today);
-    Json json = Json::object();
+    // Every member is there in every outcome, null where it says nothing.
+    Json json = {{"result", kErrorSuccess}, {"failure", nullptr},       {"faultCount", 0},
+                 {"faults", Json::array()}, {"notices", Json::array()}, {"volumes", Json::array()},
+                 {"question", nullptr},     {"missingVolume", nullptr}, {"values", nullptr}};
     ErrorNumber result = kErrorSuccess;
     try {
         CDataChecker checker(clock);
@@ -107,9 +124,7 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
         result = Run(checker, request.firstVolume, ui);
         // The output of lorvik INPUT OUTPUT: the protocol, or the failure text.
         outcome.protocol = (result == 0) ? checker.GetProtocol() : UnattendedFailureText(result);
-        if (result == 0 && faults.Count() == 0) {
-            json["values"] = ValuesOf(checker);
-        }
+        if (result == 0 && faults.Count() == 0) json["values"] = ValuesOf(checker);
         if (result != 0) json["failure"] = Cp1250ToUtf8(checker.ResultMessage());
     } catch (...) {
         // As lorvik INPUT OUTPUT: a failure of the check itself is its
@@ -121,11 +136,9 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     json["result"] = result;
     json["faultCount"] = faults.Count();
     json["faults"] = faults.Take();
-    Json notices = Json::array();
     for (const PageNotice& notice : ui.Notices()) {
-        notices.push_back({{"kind", IconName(notice.icon)}, {"text", Cp1250ToUtf8(notice.text)}});
+        json["notices"].push_back({{"kind", IconName(notice.icon)}, {"text", Cp1250ToUtf8(notice.text)}});
     }
-    json["notices"] = std::move(notices);
     json["volumes"] = ui.JoinedVolumes();
     if (!ui.OpenQuestion().empty()) {
         json["question"] = Cp1250ToUtf8(ui.OpenQuestion());

@@ -22,7 +22,7 @@ struct PageCheckRequest {
 
 struct PageCheckOutcome {
     std::string protocol;              // the bytes lorvik INPUT OUTPUT writes: Windows-1250, CR LF
-    std::string json;                  // everything else, for the page (UTF-8 JSON)
+    std::string json;                  // everything else, for the page: docs/page-outcome.schema.json
     std::vector<std::string> volumes;  // the paths of the volumes joined, in order
 };
 

@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "base/InputFailure.h"
 #include "web/LinesAround.h"
 #include "web/PageCheck.h"
-#include "web/RecordFields.h"
 
 namespace {
 
@@ -42,20 +38,9 @@ EMSCRIPTEN_KEEPALIVE const char* lorvik_outcome_json() { return g_outcome.json.c
 EMSCRIPTEN_KEEPALIVE const char* lorvik_protocol_data() { return g_outcome.protocol.data(); }
 EMSCRIPTEN_KEEPALIVE int lorvik_protocol_size() { return static_cast<int>(g_outcome.protocol.size()); }
 
-// Lines from to to of the data of the last check, as JSON:
-// [{"line":n,"chars":["U","Z",...]},...]; [] when they cannot be read.
+// Lines from to to of the data of the last check, as JSON (LinesJson).
 EMSCRIPTEN_KEEPALIVE const char* lorvik_lines_json(double from, double to) {
-    constexpr std::size_t kShownBytes = 256;
-    nlohmann::json json = nlohmann::json::array();
-    try {
-        for (const auto& line : lorvik::web::LinesOfVolumes(g_outcome.volumes, static_cast<std::int64_t>(from),
-                                                            static_cast<std::int64_t>(to), kShownBytes)) {
-            json.push_back({{"line", line.lineNumber}, {"chars", lorvik::web::CharactersOfLine(line.bytes)}});
-        }
-    } catch (const lorvik::InputFailure&) {
-        // The files are gone (the user closed them meanwhile): no lines.
-    }
-    g_lines = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    g_lines = lorvik::web::LinesJson(g_outcome.volumes, static_cast<std::int64_t>(from), static_cast<std::int64_t>(to));
     return g_lines.c_str();
 }
 

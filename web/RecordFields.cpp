@@ -4,14 +4,17 @@
 #include <initializer_list>
 
 #include "base/CharTables.h"
+#include "base/Cp1250.h"
 #include "base/TextCodec.h"
+#include "engine/Protocol.h"
 #include "rules/RecordLayout.h"
+#include "rules/Totals.h"
 
 namespace lorvik::web {
 
 namespace {
 
-constexpr std::string_view kTag = "Značka";
+constexpr std::string_view kTag = "Značka"_w1250;
 constexpr int kTagWidth = 3;
 constexpr int kToLineEnd = 1 << 20;  // a field that runs to the end of the line
 
@@ -20,54 +23,57 @@ LineField Of(std::string_view name, Field field) { return {name, field.column, f
 std::vector<LineField> HeaderFields() {
     using namespace header;
     return {{kTag, 0, kTagWidth},
-            Of("Příznak CRC", kCrcFlag),
-            Of("Předčíslí sběrného účtu", kPoolingPrefix),
-            Of("Číslo sběrného účtu", kPoolingAccount),
-            Of("Pořadové číslo souboru", kFileSeqNo),
-            Of("Datum vytvoření souboru", kCreationDate),
-            Of("Období", kPeriod),
-            Of("Číslo podniku", kCompanyNumber),
-            Of("Kód obratu úhrad", kPaymentTurnoverCode),
-            Of("Kód obratu inkas", kCollectionTurnoverCode)};
+            Of("Příznak CRC"_w1250, kCrcFlag),
+            Of("Předčíslí sběrného účtu"_w1250, kPoolingPrefix),
+            Of(LabelOf(ProtocolItem::PoolingAccount), kPoolingAccount),
+            Of(LabelOf(ProtocolItem::FileSeqNo), kFileSeqNo),
+            Of(LabelOf(ProtocolItem::CreationDate), kCreationDate),
+            Of(LabelOf(ProtocolItem::Period), kPeriod),
+            Of("Číslo podniku"_w1250, kCompanyNumber),
+            Of("Kód obratu úhrad"_w1250, kPaymentTurnoverCode),
+            Of("Kód obratu inkas"_w1250, kCollectionTurnoverCode)};
 }
 
 std::vector<LineField> TransactionFields() {
     using namespace record;
     return {{kTag, 0, kTagWidth},
             {"Typ transakce", kType, kAmount - kType},
-            {"Částka", kAmount, kDate - kAmount},
+            {"Částka"_w1250, kAmount, kDate - kAmount},
             {"Datum", kDate, kBankCode - kDate},
-            {"Kód banky", kBankCode, kPrefix - kBankCode},
-            {"Předčíslí účtu", kPrefix, kAccount - kPrefix},
-            {"Číslo účtu", kAccount, kSpecificSymbol - kAccount},
-            {"Specifický symbol", kSpecificSymbol, kConstantSymbol - kSpecificSymbol},
-            {"Konstantní symbol", kConstantSymbol, kRecordLength - 1 - kConstantSymbol}};
+            {"Kód banky"_w1250, kBankCode, kPrefix - kBankCode},
+            {"Předčíslí účtu"_w1250, kPrefix, kAccount - kPrefix},
+            {"Číslo účtu"_w1250, kAccount, kSpecificSymbol - kAccount},
+            // The record's own specific symbol, named as the symbol line that may follow it.
+            {kSymbolNames[2], kSpecificSymbol, kConstantSymbol - kSpecificSymbol},
+            {"Konstantní symbol"_w1250, kConstantSymbol, kRecordLength - 1 - kConstantSymbol}};
 }
 
 std::vector<LineField> TrailerFields() {
     using namespace trailer;
     return {{kTag, 0, kTagWidth},
-            Of("Počet úhrad", kCreditCount),
-            Of("Součet úhrad", kCreditSum),
-            Of("Počet inkas", kDebitCount),
-            Of("Součet inkas", kDebitSum)};
+            Of("Počet úhrad"_w1250, kCreditCount),
+            Of(kRecapColumnTitles[1], kCreditSum),  // the sums named as the recapitulation's columns
+            Of("Počet inkas"_w1250, kDebitCount),
+            Of(kRecapColumnTitles[3], kDebitSum)};
 }
 
 // The symbol lines are named as the protocol's messages name them.
 std::string_view SymbolName(std::string_view line) {
-    if (line.starts_with("VS:")) return "Variabilní symbol 2";
-    if (line.starts_with("SS:")) return "Specifický symbol";
-    return "Variabilní symbol 1";
+    for (int i = 1; i < kSymbolCount; ++i) {
+        if (line.starts_with(kSymbolTags[i])) return kSymbolNames[i];
+    }
+    return kSymbolNames[0];
 }
 
 std::vector<LineField> FieldsOfKind(std::string_view kind, std::string_view line) {
     if (kind == "UZ") return HeaderFields();
-    if (kind == "NP") return {{kTag, 0, kTagWidth}, {"Jméno podniku", companyName::kName, kToLineEnd}};
+    if (kind == "NP")
+        return {{kTag, 0, kTagWidth}, {LabelOf(ProtocolItem::CompanyName), companyName::kName, kToLineEnd}};
     if (kind == "BZ") return TransactionFields();
     if (kind == "TE") return {{kTag, 0, kTagWidth}, {"Text", kTagWidth, kToLineEnd}};
     if (kind == "SYM") return {{kTag, 0, kTagWidth}, {SymbolName(line), kTagWidth, kToLineEnd}};
     if (kind == "KZ") return TrailerFields();
-    return {{"Řádek", 0, kToLineEnd}};
+    return {{"Řádek"_w1250, 0, kToLineEnd}};
 }
 
 // The kind a line's tag names, for the faults of the record sequence.
@@ -100,7 +106,7 @@ std::vector<LineField> FieldsOfLine(std::string_view line, Rule rule) {
         endIndex = field.column + field.width;
         fields.push_back(field);
     }
-    if (endIndex < lengthInBytes) fields.push_back({"Nadbytečné znaky", endIndex, lengthInBytes - endIndex});
+    if (endIndex < lengthInBytes) fields.push_back({"Nadbytečné znaky"_w1250, endIndex, lengthInBytes - endIndex});
     return fields;
 }
 

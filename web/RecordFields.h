@@ -1,7 +1,8 @@
 // The fields of a line of a data file, by the kind of the line, for the
 // page's table of the record in which a fault lies. The columns come from
 // the record layouts the rules use (rules/RecordLayout.h); the names are
-// the page's Czech names of the fields, in UTF-8.
+// the Czech names of the fields (Windows-1250), the protocol's labels where
+// it has one.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@
 namespace lorvik::web {
 
 struct LineField {
-    std::string_view name;  // UTF-8
+    std::string_view name;  // Windows-1250
     int column = 0;         // 0-based
     int width = 0;          // bytes; the last field of a line of free length runs to the line's end
 };

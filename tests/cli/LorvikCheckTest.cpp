@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/SchemaCheck.h"
+#include "support/SchemaCheck.h"
 #include "base/Clock.h"
 #include "base/TextCodec.h"
 #include "engine/UiServices.h"

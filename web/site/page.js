@@ -1,14 +1,20 @@
 // Lorvik's page: picks the data file and its volumes, has the engine in a
 // worker check them, and shows what the check found. Every text of the
-// check (protocol, messages, notices, questions) comes from the engine; the
-// page only lays it out.
+// check (protocol, messages, notices, questions, labels, formatted values)
+// comes from the engine in its outcome; every other text from kTexts
+// (page-texts.js, written by the build from the program's tables). The page
+// only lays them out.
 'use strict';
 
 const kMaxFaults = 1000;      // faults listed in detail; all are counted
 const kLinesAround = 3;       // lines shown before and after a faulty one
-const kCancelledText = 'Kontrola byla přerušena uživatelem.';
 
 const $ = (id) => document.getElementById(id);
+
+// The text of key, with its {name} parts filled from values.
+function say(key, values = {}) {
+  return kTexts[key].replace(/\{(\w+)\}/g, (part, name) => String(values[name]));
+}
 
 const state = {
   wasmModule: null,
@@ -32,7 +38,7 @@ function startWorker() {
   worker.onmessage = (event) => onWorkerMessage(worker, event.data);
   worker.onerror = (event) => {
     event.preventDefault();
-    onWorkerFailure(worker, event.message || 'neznámá chyba');
+    onWorkerFailure(worker, event.message || say('unknownError'));
   };
   worker.postMessage({ type: 'init', module: state.wasmModule });
 }
@@ -63,7 +69,7 @@ function onWorkerMessage(worker, message) {
 function onWorkerFailure(worker, text) {
   if (worker !== state.worker) return;
   endRun();
-  addNotice('warning', `Kontrolu nelze provést: ${text}`);
+  addNotice('warning', say('checkFailed', { reason: text }));
 }
 
 // ---- choosing the files -----------------------------------------------
@@ -81,7 +87,7 @@ function setFiles(files) {
     return byLetter !== 0 ? byLetter : a.name.localeCompare(b.name);
   });
   $('chosen-files').textContent = state.files.length
-    ? `Vybráno: ${state.files.map((f) => f.name).join(', ')}`
+    ? say('chosenFiles', { names: state.files.map((f) => f.name).join(', ') })
     : '';
   updateButtons();
 }
@@ -107,7 +113,7 @@ function startCheck(asItStands) {
   clearResult();
   $('progress-area').hidden = false;
   $('progress').value = 0;
-  $('status-text').textContent = 'Kontroluji data, čekejte prosím...';
+  $('status-text').textContent = say('checking');
   updateButtons();
   state.worker.postMessage({
     type: 'check',
@@ -125,9 +131,9 @@ function cancelCheck() {
   state.worker.terminate();
   startWorker();
   endRun();
-  $('status-text').textContent = kCancelledText;
+  $('status-text').textContent = say('cancelled');
   $('progress-area').hidden = false;
-  addNotice('information', kCancelledText);
+  addNotice('information', say('cancelled'));
 }
 
 function endRun() {
@@ -153,9 +159,9 @@ function finishCheck(message) {
 
   for (const notice of outcome.notices) {
     // The warning that a failed input shows says what the failure text says.
-    if (outcome.question === undefined || notice.kind !== 'warning') addNotice(notice.kind, notice.text);
+    if (outcome.question === null || notice.kind !== 'warning') addNotice(notice.kind, notice.text);
   }
-  if (outcome.question !== undefined) {
+  if (outcome.question !== null) {
     // The data continues in a volume the user did not give: ask.
     $('continuation-text').textContent = outcome.question;
     $('continuation').hidden = false;
@@ -188,13 +194,13 @@ function updateButtons() {
 
 // ---- notices ----------------------------------------------------------
 
-const kNoticeTitles = { information: 'Informace', warning: 'Upozornění', question: 'Dotaz' };
+const kNoticeTitleKeys = { information: 'informationTitle', warning: 'warningTitle', question: 'questionTitle' };
 
 function addNotice(kind, text) {
   const box = document.createElement('div');
   box.className = `notice ${kind}`;
   const title = document.createElement('strong');
-  title.textContent = kNoticeTitles[kind] || kNoticeTitles.warning;
+  title.textContent = say(kNoticeTitleKeys[kind] || kNoticeTitleKeys.warning);
   const body = document.createElement('pre');
   body.textContent = text.replace(/\r\n/g, '\n');
   box.append(title, body);
@@ -216,7 +222,7 @@ function showProtocol(bytes) {
 }
 
 function protocolFileName() {
-  return `${state.files.length ? state.files[0].name : 'protokol'}.txt`;
+  return `${state.files.length ? state.files[0].name : say('protocolFileName')}.txt`;
 }
 
 // The protocol as lorvik INPUT OUTPUT writes it: Windows-1250, CR LF.
@@ -234,7 +240,7 @@ function saveProtocol() {
 
 function printProtocol() {
   const title = document.title;
-  document.title = 'Rekapitulace';  // the name of the print job
+  document.title = say('recapitulation');  // the name of the print job
   window.addEventListener('afterprint', () => { document.title = title; }, { once: true });
   window.print();
 }
@@ -248,13 +254,13 @@ function showFaults(outcome) {
   $('faults-section').hidden = false;
   const shown = outcome.faults.length;
   $('fault-summary').textContent = shown < outcome.faultCount
-    ? `Nalezeno chyb: ${outcome.faultCount}; vypsáno prvních ${shown}.`
-    : `Nalezeno chyb: ${outcome.faultCount}.`;
+    ? say('faultCountListed', { count: outcome.faultCount, listed: shown })
+    : say('faultCount', { count: outcome.faultCount });
   outcome.faults.forEach((fault, index) => {
     const row = document.createElement('tr');
     const select = document.createElement('button');
     select.type = 'button';
-    select.textContent = `Chyba č. ${index + 1}`;
+    select.textContent = fault.title;
     select.addEventListener('click', () => selectFault(index, row));
     const cells = [fault.line, fault.column + 1, fault.code, fault.message.replace(/\r\n/g, ' ')];
     const first = document.createElement('td');
@@ -295,7 +301,7 @@ function selectFault(index, row) {
   const detail = $('fault-detail');
   detail.replaceChildren();
   const heading = document.createElement('h3');
-  heading.textContent = `Chyba č. ${index + 1} na řádku ${fault.line} ve sloupci ${fault.column + 1} (${fault.code})`;
+  heading.textContent = `${fault.heading} (${fault.code})`;
   const message = document.createElement('pre');
   message.className = 'message';
   message.textContent = fault.message.replace(/\r\n/g, '\n');
@@ -307,9 +313,16 @@ function selectFault(index, row) {
     const table = document.createElement('table');
     table.className = 'fields';
     const caption = document.createElement('caption');
-    caption.textContent = `Řádek ${fault.line} po polích`;
+    caption.textContent = say('fieldsCaption', { line: fault.line });
     const head = document.createElement('thead');
-    head.innerHTML = '<tr><th scope="col">Pole</th><th scope="col">Sloupce</th><th scope="col">Hodnota</th></tr>';
+    const headRow = document.createElement('tr');
+    for (const key of ['fieldColumn', 'columnsColumn', 'valueColumn']) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = say(key);
+      headRow.append(th);
+    }
+    head.append(headRow);
     const body = document.createElement('tbody');
     for (const field of fault.fields) {
       const tr = document.createElement('tr');
@@ -331,8 +344,8 @@ function selectFault(index, row) {
   const around = document.createElement('pre');
   around.className = 'lines';
   around.id = 'lines-around';
-  around.setAttribute('aria-label', 'Okolní řádky');
-  around.textContent = 'Načítám okolní řádky…';
+  around.setAttribute('aria-label', say('linesAroundLabel'));
+  around.textContent = say('linesLoading');
   detail.append(around);
   detail.focus();
 
@@ -360,38 +373,16 @@ function showLinesAround(message) {
     if (line.line === current) div.className = 'current';
     around.append(div);
   }
-  if (message.lines.length === 0) around.textContent = 'Okolní řádky nelze načíst.';
+  if (message.lines.length === 0) around.textContent = say('linesUnreadable');
 }
 
 // ---- header values and recapitulation ---------------------------------
 
-// Hundredths of a koruna as the protocol writes them: 1 234,56 Kč.
-function formatAmount(hundredths) {
-  const value = BigInt(hundredths);
-  const whole = (value / 100n).toString().replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
-  const cents = (value % 100n).toString().padStart(2, '0');
-  return `${whole},${cents} Kč`;
-}
-
-function formatCount(count) {
-  return String(count).replace(/\B(?=(\d{3})+(?!\d))/g, ' ');
-}
-
 function showValues(values) {
   if (!values) return;
   $('values-section').hidden = false;
-  const header = [
-    ['Jméno souboru', values.fileName],
-    ['Číslo sběrného účtu', values.poolingAccount],
-    ['Pořadové číslo souboru', values.fileSeqNo],
-    ['CRC', String(values.checksum)],
-    ['Jméno podniku', values.companyName],
-    ['Datum vytvoření souboru', values.creationDate],
-    ['Období', values.period],
-    ['Datum v posledním BZ', values.lastTransactionDate],
-  ];
   const headerBody = $('header-table').querySelector('tbody');
-  headerBody.replaceChildren(...header.map(([label, value]) => {
+  headerBody.replaceChildren(...values.header.map(({ label, value }) => {
     const tr = document.createElement('tr');
     const th = document.createElement('th');
     th.scope = 'row';
@@ -402,17 +393,16 @@ function showValues(values) {
     return tr;
   }));
 
-  const hasRecords = (t) => t.count11 + t.count32 > 0;
-  const rows = [{ ...values.all, group: '' }];
-  for (const t of values.homeBank.filter(hasRecords)) rows.push({ ...t, group: 'ZQ, a.s.' });
-  if (hasRecords(values.otherBanks)) rows.push({ ...values.otherBanks, group: '' });
+  // The rows that hold records, the whole file's first, with the counts and
+  // sums as the protocol writes them.
+  const rows = values.recap;
   const recapBody = $('recap-table').querySelector('tbody');
   recapBody.replaceChildren(...rows.map((t) => {
     const tr = document.createElement('tr');
     const th = document.createElement('th');
     th.scope = 'row';
     th.textContent = t.group ? `${t.group} – ${t.label}` : t.label;
-    const cells = [formatCount(t.count11), formatAmount(t.sum11), formatCount(t.count32), formatAmount(t.sum32)];
+    const cells = [t.shown.count11, t.shown.sum11, t.shown.count32, t.shown.sum32];
     tr.append(th, ...cells.map((text) => {
       const td = document.createElement('td');
       td.className = 'number';
@@ -453,15 +443,15 @@ function drawChart(rows) {
     const y = 10 + i * rowHeight;
     add('text', { x: 0, y: y + barHeight + 4 }, t.label);
     const pay = add('rect', { class: 'payments', x: labelWidth, y, width: Math.max(1, scale(t.sum11)), height: barHeight });
-    pay.append(Object.assign(document.createElementNS(ns, 'title'), { textContent: `Úhrady: ${formatAmount(t.sum11)}` }));
+    pay.append(Object.assign(document.createElementNS(ns, 'title'), { textContent: say('chartPayments', { amount: t.shown.sum11 }) }));
     const col = add('rect', { class: 'collections', x: labelWidth, y: y + barHeight, width: Math.max(1, scale(t.sum32)), height: barHeight });
-    col.append(Object.assign(document.createElementNS(ns, 'title'), { textContent: `Inkasa: ${formatAmount(t.sum32)}` }));
+    col.append(Object.assign(document.createElementNS(ns, 'title'), { textContent: say('chartCollections', { amount: t.shown.sum32 }) }));
   });
   const legendY = height - 8;
   add('rect', { class: 'payments', x: labelWidth, y: legendY - 10, width: 12, height: 12 });
-  add('text', { x: labelWidth + 16, y: legendY }, 'úhrady');
+  add('text', { x: labelWidth + 16, y: legendY }, say('legendPayments'));
   add('rect', { class: 'collections', x: labelWidth + 90, y: legendY - 10, width: 12, height: 12 });
-  add('text', { x: labelWidth + 106, y: legendY }, 'inkasa');
+  add('text', { x: labelWidth + 106, y: legendY }, say('legendCollections'));
 }
 
 // ---- start-up ---------------------------------------------------------
@@ -507,4 +497,4 @@ async function loadEngine() {
 }
 
 wireUp();
-loadEngine().catch((error) => addNotice('warning', `Kontrolní program nelze načíst: ${error.message}`));
+loadEngine().catch((error) => addNotice('warning', say('engineFailed', { reason: error.message })));

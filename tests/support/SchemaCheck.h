@@ -1,6 +1,6 @@
 // Checks JSON values against a JSON Schema, for the keywords the documented
-// schema of lorvik-check uses. A keyword it does not know is a failure, so
-// that the schema cannot say more than is checked.
+// schemas of lorvik-check and of the page use. A keyword it does not know is
+// a failure, so that a schema cannot say more than is checked.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -17,6 +17,10 @@ public:
 
     // Empty when value is valid; otherwise where and why it is not.
     std::string Violation(const nlohmann::json& value) const { return Check(m_root, value, ""); }
+    // The same against one of the schema's $defs.
+    std::string Violation(const nlohmann::json& value, const std::string& def) const {
+        return Check(Resolve("#/$defs/" + def), value, "");
+    }
 
 private:
     static bool HasType(const nlohmann::json& value, const std::string& type) {

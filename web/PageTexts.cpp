@@ -1,0 +1,143 @@
+#include "web/PageTexts.h"
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/Cp1250.h"
+#include "base/TextCodec.h"
+#include "engine/ProgramTexts.h"
+#include "engine/Protocol.h"
+#include "rules/Totals.h"
+
+namespace lorvik::web {
+
+namespace {
+
+struct PageText {
+    std::string_view key;
+    std::string_view text;  // Windows-1250
+};
+
+// The page's own words, which the program has no counterpart of.
+// clang-format off
+constexpr std::array kOwnTexts = std::to_array<PageText>({
+    {"pageTitle",           "Lorvik – kontrola datového souboru"_w1250},
+    {"privacyNote",         "Soubor se kontroluje jen v tomto počítači; nikam se neodesílá."_w1250},
+    {"dataFileHeading",     "Datový soubor"_w1250},
+    {"fileInputLabel",      "Datový soubor (nnnnnnnn.nnA) a jeho pokračovací soubory"_w1250},
+    {"dropHint",            "nebo soubory přetáhněte sem"_w1250},
+    {"chosenFiles",         "Vybráno: {names}"_w1250},
+    {"checkDate",           "Den kontroly"},
+    {"progressLabel",       "Průběh kontroly"_w1250},
+    {"noticesLabel",        "Upozornění"_w1250},
+    {"informationTitle",    "Informace"},
+    {"warningTitle",        "Upozornění"_w1250},
+    {"questionTitle",       "Dotaz"},
+    {"checkFailed",         "Kontrolu nelze provést: {reason}"},
+    {"unknownError",        "neznámá chyba"_w1250},
+    {"engineFailed",        "Kontrolní program nelze načíst: {reason}"_w1250},
+    {"continuationHeading", "Pokračovací soubor"_w1250},
+    {"addVolume",           "Přidat pokračovací soubor…"_w1250},
+    {"asItStands",          "Zkontrolovat data tak, jak jsou"},
+    {"protocolHeading",     "Protokol"},
+    {"saveProtocol",        "Uložit protokol (.txt)"_w1250},
+    {"protocolTextLabel",   "Text protokolu"},
+    {"protocolFileName",    "protokol"},
+    {"faultsHeading",       "Chyby v datech"},
+    {"faultColumn",         "Chyba"},
+    {"lineColumn",          "Řádek"_w1250},
+    {"columnColumn",        "Sloupec"},
+    {"codeColumn",          "Kód"_w1250},
+    {"faultCount",          "Nalezeno chyb: {count}."},
+    {"faultCountListed",    "Nalezeno chyb: {count}; vypsáno prvních {listed}."_w1250},
+    {"faultHint",           "Vyberte chybu: ukáže se její řádek rozložený na pole."_w1250},
+    {"fieldsCaption",       "Řádek {line} po polích"_w1250},
+    {"fieldColumn",         "Pole"},
+    {"columnsColumn",       "Sloupce"},
+    {"valueColumn",         "Hodnota"},
+    {"linesAroundLabel",    "Okolní řádky"_w1250},
+    {"linesLoading",        "Načítám okolní řádky…"_w1250},
+    {"linesUnreadable",     "Okolní řádky nelze načíst."_w1250},
+    {"valuesHeading",       "Hlavička a rekapitulace"_w1250},
+    {"chartCaption",        "Úhrady a inkasa podle kategorií (součty v Kč)"_w1250},
+    {"chartPayments",       "Úhrady: {amount}"_w1250},
+    {"chartCollections",    "Inkasa: {amount}"},
+    {"legendPayments",      "úhrady"_w1250},
+    {"legendCollections",   "inkasa"},
+});
+// clang-format on
+
+// A button's text without the mark of its access key, which the page has not.
+std::string WithoutAccessKey(std::string_view text) {
+    std::string plain;
+    for (const char c : text) {
+        if (c != '&') plain += c;
+    }
+    return plain;
+}
+
+// The words the page shares with the program, from the tables the program
+// itself takes them from.
+std::vector<std::pair<std::string_view, std::string>> SharedTexts() {
+    return {
+        {"checkButton", WithoutAccessKey(kCheckButtonText)},
+        {"cancelButton", WithoutAccessKey(kCancelButtonText)},
+        {"printButton", WithoutAccessKey(kPrintButtonText)},
+        {"checking", std::string(kCheckingText)},
+        {"cancelled", std::string(kCancelledText)},
+        {"recapitulation", std::string(kRecapitulationTitle)},
+        {"faultDescription", std::string(kFaultDescriptionLabel)},
+        {"paymentCount", std::string(kRecapColumnTitles[0])},
+        {"paymentSum", std::string(kRecapColumnTitles[1])},
+        {"collectionCount", std::string(kRecapColumnTitles[2])},
+        {"collectionSum", std::string(kRecapColumnTitles[3])},
+    };
+}
+
+nlohmann::ordered_json Texts() {
+    nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+    for (const auto& [key, text] : SharedTexts()) texts[std::string(key)] = Cp1250ToUtf8(text);
+    for (const PageText& own : kOwnTexts) texts[std::string(own.key)] = Cp1250ToUtf8(own.text);
+    return texts;
+}
+
+std::string EscapedForHtml(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
+std::string PageTextsJson() { return Texts().dump(2); }
+
+std::string FillPageTemplate(std::string_view html) {
+    const nlohmann::ordered_json texts = Texts();
+    std::string filled;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t open = html.find("{{", pos);
+        filled += html.substr(pos, open == std::string_view::npos ? std::string_view::npos : open - pos);
+        if (open == std::string_view::npos) return filled;
+        const std::size_t close = html.find("}}", open + 2);
+        if (close == std::string_view::npos) throw std::invalid_argument("{{ without }} in the page");
+        const std::string key(html.substr(open + 2, close - open - 2));
+        if (!texts.contains(key)) throw std::invalid_argument("no page text " + key);
+        filled += EscapedForHtml(texts.at(key).get<std::string>());
+        pos = close + 2;
+    }
+}
+
+}  // namespace lorvik::web

@@ -1,0 +1,51 @@
+// Writes the page's texts into the page when the web build makes it
+// (lorvik-page-texts, run by Node with the machine's files):
+//
+//   lorvik-page-texts TEMPLATE OUTPUT_DIR
+//
+// OUTPUT_DIR/index.html is TEMPLATE with its {{key}} filled in, and
+// OUTPUT_DIR/page-texts.js holds every text for page.js (kTexts).
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "web/PageTexts.h"
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteWhole(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("Usage: lorvik-page-texts TEMPLATE OUTPUT_DIR\n", stderr);
+        return 64;
+    }
+    try {
+        const std::string dir = argv[2];
+        WriteWhole(dir + "/index.html", lorvik::web::FillPageTemplate(ReadWhole(argv[1])));
+        WriteWhole(dir + "/page-texts.js",
+                   "// Every text page.js shows that does not come with a check, by its key; written by the\n"
+                   "// build from the program's tables (web/PageTexts.cpp).\n"
+                   "'use strict';\n\nconst kTexts = Object.freeze(" +
+                       lorvik::web::PageTextsJson() + ");\n");
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "lorvik-page-texts: %s\n", failure.what());
+        return 1;
+    }
+    return 0;
+}
