@@ -90,7 +90,7 @@ TEST(PageOutcome, CleanFileGivesTheProtocolsValuesAndTheRowsWithRecords) {
         EXPECT_EQ(outcome["values"]["header"][i]["value"], header[i].second);
     }
     // The rows with records only: the home bank's deposits and undetermined
-    // records are left out, other banks come last.
+    // records are left out, its sum follows its rows, other banks come last.
     struct Row {
         std::string group, label, count11, sum11, count32, sum32;
     };
@@ -101,6 +101,7 @@ TEST(PageOutcome, CleanFileGivesTheProtocolsValuesAndTheRowsWithRecords) {
         {"ZQ, a.s.", "Úvěry", "1", "1 000 000,00 Kč", "0", "0,00 Kč"},
         {"ZQ, a.s.", "Symbols", "0", "0,00 Kč", "1", "0,07 Kč"},
         {"ZQ, a.s.", "Kartové účty", "1", "0,99 Kč", "0", "0,00 Kč"},
+        {"ZQ, a.s.", "Celkem", "4", "1 000 124,45 Kč", "2", "500,07 Kč"},
         {"", "Ostatní banky", "1", "9 999,99 Kč", "1", "2 500,00 Kč"},
     };
     const json& recap = outcome["values"]["recap"];
