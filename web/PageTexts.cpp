@@ -50,7 +50,7 @@ constexpr std::array kOwnTexts = std::to_array<PageText>({
     {"checkDay",            "Den kontroly: {day}"},
     {"saveKey",             "u"},
     {"addVolumeHint",       "Ano: přidat pokračovací soubor. Ne: zkontrolovat data tak, jak jsou."_w1250},
-    {"engineFailed",        "Kontrolní program nelze načíst: {reason}"_w1250},
+    {"engineFailed",        "Kontrolní program nelze načíst. Obnovte prosím stránku; bez připojení k síti se načte jen tehdy, když už byla v tomto prohlížeči otevřena."_w1250},
     {"continuationHeading", "Pokračovací soubor"_w1250},
     {"addVolume",           "Přidat pokračovací soubor…"_w1250},
     {"asItStands",          "Zkontrolovat data tak, jak jsou"},

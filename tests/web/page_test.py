@@ -545,6 +545,9 @@ class OfflineTest(unittest.TestCase):
             worker.write_text(worker.read_text().replace(old[len("lorvik-"):], "0123456789abcdef"))
             driver.get(origin + "/index.html")
             WebDriverWait(driver, 30).until(lambda d: self.wait_until_kept(d) == "lorvik-0123456789abcdef")
+            # The page says in its words that its engine (here a broken one) cannot be loaded.
+            WebDriverWait(driver, 30).until(lambda d: d.execute_script(
+                "return document.getElementById('notices').textContent.includes(kTexts.engineFailed)"))
             kept = driver.execute_async_script("""
                 const done = arguments[arguments.length - 1];
                 caches.open('lorvik-0123456789abcdef').then((c) => c.match('lorvik-web.wasm'))

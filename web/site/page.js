@@ -607,4 +607,6 @@ function keepForOffline() {
 wireUp();
 takeLaunchedFiles();
 keepForOffline();
-loadEngine().catch((error) => addNotice('warning', say('engineFailed', { reason: error.message })));
+// The browser's own message (in its language) is not shown: the page says
+// in its words what the user can do.
+loadEngine().catch(() => addNotice('warning', say('engineFailed')));
