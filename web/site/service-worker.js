@@ -33,7 +33,9 @@ self.addEventListener('activate', (event) => {
 async function fromSiteOrCache(request) {
   const cache = await caches.open(kCache);
   try {
-    const response = await fetch(request);
+    // Asked of the site each time (revalidated, not taken from the browser's
+    // HTTP cache by its own guess of freshness), so a new engine is seen at once.
+    const response = await fetch(request, { cache: 'no-cache' });
     if (response.ok) await cache.put(request, response.clone());
     return response;
   } catch (offline) {
