@@ -15,13 +15,13 @@ namespace lorvik {
 
 // The controls of the main dialog, numbered as its template numbers them.
 enum class DialogControl : int {
-    Cancel = 2,       // "&Storno", Esc
-    Browse = 1000,    // "S&oubor...", the default button
-    Result = 1001,    // the result box
-    FileLabel = 1002, // "Soubor:"
-    FileName = 1003,  // the file-name box
-    Check = 1004,     // "&Kontrola"
-    Print = 1005,     // "&Tisk"
+    Cancel = 2,        // "&Storno", Esc
+    Browse = 1000,     // "S&oubor...", the default button
+    Result = 1001,     // the result box
+    FileLabel = 1002,  // "Soubor:"
+    FileName = 1003,   // the file-name box
+    Check = 1004,      // "&Kontrola"
+    Print = 1005,      // "&Tisk"
 };
 
 // The enabled state of the three buttons that change; the file-name box and

@@ -33,9 +33,7 @@ std::wstring WideFromUtf8(std::string_view text) {
     return std::wstring(wide.begin(), wide.end());
 }
 
-std::string Utf8FromWide(std::wstring_view text) {
-    return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
+std::string Utf8FromWide(std::wstring_view text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
 
 // A program text (Windows-1250) for the W calls.
 std::wstring Wide(std::string_view text) { return WideFromUtf8(Cp1250ToUtf8(text)); }
@@ -174,12 +172,9 @@ INT_PTR CALLBACK AboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lPar
 // cancel it, say) does not act on the dialog once the check is over.
 void DropPendingInput() {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
-    }
-    while (PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
-    }
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
+    while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
+    while (PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {}
 }
 
 }  // namespace
@@ -315,8 +310,8 @@ void CLorvikDlg::OnFileNameChange() {
 }
 
 void CLorvikDlg::OnBrowse() {
-    const std::wstring filter = Wide(kDataFilesLabel) + L'\0' + Wide(kDataFilesPattern) + L'\0' +
-                                Wide(kAllFilesLabel) + L'\0' + L"*.*" + L'\0' + L'\0';
+    const std::wstring filter = Wide(kDataFilesLabel) + L'\0' + Wide(kDataFilesPattern) + L'\0' + Wide(kAllFilesLabel) +
+                                L'\0' + L"*.*" + L'\0' + L'\0';
     std::vector<wchar_t> file(32768, L'\0');
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -390,7 +385,7 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
     const MsgButtons buttons = ButtonsOf(kind);
     const std::wstring caption = ApplicationName();
     const int result = ::MessageBoxW(m_hwnd, ForEditControl(Wide(text)).c_str(), caption.c_str(),
-                                   ButtonsFlag(buttons) | IconFlag(EffectiveIcon(buttons, icon)));
+                                     ButtonsFlag(buttons) | IconFlag(EffectiveIcon(buttons, icon)));
     return AnswerOf(result);
 }
 
