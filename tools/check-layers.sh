@@ -42,12 +42,15 @@ for folder in "${!allowed[@]}"; do
   done < <(grep -rn --include='*.h' --include='*.cpp' --include='*.in' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder" || true)
 done
 
-# Inside ui/: the layer the two dialogs share (ui/DialogState.*) knows no
+# Inside ui/: the layer the two dialogs share (ui/DialogState.*,
+# ui/PrintLayout.*) knows no
 # toolkit and nothing else of ui/; the Win32 dialog (ui/win32/) knows no Qt.
 while IFS= read -r hit; do
   echo "${hit%%:*}:$(cut -d: -f2 <<<"$hit"): the shared dialog layer may not include $(cut -d: -f3- <<<"$hit" | sed 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//')"
   status=1
-done < <(grep -Hn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<Q|<windows\.h>|"ui/[^D]|"ui/D[^i]|"ui_)' ui/DialogState.h ui/DialogState.cpp || true)
+done < <(grep -Hn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<Q|<windows\.h>|"ui/|"ui_)' \
+  ui/DialogState.h ui/DialogState.cpp ui/PrintLayout.h ui/PrintLayout.cpp |
+  grep -v -E '"ui/(DialogState|PrintLayout)\.h"' || true)
 while IFS= read -r hit; do
   echo "${hit%%:*}:$(cut -d: -f2 <<<"$hit"): the Win32 dialog may not include Qt"
   status=1
