@@ -280,11 +280,9 @@ TEST_F(DialogTest, ChecksTheFileAndShowsTheProtocolOfTheUnattendedCheck) {
     // Enter after the check is the default button's, "S&oubor...": the file
     // dialog opens and the program goes on.
     Press({VK_RETURN});
-    const HWND open = program.Window(L"", 10000);
-    ASSERT_NE(open, nullptr);
     EXPECT_TRUE(WaitFor([&] {
         const HWND front = GetForegroundWindow();
-        return front != dialog && ClassOf(front) == L"#32770";
+        return front != dialog && ClassOf(front) == L"#32770" && GetWindow(front, GW_OWNER) == dialog;
     }));
     Press({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
