@@ -13,6 +13,10 @@ namespace lorvik {
 inline constexpr std::string_view kCheckButtonText = "&Kontrola";
 inline constexpr std::string_view kCancelButtonText = "&Storno";
 inline constexpr std::string_view kPrintButtonText = "&Tisk";
+// The answers to the question whether the data goes on in the next volume:
+// join it, or check the data as it stands.
+inline constexpr std::string_view kYesButtonText = "&Ano";
+inline constexpr std::string_view kNoButtonText = "&Ne";
 
 // What the result box says while a check runs.
 inline constexpr std::string_view kCheckingText = "Kontroluji data, čekejte prosím..."_w1250;

@@ -2,7 +2,8 @@
 # Builds Lorvik for the web: the core compiled to WebAssembly by Emscripten
 # (its SSE2 kernels as WebAssembly SIMD), into
 #   build-web/site/  the page: index.html, page.css, page.js, page-texts.js, check-worker.js,
-#                    lorvik-web.js and lorvik-web.wasm; any static web server
+#                    lorvik-web.js and lorvik-web.wasm, and as an app lorvik.webmanifest,
+#                    icons/ and service-worker.js; any static web server
 #                    can serve the folder (docs/web.md)
 #   build-web/node/  lorvik-node.mjs: node build-web/node/lorvik-node.mjs
 #                    INPUT OUTPUT [--today YYYY-MM-DD] does what lorvik
@@ -35,6 +36,14 @@ mkdir -p build-web/site build-web/node
 cp build-web/cmake/web/site/index.html build-web/cmake/web/site/page-texts.js build-web/site/
 cp web/site/page.css web/site/page.js web/site/check-worker.js build-web/site/
 cp build-web/cmake/web/lorvik-web.js build-web/cmake/web/lorvik-web.wasm build-web/site/
+# The app: its manifest (texts filled in by the build), icons, and the
+# service worker that keeps the site for use without a network, named by a
+# digest of the site's other files so that a new site replaces the old.
+cp build-web/cmake/web/site/lorvik.webmanifest build-web/site/
+mkdir -p build-web/site/icons
+cp res/lorvik.svg res/icons/lorvik-256.png res/icons/lorvik-128.png res/icons/lorvik-48.png build-web/site/icons/
+version=$(cd build-web/site && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum | cut -c1-16)
+sed "s/@SITE_VERSION@/$version/" web/site/service-worker.js > build-web/site/service-worker.js
 cp web/node/lorvik-node.mjs build-web/cmake/web/lorvik-node-core.js build-web/cmake/web/lorvik-node-core.wasm \
   build-web/node/
 echo "build-web/site/ and build-web/node/lorvik-node.mjs are ready"

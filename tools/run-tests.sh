@@ -42,6 +42,11 @@ LORVIK_SKIP_INSTALL=1 bash tools/build-web.sh
 # installer installed and uninstalled silently. One Wine server serves them.
 LORVIK_SKIP_INSTALL=1 bash tools/build-windows.sh
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
+# A new prefix is made once, before the tests, whose first program would
+# otherwise wait for it past its time limit.
+mkdir -p "$WINEPREFIX"
+wineboot --init >/dev/null 2>&1 || true
+wineserver -w
 wineserver -p 60
 ctest --test-dir build-windows --output-on-failure -j "$jobs" -LE dialog
 /usr/bin/python3 tests/windows/compare_with_linux.py build/ui/lorvik build/tools/lorvik-gen \

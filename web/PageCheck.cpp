@@ -94,11 +94,15 @@ Json ValuesOf(const CDataChecker& checker) {
     }
     Json recap = Json::array();
     recap.push_back(RecapRowOf(kTotalLabel, "", checker.AllTotals()));
+    RecapTotals homeBank;
     for (std::size_t i = 0; i < kHomeBankRowCount; ++i) {
         const RecapRowText& row = kRecapRowTexts[i];
+        homeBank += checker.Totals(row.row);
         if (checker.Totals(row.row).HasRecords())
             recap.push_back(RecapRowOf(row.label, kHomeBankName, checker.Totals(row.row)));
     }
+    // The home bank's rows together, as the protocol sums them up below them.
+    if (homeBank.HasRecords()) recap.push_back(RecapRowOf(kTotalLabel, kHomeBankName, homeBank));
     const RecapRowText& otherBanks = kRecapRowTexts[kHomeBankRowCount];
     if (checker.Totals(otherBanks.row).HasRecords()) {
         recap.push_back(RecapRowOf(otherBanks.label, "", checker.Totals(otherBanks.row)));

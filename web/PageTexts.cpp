@@ -26,6 +26,8 @@ struct PageText {
 // clang-format off
 constexpr std::array kOwnTexts = std::to_array<PageText>({
     {"pageTitle",           "Lorvik – kontrola datového souboru"_w1250},
+    {"appName",             "Lorvik"},
+    {"appDescription",      "Kontrola datových souborů s platebními příkazy v tomto počítači, i bez připojení k síti."_w1250},
     {"privacyNote",         "Soubor se kontroluje jen v tomto počítači; nikam se neodesílá."_w1250},
     {"dataFileHeading",     "Datový soubor"_w1250},
     {"fileInputLabel",      "Datový soubor (nnnnnnnn.nnA) a jeho pokračovací soubory"_w1250},
@@ -37,9 +39,18 @@ constexpr std::array kOwnTexts = std::to_array<PageText>({
     {"informationTitle",    "Informace"},
     {"warningTitle",        "Upozornění"_w1250},
     {"questionTitle",       "Dotaz"},
-    {"checkFailed",         "Kontrolu nelze provést: {reason}"},
     {"unknownError",        "neznámá chyba"_w1250},
-    {"engineFailed",        "Kontrolní program nelze načíst: {reason}"_w1250},
+    {"fileUnreadable",      "soubor {name} nelze přečíst; byl možná po výběru změněn, přesunut nebo smazán. Vyberte jej prosím znovu."_w1250},
+    {"workerFailed",        "kontrolní program se neočekávaně ukončil. Zkuste kontrolu spustit znovu."_w1250},
+    {"notJoined",           "Tyto soubory nebyly ke kontrolovaným datům připojeny: {names}"_w1250},
+    {"verdictInOrder",      "Data jsou v pořádku: záznamů {records}; úhrady {count11} za {sum11}, inkasa {count32} za {sum32}."_w1250},
+    {"verdictFaults",       "V datech je chyb: {count}. První je na řádku {line} v poli {field} (sloupec {column})."_w1250},
+    {"verdictFaultsNoField","V datech je chyb: {count}. První je na řádku {line}, ve sloupci {column}."_w1250},
+    {"verdictFailed",       "Kontrolu nelze provést: {reason}"_w1250},
+    {"checkDay",            "Den kontroly: {day}"},
+    {"saveKey",             "u"},
+    {"addVolumeHint",       "Ano: přidat pokračovací soubor. Ne: zkontrolovat data tak, jak jsou."_w1250},
+    {"engineFailed",        "Kontrolní program nelze načíst. Obnovte prosím stránku; bez připojení k síti se načte jen tehdy, když už byla v tomto prohlížeči otevřena."_w1250},
     {"continuationHeading", "Pokračovací soubor"_w1250},
     {"addVolume",           "Přidat pokračovací soubor…"_w1250},
     {"asItStands",          "Zkontrolovat data tak, jak jsou"},
@@ -71,13 +82,23 @@ constexpr std::array kOwnTexts = std::to_array<PageText>({
 });
 // clang-format on
 
-// A button's text without the mark of its access key, which the page has not.
+// A button's text without the mark of its access key; the page gives the
+// key to the button apart (its accesskey).
 std::string WithoutAccessKey(std::string_view text) {
     std::string plain;
     for (const char c : text) {
         if (c != '&') plain += c;
     }
     return plain;
+}
+
+// The access key of a button's text: the character after its '&', in
+// lower case (the keys are ASCII letters).
+std::string AccessKeyOf(std::string_view text) {
+    const std::size_t mark = text.find('&');
+    if (mark == std::string_view::npos || mark + 1 >= text.size()) return {};
+    const char key = text[mark + 1];
+    return std::string(1, key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key);
 }
 
 // The words the page shares with the program, from the tables the program
@@ -87,6 +108,14 @@ std::vector<std::pair<std::string_view, std::string>> SharedTexts() {
         {"checkButton", WithoutAccessKey(kCheckButtonText)},
         {"cancelButton", WithoutAccessKey(kCancelButtonText)},
         {"printButton", WithoutAccessKey(kPrintButtonText)},
+        {"yesButton", WithoutAccessKey(kYesButtonText)},
+        {"noButton", WithoutAccessKey(kNoButtonText)},
+        {"checkKey", AccessKeyOf(kCheckButtonText)},
+        {"cancelKey", AccessKeyOf(kCancelButtonText)},
+        {"printKey", AccessKeyOf(kPrintButtonText)},
+        {"yesKey", AccessKeyOf(kYesButtonText)},
+        {"noKey", AccessKeyOf(kNoButtonText)},
+        {"totalLabel", std::string(kTotalLabel)},
         {"checking", std::string(kCheckingText)},
         {"cancelled", std::string(kCancelledText)},
         {"recapitulation", std::string(kRecapitulationTitle)},
@@ -119,25 +148,35 @@ std::string EscapedForHtml(std::string_view text) {
     return escaped;
 }
 
-}  // namespace
+std::string EscapedForJson(std::string_view text) {
+    const std::string quoted = nlohmann::json(std::string(text)).dump();
+    return quoted.substr(1, quoted.size() - 2);
+}
 
-std::string PageTextsJson() { return Texts().dump(2); }
-
-std::string FillPageTemplate(std::string_view html) {
+template <typename Escape>
+std::string FillTemplate(std::string_view text, Escape escape) {
     const nlohmann::ordered_json texts = Texts();
     std::string filled;
     std::size_t pos = 0;
     for (;;) {
-        const std::size_t open = html.find("{{", pos);
-        filled += html.substr(pos, open == std::string_view::npos ? std::string_view::npos : open - pos);
+        const std::size_t open = text.find("{{", pos);
+        filled += text.substr(pos, open == std::string_view::npos ? std::string_view::npos : open - pos);
         if (open == std::string_view::npos) return filled;
-        const std::size_t close = html.find("}}", open + 2);
+        const std::size_t close = text.find("}}", open + 2);
         if (close == std::string_view::npos) throw std::invalid_argument("{{ without }} in the page");
-        const std::string key(html.substr(open + 2, close - open - 2));
+        const std::string key(text.substr(open + 2, close - open - 2));
         if (!texts.contains(key)) throw std::invalid_argument("no page text " + key);
-        filled += EscapedForHtml(texts.at(key).get<std::string>());
+        filled += escape(texts.at(key).get<std::string>());
         pos = close + 2;
     }
 }
+
+}  // namespace
+
+std::string PageTextsJson() { return Texts().dump(2); }
+
+std::string FillPageTemplate(std::string_view html) { return FillTemplate(html, EscapedForHtml); }
+
+std::string FillManifestTemplate(std::string_view json) { return FillTemplate(json, EscapedForJson); }
 
 }  // namespace lorvik::web

@@ -19,4 +19,8 @@ std::string PageTextsJson();
 // "{{" without its "}}".
 std::string FillPageTemplate(std::string_view html);
 
+// The same for the web app manifest, a JSON file: every text escaped as
+// within a JSON string.
+std::string FillManifestTemplate(std::string_view json);
+
 }  // namespace lorvik::web

@@ -1,10 +1,11 @@
 // Writes the page's texts into the page when the web build makes it
 // (lorvik-page-texts, run by Node with the machine's files):
 //
-//   lorvik-page-texts TEMPLATE OUTPUT_DIR
+//   lorvik-page-texts TEMPLATE OUTPUT_DIR [MANIFEST_TEMPLATE]
 //
 // OUTPUT_DIR/index.html is TEMPLATE with its {{key}} filled in, and
-// OUTPUT_DIR/page-texts.js holds every text for page.js (kTexts).
+// OUTPUT_DIR/page-texts.js holds every text for page.js (kTexts); the web
+// app manifest, given, is filled in as well into OUTPUT_DIR under its name.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -31,13 +32,19 @@ void WriteWhole(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("Usage: lorvik-page-texts TEMPLATE OUTPUT_DIR\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("Usage: lorvik-page-texts TEMPLATE OUTPUT_DIR [MANIFEST_TEMPLATE]\n", stderr);
         return 64;
     }
     try {
         const std::string dir = argv[2];
         WriteWhole(dir + "/index.html", lorvik::web::FillPageTemplate(ReadWhole(argv[1])));
+        if (argc == 4) {
+            const std::string manifest = argv[3];
+            const std::size_t slash = manifest.find_last_of('/');
+            WriteWhole(dir + "/" + manifest.substr(slash == std::string::npos ? 0 : slash + 1),
+                       lorvik::web::FillManifestTemplate(ReadWhole(manifest)));
+        }
         WriteWhole(dir + "/page-texts.js",
                    "// Every text page.js shows that does not come with a check, by its key; written by the\n"
                    "// build from the program's tables (web/PageTexts.cpp).\n"

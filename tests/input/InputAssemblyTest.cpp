@@ -13,6 +13,7 @@
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
+#include "support/WholeCheck.h"
 
 namespace lorvik {
 namespace {
@@ -21,31 +22,9 @@ using test::ScriptedServices;
 using test::ReadFile;
 using test::WriteFile;
 
-const LocalDate kToday{2025, 1, 15};
+constexpr LocalDate kToday = test::kWholeCheckDay;
 
-class InputAssemblyTest : public ::testing::Test {
-protected:
-    // Runs a whole check of path; returns the result and leaves the protocol.
-    int Check(const std::string& path, UiServices& ui) {
-        CDataChecker checker(m_clock);
-        const int result = lorvik::Run(checker, path, ui);
-        m_protocol = checker.GetProtocol();
-        return result;
-    }
-
-    // The protocol of the same bytes checked from memory, as the reference.
-    std::string ProtocolOf(const std::string& bytes, const std::string& name) {
-        ScriptedServices ui;
-        CDataChecker checker(m_clock);
-        checker.RunOnData(bytes, name, test::ByteSum(bytes), ui);
-        return checker.GetProtocol();
-    }
-
-    test::CheckTempDir m_tmp;  // the temporary folder of the runs
-    test::TempDir m_data;  // where the volumes lie
-    FixedDateClock m_clock{kToday};
-    std::string m_protocol;
-};
+class InputAssemblyTest : public test::WholeCheckTest {};
 
 TEST_F(InputAssemblyTest, CompleteSingleVolumeIsJoinedWithoutQuestion) {
     for (const char* eol : {"\r\n", "\r"}) {

@@ -90,7 +90,7 @@ TEST(PageOutcome, CleanFileGivesTheProtocolsValuesAndTheRowsWithRecords) {
         EXPECT_EQ(outcome["values"]["header"][i]["value"], header[i].second);
     }
     // The rows with records only: the home bank's deposits and undetermined
-    // records are left out, other banks come last.
+    // records are left out, its sum follows its rows, other banks come last.
     struct Row {
         std::string group, label, count11, sum11, count32, sum32;
     };
@@ -101,6 +101,7 @@ TEST(PageOutcome, CleanFileGivesTheProtocolsValuesAndTheRowsWithRecords) {
         {"ZQ, a.s.", "Úvěry", "1", "1 000 000,00 Kč", "0", "0,00 Kč"},
         {"ZQ, a.s.", "Symbols", "0", "0,00 Kč", "1", "0,07 Kč"},
         {"ZQ, a.s.", "Kartové účty", "1", "0,99 Kč", "0", "0,00 Kč"},
+        {"ZQ, a.s.", "Celkem", "4", "1 000 124,45 Kč", "2", "500,07 Kč"},
         {"", "Ostatní banky", "1", "9 999,99 Kč", "1", "2 500,00 Kč"},
     };
     const json& recap = outcome["values"]["recap"];
@@ -209,6 +210,13 @@ TEST(PageTexts, EveryTextIsDocumentedAndTheProgramsWordsAreItsOwn) {
     EXPECT_EQ(texts["checkButton"], "Kontrola");
     EXPECT_EQ(texts["cancelButton"], "Storno");
     EXPECT_EQ(texts["printButton"], "Tisk");
+    EXPECT_EQ(texts["yesButton"], "Ano");
+    EXPECT_EQ(texts["noButton"], "Ne");
+    // Their access keys, the dialog's.
+    EXPECT_EQ(texts["checkKey"], "k");
+    EXPECT_EQ(texts["cancelKey"], "s");
+    EXPECT_EQ(texts["yesKey"], "a");
+    EXPECT_EQ(texts["noKey"], "n");
     EXPECT_EQ(texts["checking"], "Kontroluji data, čekejte prosím...");
     EXPECT_EQ(texts["cancelled"], "Kontrola byla přerušena uživatelem.");
     EXPECT_EQ(texts["paymentSum"], "Součet úhrad");
@@ -219,7 +227,7 @@ TEST(PageTexts, TheTemplateIsFilledWithEveryText) {
     EXPECT_EQ(page.find("{{"), std::string::npos);
     for (const char* expected : {
              "<title>Lorvik – kontrola datového souboru</title>",
-             "<button type=\"button\" id=\"check-button\" disabled>Kontrola</button>",
+             "<button type=\"button\" id=\"check-button\" accesskey=\"k\" disabled>Kontrola</button>",
              "<section id=\"notices\" aria-label=\"Upozornění\"",
              "<th scope=\"col\">Kód</th><th scope=\"col\">Popis chyby</th>",
              "<th scope=\"col\">Úhrad</th><th scope=\"col\">Součet úhrad</th>",
@@ -230,6 +238,10 @@ TEST(PageTexts, TheTemplateIsFilledWithEveryText) {
     EXPECT_EQ(web::FillPageTemplate("<b>{{pageTitle}}</b>"), "<b>Lorvik – kontrola datového souboru</b>");
     EXPECT_THROW(web::FillPageTemplate("<b>{{noSuchText}}</b>"), std::invalid_argument);
     EXPECT_THROW(web::FillPageTemplate("<b>{{pageTitle</b>"), std::invalid_argument);
+    // The manifest is filled in as well and stays JSON.
+    const json manifest = json::parse(web::FillManifestTemplate(R"({"name": "{{pageTitle}}", "d": "{{chosenFiles}}"})"));
+    EXPECT_EQ(manifest["name"], "Lorvik – kontrola datového souboru");
+    EXPECT_EQ(manifest["d"], "Vybráno: {names}");
 }
 
 TEST(PageOutcomeSchema, BrokenOutcomesAreNotValid) {

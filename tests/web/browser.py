@@ -10,6 +10,7 @@ import contextlib
 import functools
 import http.server
 import json
+import os
 import pathlib
 import tempfile
 import threading
@@ -20,7 +21,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-SITE = ROOT / "build-web" / "site"
+# The site the tests serve; LORVIK_SITE names another (an older build, say).
+SITE = pathlib.Path(os.environ.get("LORVIK_SITE", ROOT / "build-web" / "site"))
 
 
 class _Handler(http.server.SimpleHTTPRequestHandler):

@@ -3,12 +3,17 @@
 127.0.0.1: the protocol shown and saved is the one `lorvik INPUT OUTPUT`
 writes; a fault selected shows its record's field with the faulty
 characters marked; the continuation question, volumes and a name against
-the convention; a 100 MB check cancelled; no request leaves the origin and
-the console stays free of errors. Saves a screenshot of the page after a
-faulty file into docs/.
+the convention; a 100 MB check cancelled; the verdict line, the fault
+detail of a new check, a file changed after it was picked, a volume dropped
+while the question is open, lower-case volumes, the day of the check, access
+keys and the printed margin; no request leaves the origin and the console
+stays free of errors; and (OfflineTest) the page after one visit with its
+server gone, and a new site replacing the kept one. Saves a screenshot of
+the page after a faulty file into docs/.
 
 usage: page_test.py LORVIK LORVIK_GEN"""
 
+import base64
 import pathlib
 import shutil
 import subprocess
@@ -122,6 +127,16 @@ class PageTest(unittest.TestCase):
         saved = self.downloads / (NAME + ".txt")
         WebDriverWait(self.driver, 20).until(lambda _: saved.exists() and saved.stat().st_size == len(expected))
         self.assertEqual(saved.read_bytes(), expected)
+        # The recapitulation's rows as the protocol has them, the home
+        # bank's "Celkem" under its kinds of account as well.
+        rows = self.driver.execute_script(
+            "return [...document.querySelectorAll('#recap-table tbody tr')]"
+            ".map(r => [...r.cells].map(c => c.textContent.replace(/\\s+/g, '')))")
+        totals = [line.split() for line in shown(expected).split("\n") if line.startswith("Celkem")]
+        home_total = [r for r in rows if r[0] == "ZQ,a.s.–Celkem"]
+        self.assertEqual(len(home_total), 1)
+        self.assertEqual(home_total[0][1], totals[1][1])
+        self.assertEqual(rows.index(home_total[0]), len(rows) - 2, "after the home bank's rows, before others")
 
     def test_clean_file_shows_values_recapitulation_and_chart(self):
         folder = self.folder("clean")
@@ -245,6 +260,193 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.protocol_shown(), shown(expected))
                 data.unlink()
 
+    def test_new_check_resets_the_detail_and_puts_the_verdict_first(self):
+        d = self.driver
+        first, second = self.folder("first") / NAME, self.folder("second") / NAME
+        subprocess.run([str(GEN), "--today", TODAY, "--records", "30", "--faulty=account,symbol,text",
+                        "--seed", "5", "--output", str(first)], check=True)
+        subprocess.run([str(GEN), "--today", TODAY, "--records", "40", "--faulty=amount",
+                        "--seed", "9", "--output", str(second)], check=True)
+        self.check([first])
+        rows = d.find_elements(By.CSS_SELECTOR, "#fault-table tbody tr")
+        self.assertGreater(len(rows), 1)
+        rows[-1].find_element(By.TAG_NAME, "button").click()
+        old_heading = d.execute_script("return document.querySelector('#fault-detail h3').textContent")
+
+        outcome = self.check([second])
+        self.assertGreater(outcome["faultCount"], 0)
+        expected = shown(native_output(second))
+        self.assertEqual(self.protocol_shown(), expected)
+        # The detail is the new check's first fault, shown without a click.
+        heading = d.execute_script("return document.querySelector('#fault-detail h3').textContent")
+        self.assertNotEqual(heading, old_heading)
+        first_row = d.execute_script(
+            "return [...document.querySelectorAll('#fault-table tbody tr')[0].cells].map(c => c.textContent)")
+        self.assertTrue(heading.startswith(first_row[0].split()[0]))
+        self.assertIn(f"na řádku {first_row[1]} ", expected)
+        self.assertTrue(d.execute_script("return document.querySelector('#fault-detail table.fields') !== null"))
+        # One line first: the count of faults, the first one's line and field.
+        verdict = self.text_of("verdict")
+        self.assertTrue(self.visible("verdict"))
+        self.assertIn(f"V datech je chyb: {outcome['faultCount']}. První je na řádku {first_row[1]} ", verdict)
+        faulty_field = d.execute_script("return document.querySelector('#fault-detail tr.faulty-field th')?.textContent")
+        if faulty_field:
+            self.assertIn(f"v poli {faulty_field} (sloupec {first_row[2]})", verdict)
+        order = d.execute_script(
+            "return ['verdict', 'faults-section', 'result'].map(id => document.getElementById(id))"
+            ".map((e, i, all) => i === 0 || (all[i - 1].compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0)")
+        self.assertEqual(order, [True, True, True], "verdict, then the faults, then the protocol")
+
+    def test_verdict_of_a_clean_file_and_of_a_check_that_could_not_run(self):
+        folder = self.folder("verdicts")
+        clean = folder / NAME
+        shutil.copy(browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat", clean)
+        self.assertEqual(self.check([clean])["result"], 0)
+        # both-sections: 5 payments and 3 collections.
+        self.assertEqual(self.text_of("verdict"), "Data jsou v pořádku: záznamů 8; úhrady 5 za 1 010 124,44 Kč, "
+                                                  "inkasa 3 za 3 000,07 Kč.")
+        against = folder / "data.txt"
+        against.write_bytes(b"UZ:\r\n")
+        outcome = self.check([against])
+        self.assertNotEqual(outcome["result"], 0)
+        self.assertTrue(self.text_of("verdict").startswith("Kontrolu nelze provést: "), self.text_of("verdict"))
+        self.assertIn("Jméno souboru neodpovídá konvenci nnnnnnnn.nnA! Popis: Parametr není správný. Číslo: 87",
+                      self.text_of("verdict"))
+        self.assertEqual(self.protocol_shown(), shown(native_output(against)))
+
+    def test_file_changed_after_it_was_picked_is_told_in_czech(self):
+        d = self.driver
+        data = self.folder("changed") / NAME
+        shutil.copy(browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat", data)
+        self.assertEqual(self.check([data])["result"], 0)
+        time.sleep(1.1)  # a later modification time
+        data.write_bytes(data.read_bytes() + b"\r\n")
+        d.execute_script("delete document.body.dataset.lastCheck")
+        d.find_element(By.ID, "check-button").click()
+        WebDriverWait(d, 30).until(lambda d: d.execute_script(
+            "return document.getElementById('cancel-button').disabled"
+            " && !document.getElementById('verdict').hidden"))
+        texts = d.execute_script("return kTexts")
+        reason = texts["fileUnreadable"].replace("{name}", NAME)
+        self.assertEqual(self.text_of("verdict"), texts["verdictFailed"].replace("{reason}", reason))
+        self.assertEqual(self.text_of("status-text"), "")
+        self.assertFalse(self.visible("progress-area"))
+        # No protocol: lorvik INPUT OUTPUT writes none for a check that did not run.
+        self.assertFalse(self.visible("result"))
+        self.assertEqual(self.protocol_shown(), "")
+        self.assertIsNone(d.execute_script("return document.body.dataset.lastCheck || null"))
+
+    def drop(self, path):
+        """Drops the file on the drop zone as a real drag would: dragenter,
+        dragover and drop with a DataTransfer that holds it."""
+        self.driver.execute_script("""
+            const [name, b64] = arguments;
+            const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([bytes], name));
+            const zone = document.getElementById('drop-zone');
+            for (const type of ['dragenter', 'dragover', 'drop'])
+              zone.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            """, path.name, base64.b64encode(path.read_bytes()).decode())
+
+    def test_question_has_its_answers_and_a_dropped_volume_joins_the_first(self):
+        d = self.driver
+        folder = self.folder("question")
+        data = folder / NAME
+        subprocess.run([str(GEN), "--today", TODAY, "--records", "300", "--volumes", "2", "--output", str(data)],
+                       check=True)
+        volume_b = folder / (NAME[:-1] + "B")
+        self.assertTrue(volume_b.exists())
+        expected = shown(native_output(data))  # lorvik finds B beside A
+        first_alone = self.folder("question-a") / NAME
+        shutil.copy(data, first_alone)
+        self.assertEqual(self.check([first_alone])["result"], 1223)
+        self.assertTrue(self.visible("continuation"))
+        # The question's answers are the words its text names, on buttons.
+        texts = d.execute_script("return kTexts")
+        self.assertIn(f"{texts['yesButton']} (Yes)", self.text_of("continuation-text"))
+        self.assertEqual(self.text_of("yes-button"), "Ano")
+        self.assertEqual(self.text_of("as-it-stands-button"), "Ne")
+        # The user is taken to the question; its hidden input shows its focus on its button.
+        self.assertEqual(d.execute_script("return document.activeElement.id"), "continuation-input")
+        outline = d.execute_script("return getComputedStyle(document.getElementById('yes-button')).outlineStyle")
+        self.assertNotEqual(outline, "none")
+
+        d.execute_script("delete document.body.dataset.lastCheck")
+        self.drop(volume_b)
+        outcome = browser.wait_for_check(d)
+        self.assertEqual(outcome["result"], 0)
+        self.assertFalse(self.visible("continuation"))
+        self.assertEqual(self.protocol_shown(), expected)
+        self.assertIn(volume_b.name, self.text_of("chosen-files"))
+
+    def test_lower_case_volumes_are_joined_and_files_left_out_are_named(self):
+        generated = self.folder("lower-generated") / NAME
+        subprocess.run([str(GEN), "--today", TODAY, "--records", "300", "--volumes", "2", "--output",
+                        str(generated)], check=True)
+        lower_a, lower_b = NAME[:-1] + "a", NAME[:-1] + "b"
+        # lorvik names the volume after "a" as "B".
+        native = self.folder("lower-native")
+        shutil.copy(generated, native / lower_a)
+        shutil.copy(generated.with_name(NAME[:-1] + "B"), native / (NAME[:-1] + "B"))
+        expected = shown(native_output(native / lower_a))
+        given = self.folder("lower-given")
+        shutil.copy(generated, given / lower_a)
+        shutil.copy(generated.with_name(NAME[:-1] + "B"), given / lower_b)
+        stray = given / (NAME[:-1] + "D")  # after a gap: never joined
+        shutil.copy(generated, stray)
+        outcome = self.check([given / lower_b, stray, given / lower_a])
+        self.assertEqual(outcome["result"], 0)
+        self.assertFalse(self.visible("continuation"))
+        self.assertEqual(self.protocol_shown(), expected)
+        notices = self.text_of("notices")
+        self.assertIn(stray.name, notices)
+        self.assertNotIn(lower_b, notices)
+
+    def test_day_of_the_check_is_the_day_it_starts_and_is_shown(self):
+        d = self.driver
+        browser.open_page(d, self.origin)
+        data = self.folder("day") / NAME
+        shutil.copy(browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat", data)
+        # The page stays open into the day after tomorrow.
+        expected = d.execute_script("""
+            const RealDate = Date;
+            const shift = 2 * 86400000;
+            window.Date = class extends RealDate {
+              constructor(...args) { if (args.length) super(...args); else super(RealDate.now() + shift); }
+              static now() { return RealDate.now() + shift; }
+            };
+            const later = new Date();
+            const pad = (n) => String(n).padStart(2, '0');
+            return [later.getFullYear(), pad(later.getMonth() + 1), pad(later.getDate())];""")
+        browser.pick_files(d, [data])
+        browser.wait_for_check(d)
+        year, month, day = expected
+        self.assertEqual(d.execute_script("return document.body.dataset.lastCheckDay"), f"{year}-{month}-{day}")
+        self.assertEqual(self.text_of("check-day"), f"Den kontroly: {day}.{month}.{year}")
+        self.assertTrue(self.visible("check-day"))
+        browser.open_page(d, self.origin)  # the real clock again
+
+    def test_buttons_have_the_dialogs_access_keys_and_print_keeps_a_margin(self):
+        d = self.driver
+        keys = d.execute_script(
+            "return Object.fromEntries([...document.querySelectorAll('[accesskey]')]"
+            ".map(e => [e.id, e.accessKey]))")
+        self.assertEqual({k: keys.get(k) for k in ("check-button", "cancel-button", "print-button",
+                                                    "continuation-input", "as-it-stands-button")},
+                         {"check-button": "k", "cancel-button": "s", "print-button": "t",
+                          "continuation-input": "a", "as-it-stands-button": "n"})
+        self.assertEqual(len(set(keys.values())), len(keys), "no key twice")
+        # Every printed sheet has its margin: it belongs to the page box, not
+        # to the first sheet's text.
+        margins = d.execute_script("""
+            return [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules])
+              .flatMap((rule) => rule instanceof CSSMediaRule ? [...rule.cssRules] : [rule])
+              .filter((rule) => rule instanceof CSSPageRule)
+              .map((rule) => rule.style.marginTop);""")
+        self.assertTrue(margins)
+        self.assertNotIn(margins[-1], ("", "0", "0px"))
+
     def test_cancel_of_a_large_check_ends_it_and_the_next_check_works(self):
         folder = self.folder("large")
         data = folder / NAME
@@ -267,6 +469,90 @@ class PageTest(unittest.TestCase):
         time.sleep(0.2)
         self.assertEqual(self.check([small])["result"], 0)
         self.assertEqual(self.protocol_shown(), shown(native_output(small)))
+
+
+class OfflineTest(unittest.TestCase):
+    """The page as an app: after one visit it opens and checks with its
+    server gone, and a new site takes the place of the kept one."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="lorvik-offline-")
+        self.work = pathlib.Path(self.tmp.name)
+        self.site = self.work / "site"
+        shutil.copytree(browser.SITE, self.site)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def wait_until_kept(self, driver):
+        """Waits until the service worker controls the page and its cache
+        holds the whole site; returns the cache's name."""
+        def kept(d):
+            return d.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                if (!navigator.serviceWorker.controller) { done(null); return; }
+                caches.keys().then(async (keys) => {
+                  if (keys.length !== 1) { done(null); return; }
+                  const cache = await caches.open(keys[0]);
+                  const wasm = await cache.match('lorvik-web.wasm');
+                  done(wasm ? keys[0] : null);
+                });""")
+        return WebDriverWait(driver, 60, poll_frequency=0.3).until(kept)
+
+    def check(self, driver, path):
+        driver.execute_script("document.getElementById('check-date').value = arguments[0];"
+                              "delete document.body.dataset.lastCheck;", TODAY)
+        browser.pick_files(driver, [path])
+        outcome = browser.wait_for_check(driver)
+        return outcome, driver.execute_script("return document.getElementById('protocol').textContent")
+
+    def test_after_one_visit_the_page_checks_with_its_server_gone(self):
+        data = self.work / NAME
+        subprocess.run([str(GEN), "--today", TODAY, "--records", "40", "--faulty=account",
+                        "--seed", "3", "--output", str(data)], check=True)
+        expected = shown(native_output(data))
+        with browser.chromium() as driver:
+            with browser.serve_site(self.site) as (origin, _server):
+                browser.open_page(driver, origin)
+                manifest = driver.execute_script(
+                    "return fetch('lorvik.webmanifest').then((r) => r.json())")
+                self.assertEqual(manifest["lang"], "cs")
+                self.assertEqual(manifest["description"], driver.execute_script("return kTexts.appDescription"))
+                self.assertTrue(manifest["file_handlers"][0]["accept"])
+                for icon in manifest["icons"]:
+                    self.assertTrue((self.site / icon["src"]).is_file(), icon["src"])
+                self.wait_until_kept(driver)
+                online = self.check(driver, data)
+                self.assertEqual(online[1], expected)
+            # The server is gone: the page comes from what was kept.
+            driver.get(origin + "/index.html")
+            WebDriverWait(driver, 30).until(lambda d: d.execute_script(
+                "return document.readyState === 'complete' && typeof kTexts === 'object'"))
+            self.assertEqual(driver.title, driver.execute_script("return kTexts.pageTitle"))
+            offline = self.check(driver, data)
+            self.assertEqual(offline[1], expected)
+            self.assertEqual((offline[0]["result"], offline[0]["faultCount"]),
+                             (online[0]["result"], online[0]["faultCount"]))
+            self.assertEqual(browser.console_errors(driver), [])
+
+    def test_a_new_site_replaces_the_kept_one(self):
+        with browser.chromium() as driver, browser.serve_site(self.site) as (origin, _server):
+            browser.open_page(driver, origin)
+            old = self.wait_until_kept(driver)
+            # A new build: another engine and so another service worker.
+            (self.site / "lorvik-web.wasm").write_bytes((self.site / "lorvik-web.wasm").read_bytes() + b"\0")
+            worker = self.site / "service-worker.js"
+            worker.write_text(worker.read_text().replace(old[len("lorvik-"):], "0123456789abcdef"))
+            driver.get(origin + "/index.html")
+            WebDriverWait(driver, 30).until(lambda d: self.wait_until_kept(d) == "lorvik-0123456789abcdef")
+            # The page says in its words that its engine (here a broken one) cannot be loaded.
+            WebDriverWait(driver, 30).until(lambda d: d.execute_script(
+                "return document.getElementById('notices').textContent.includes(kTexts.engineFailed)"))
+            kept = driver.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                caches.open('lorvik-0123456789abcdef').then((c) => c.match('lorvik-web.wasm'))
+                  .then((r) => r.arrayBuffer()).then((b) => done(b.byteLength));""")
+            self.assertEqual(kept, (self.site / "lorvik-web.wasm").stat().st_size)
 
 
 def main():

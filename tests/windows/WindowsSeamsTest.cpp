@@ -26,13 +26,14 @@
 #include "support/SampleFiles.h"
 #include "support/ScriptedServices.h"
 #include "support/TempDir.h"
+#include "support/WholeCheck.h"
 
 namespace lorvik {
 namespace {
 
 using test::ScriptedServices;
 
-const LocalDate kToday{2025, 1, 15};
+constexpr LocalDate kToday = test::kWholeCheckDay;
 
 std::wstring Wide(const std::string& utf8) {
     const std::u16string wide = Utf8ToUtf16(utf8);
@@ -52,27 +53,7 @@ std::string RawBytes(const std::string& path) {
     return bytes;
 }
 
-class WindowsSeamsTest : public ::testing::Test {
-protected:
-    int Check(const std::string& path, UiServices& ui) {
-        CDataChecker checker(m_clock);
-        const int result = lorvik::Run(checker, path, ui);
-        m_protocol = checker.GetProtocol();
-        return result;
-    }
-
-    std::string ProtocolOf(const std::string& bytes, const std::string& name) {
-        ScriptedServices ui;
-        CDataChecker checker(m_clock);
-        checker.RunOnData(bytes, name, test::ByteSum(bytes), ui);
-        return checker.GetProtocol();
-    }
-
-    test::CheckTempDir m_tmp;
-    test::TempDir m_data;
-    FixedDateClock m_clock{kToday};
-    std::string m_protocol;
-};
+class WindowsSeamsTest : public test::WholeCheckTest {};
 
 // In text mode the C library turns CR LF into LF when reading, stops at
 // 0x1A, and writes LF as CR LF: a sound file would be judged faulty and the

@@ -4,7 +4,9 @@
 //   {type: 'init', module}        the compiled WebAssembly module
 //   {type: 'check', files, today: 'YYYY-MM-DD', asItStands, maxFaults}
 //   {type: 'lines', from, to}     lines of the data of the last check
-// and to it: 'ready', 'progress', 'done', 'lines', 'failed'.
+// and to it: 'ready', 'progress', 'done', 'lines', 'failed' (kind
+// 'unreadable' with the file's name when a picked file can no longer be
+// read, 'engine' otherwise).
 'use strict';
 
 importScripts('lorvik-web.js');
@@ -26,7 +28,7 @@ function loadEngine(module) {
 
 // Progress: the bytes the engine has read of the files (and of its
 // temporary copy of them, when it joins into one) against their size.
-const progress = { total: 1, readBytes: 0, readSeconds: 0, copies: false, lastPost: 0 };
+const progress = { total: 1, readBytes: 0, readSeconds: 0, copies: false, lastPost: 0, unreadable: null };
 
 function postProgress() {
   const now = performance.now();
@@ -60,7 +62,14 @@ function watchReads(FS) {
 // (not of the engine), and the following reads are served from it.
 const kReadAhead = 16 << 20;
 
-function readAhead(WORKERFS) {
+// A file the browser can no longer read (changed, moved or deleted since it
+// was picked) is to the engine a failed read, as a disk error would be; the
+// page is told which file it was, and shows no protocol the program would
+// not have written.
+const kEio = 29;  // EIO, as the engine's file system numbers it
+
+function readAhead(FS) {
+  const WORKERFS = FS.filesystems.WORKERFS;
   const reader = new FileReaderSync();
   let cache = { file: null, start: 0, bytes: new Uint8Array(0) };
   WORKERFS.stream_ops.read = function (stream, buffer, offset, length, position) {
@@ -69,7 +78,14 @@ function readAhead(WORKERFS) {
     const wanted = Math.min(length, file.size - position);
     if (cache.file !== file || position < cache.start || position + wanted > cache.start + cache.bytes.length) {
       const end = Math.min(file.size, position + Math.max(wanted, kReadAhead));
-      cache = { file, start: position, bytes: new Uint8Array(reader.readAsArrayBuffer(file.slice(position, end))) };
+      let bytes;
+      try {
+        bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, end)));
+      } catch (error) {
+        progress.unreadable = progress.unreadable || stream.node.name;
+        throw new FS.ErrnoError(kEio);
+      }
+      cache = { file, start: position, bytes };
     }
     const from = position - cache.start;
     buffer.set(cache.bytes.subarray(from, from + wanted), offset);
@@ -77,7 +93,22 @@ function readAhead(WORKERFS) {
   };
 }
 
-function mountFiles(Module, files) {
+// The names the files are given to the engine under. The engine names the
+// next volume with the letter after the last one's in upper case, so a
+// further volume named in lower case is given under its upper-case name; the
+// first keeps its own, which the protocol shows. A file whose name another
+// already has is left out (null).
+function mountNames(files) {
+  const taken = new Set();
+  return files.map((file, i) => {
+    const name = i === 0 ? file.name : file.name.slice(0, -1) + file.name.slice(-1).toUpperCase();
+    if (taken.has(name)) return null;
+    taken.add(name);
+    return name;
+  });
+}
+
+function mountFiles(Module, files, names) {
   const FS = Module.FS;
   try {
     FS.unmount(kMountDir);
@@ -89,7 +120,12 @@ function mountFiles(Module, files) {
   } catch (e) {
     // made by an earlier check
   }
-  FS.mount(FS.filesystems.WORKERFS, { files }, kMountDir);
+  // A File made of a File refers to the same bytes: nothing is copied.
+  const named = files
+    .map((file, i) => (names[i] === file.name || names[i] === null ? file
+      : new File([file], names[i], { lastModified: file.lastModified })))
+    .filter((file, i) => names[i] !== null);
+  FS.mount(FS.filesystems.WORKERFS, { files: named }, kMountDir);
 }
 
 function withString(Module, text, use) {
@@ -105,17 +141,22 @@ function withString(Module, text, use) {
 
 async function check(message) {
   const Module = await enginePromise;
-  const first = message.files[0];
-  mountFiles(Module, message.files);
+  const names = mountNames(message.files);
+  mountFiles(Module, message.files, names);
   progress.total = Math.max(1, message.files.reduce((sum, f) => sum + f.size, 0));
   progress.readBytes = 0;
   progress.readSeconds = 0;
   progress.copies = false;
+  progress.unreadable = null;
   const [year, month, day] = message.today.split('-').map(Number);
   const started = performance.now();
-  withString(Module, `${kMountDir}/${first.name}`, (ptr) =>
+  withString(Module, `${kMountDir}/${names[0]}`, (ptr) =>
     Module._lorvik_check(ptr, year, month, day, message.asItStands ? 1 : 0, message.maxFaults));
   const seconds = (performance.now() - started) / 1000;
+  if (progress.unreadable !== null) {
+    self.postMessage({ type: 'failed', kind: 'unreadable', name: progress.unreadable });
+    return;
+  }
   const outcome = JSON.parse(Module.UTF8ToString(Module._lorvik_outcome_json()));
   const size = Module._lorvik_protocol_size();
   const ptr = Module._lorvik_protocol_data();
@@ -124,6 +165,8 @@ async function check(message) {
     type: 'done',
     outcome,
     protocol,
+    mounted: names,
+    today: message.today,
     seconds,
     bytesRead: progress.readBytes,
     readSeconds: progress.readSeconds,  // of the seconds, those spent reading the files
@@ -143,7 +186,7 @@ self.onmessage = (event) => {
   let work;
   if (message.type === 'init') {
     enginePromise = loadEngine(message.module).then((Module) => {
-      readAhead(Module.FS.filesystems.WORKERFS);
+      readAhead(Module.FS);
       watchReads(Module.FS);
       return Module;
     });
@@ -155,5 +198,5 @@ self.onmessage = (event) => {
   } else {
     return;
   }
-  work.catch((error) => self.postMessage({ type: 'failed', message: String(error && error.message || error) }));
+  work.catch(() => self.postMessage({ type: 'failed', kind: 'engine' }));
 };

@@ -27,6 +27,7 @@ const state = {
   selectedRow: null,
   linesRequest: 0,
   waiting: false,         // a check asked for before the engine was ready
+  autoDate: '',           // the day the page put into the date field itself
 };
 
 // ---- the worker -------------------------------------------------------
@@ -37,8 +38,13 @@ function startWorker() {
   state.ready = false;
   worker.onmessage = (event) => onWorkerMessage(worker, event.data);
   worker.onerror = (event) => {
+    // The browser's own message (in its language) is not the user's: the
+    // worker is replaced and the page says what happened in its words.
     event.preventDefault();
-    onWorkerFailure(worker, event.message || say('unknownError'));
+    if (worker !== state.worker) return;
+    worker.terminate();
+    startWorker();
+    onWorkerFailure(worker, { kind: 'engine' });
   };
   worker.postMessage({ type: 'init', module: state.wasmModule });
 }
@@ -61,15 +67,22 @@ function onWorkerMessage(worker, message) {
       showLinesAround(message);
       break;
     case 'failed':
-      onWorkerFailure(worker, message.message);
+      onWorkerFailure(worker, message);
       break;
   }
 }
 
-function onWorkerFailure(worker, text) {
-  if (worker !== state.worker) return;
+// The check could not run: a picked file could no longer be read (changed,
+// moved or deleted since it was picked), or the worker itself failed.
+function onWorkerFailure(worker, failure) {
+  if (worker !== state.worker && failure.kind !== 'engine') return;
   endRun();
-  addNotice('warning', say('checkFailed', { reason: text }));
+  $('progress-area').hidden = true;
+  $('status-text').textContent = '';
+  const reason = failure.kind === 'unreadable'
+    ? say('fileUnreadable', { name: failure.name })
+    : say('workerFailed');
+  showVerdict('failed', say('verdictFailed', { reason }));
 }
 
 // ---- choosing the files -----------------------------------------------
@@ -96,6 +109,13 @@ function addFiles(files) {
   setFiles([...state.files, ...files]);
 }
 
+// While the question about the next volume is open, files picked or dropped
+// are that volume: they join the ones given. Otherwise they replace them.
+function takeFiles(files) {
+  if (!$('continuation').hidden) addFiles(files);
+  else setFiles(files);
+}
+
 function today() {
   const now = new Date();
   const pad = (n) => String(n).padStart(2, '0');
@@ -108,9 +128,20 @@ function startCheck(asItStands) {
   if (state.running || state.files.length === 0) return;
   state.waiting = !state.ready;
   if (!state.ready) return;
-  const date = $('check-date').value || today();
+  // The day is taken now, not when the page was opened: a page left open
+  // overnight checks against the day it checks on. A day the user chose
+  // stays.
+  const field = $('check-date');
+  if (!field.value || field.value === state.autoDate) {
+    state.autoDate = today();
+    field.value = state.autoDate;
+  }
+  const date = field.value;
   state.running = true;
   clearResult();
+  const [year, month, day] = date.split('-');
+  $('check-day').textContent = say('checkDay', { day: `${day}.${month}.${year}` });
+  $('check-day').hidden = false;
   $('progress-area').hidden = false;
   $('progress').value = 0;
   $('status-text').textContent = say('checking');
@@ -157,6 +188,8 @@ function finishCheck(message) {
     faultCount: outcome.faultCount,
   });
 
+  document.body.dataset.lastCheckDay = message.today;
+
   for (const notice of outcome.notices) {
     // The warning that a failed input shows says what the failure text says.
     if (outcome.question === null || notice.kind !== 'warning') addNotice(notice.kind, notice.text);
@@ -165,16 +198,68 @@ function finishCheck(message) {
     // The data continues in a volume the user did not give: ask.
     $('continuation-text').textContent = outcome.question;
     $('continuation').hidden = false;
-    $('continuation').querySelector('label').focus();
+    // Enter or space on the focused input picks the volume (the "Ano").
+    $('continuation-input').focus();
     return;
   }
-  showProtocol(message.protocol);
+  showNotJoined(message.mounted, outcome.volumes);
+  showVerdictOf(outcome);
   showFaults(outcome);
+  showProtocol(message.protocol);
   showValues(outcome.values);
+  $('verdict').focus();
+}
+
+// Files given that the check did not join (not the next volume of the
+// data, or given after its end) are named.
+function showNotJoined(mounted, volumes) {
+  const joined = new Set(volumes.map((path) => path.slice(path.lastIndexOf('/') + 1)));
+  const left = state.files.filter((file, i) => !joined.has(mounted[i]));
+  if (left.length) addNotice('information', say('notJoined', { names: left.map((f) => f.name).join(', ') }));
+}
+
+// ---- the verdict: one line in words above the rest ----------------------
+
+function showVerdict(kind, text) {
+  const verdict = $('verdict');
+  verdict.className = `verdict ${kind}`;
+  verdict.textContent = text;
+  verdict.hidden = false;
+}
+
+function showVerdictOf(outcome) {
+  if (outcome.result !== 0) {
+    const reason = (outcome.failure || say('unknownError')).replace(/\s*\r?\n\s*/g, ' ').trim();
+    showVerdict('failed', say('verdictFailed', { reason }));
+  } else if (outcome.faultCount > 0) {
+    const fault = outcome.faults[0];
+    const field = fault.fields.find((f) => fault.column >= f.column && fault.column < f.column + f.width);
+    const values = { count: outcome.faultCount, line: fault.line, column: fault.column + 1 };
+    showVerdict('faulty', field ? say('verdictFaults', { ...values, field: field.name })
+      : say('verdictFaultsNoField', values));
+  } else {
+    const total = outcome.values.recap[0];
+    showVerdict('in-order', say('verdictInOrder', {
+      records: total.count11 + total.count32,
+      count11: total.shown.count11,
+      sum11: total.shown.sum11,
+      count32: total.shown.count32,
+      sum32: total.shown.sum32,
+    }));
+  }
 }
 
 function clearResult() {
   $('notices').replaceChildren();
+  $('verdict').hidden = true;
+  $('verdict').textContent = '';
+  // Nothing of the last check's faults stays beside the next one's.
+  $('fault-table').querySelector('tbody').replaceChildren();
+  $('fault-summary').textContent = '';
+  const hint = document.createElement('p');
+  hint.className = 'hint';
+  hint.textContent = say('faultHint');
+  $('fault-detail').replaceChildren(hint);
   $('continuation').hidden = true;
   $('result').hidden = true;
   $('faults-section').hidden = true;
@@ -274,6 +359,8 @@ function showFaults(outcome) {
     row.dataset.index = String(index);
     tbody.append(row);
   });
+  // The first fault's record is shown at once.
+  if (outcome.faults.length) selectFault(0, tbody.rows[0], false);
 }
 
 // A value with the faulty characters marked.
@@ -292,7 +379,7 @@ function markedValue(chars, from, to, badFrom, badTo) {
   return span;
 }
 
-function selectFault(index, row) {
+function selectFault(index, row, focus = true) {
   const fault = state.outcome.faults[index];
   if (state.selectedRow) state.selectedRow.classList.remove('selected');
   row.classList.add('selected');
@@ -347,7 +434,7 @@ function selectFault(index, row) {
   around.setAttribute('aria-label', say('linesAroundLabel'));
   around.textContent = say('linesLoading');
   detail.append(around);
-  detail.focus();
+  if (focus) detail.focus();
 
   state.linesRequest += 1;
   state.worker.postMessage({
@@ -411,7 +498,8 @@ function showValues(values) {
     }));
     return tr;
   }));
-  drawChart(rows.slice(1));
+  // The chart compares the kinds of account; sums of them are left out.
+  drawChart(rows.slice(1).filter((t) => t.label !== kTexts.totalLabel));
 }
 
 // Payments and collections per category as pairs of bars, scaled to the
@@ -457,9 +545,10 @@ function drawChart(rows) {
 // ---- start-up ---------------------------------------------------------
 
 function wireUp() {
-  $('check-date').value = today();
+  state.autoDate = today();
+  $('check-date').value = state.autoDate;
   $('file-input').addEventListener('change', (event) => {
-    setFiles([...event.target.files]);
+    takeFiles([...event.target.files]);
     event.target.value = '';
     startCheck(false);
   });
@@ -484,7 +573,7 @@ function wireUp() {
     event.preventDefault();
     zone.classList.remove('over');
     if (state.running) return;
-    setFiles([...event.dataTransfer.files]);
+    takeFiles([...event.dataTransfer.files]);
     startCheck(false);
   });
 }
@@ -496,5 +585,28 @@ async function loadEngine() {
   startWorker();
 }
 
+// Files the installed app was asked to open (from the file manager) are
+// checked as if they had been picked.
+function takeLaunchedFiles() {
+  if (!('launchQueue' in window)) return;
+  window.launchQueue.setConsumer(async (params) => {
+    if (!params.files || params.files.length === 0) return;
+    const files = await Promise.all(params.files.map((handle) => handle.getFile()));
+    takeFiles(files);
+    startCheck(false);
+  });
+}
+
+// The service worker keeps the page's files for use without a network
+// (service-worker.js). Without it the page works as before, online only.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('service-worker.js', { updateViaCache: 'none' }).catch(() => {});
+}
+
 wireUp();
-loadEngine().catch((error) => addNotice('warning', say('engineFailed', { reason: error.message })));
+takeLaunchedFiles();
+keepForOffline();
+// The browser's own message (in its language) is not shown: the page says
+// in its words what the user can do.
+loadEngine().catch(() => addNotice('warning', say('engineFailed')));
