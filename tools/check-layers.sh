@@ -42,5 +42,19 @@ for folder in "${!allowed[@]}"; do
   done < <(grep -rn --include='*.h' --include='*.cpp' --include='*.in' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder" || true)
 done
 
+# Inside ui/: the layer the two dialogs share (ui/DialogState.*,
+# ui/PrintLayout.*) knows no
+# toolkit and nothing else of ui/; the Win32 dialog (ui/win32/) knows no Qt.
+while IFS= read -r hit; do
+  echo "${hit%%:*}:$(cut -d: -f2 <<<"$hit"): the shared dialog layer may not include $(cut -d: -f3- <<<"$hit" | sed 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*//')"
+  status=1
+done < <(grep -Hn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<Q|<windows\.h>|"ui/|"ui_)' \
+  ui/DialogState.h ui/DialogState.cpp ui/PrintLayout.h ui/PrintLayout.cpp |
+  grep -v -E '"ui/(DialogState|PrintLayout)\.h"' || true)
+while IFS= read -r hit; do
+  echo "${hit%%:*}:$(cut -d: -f2 <<<"$hit"): the Win32 dialog may not include Qt"
+  status=1
+done < <(grep -rHn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*(<Q|"ui_|"ui/(LorvikDlg|AboutDlg|QtText|PrintJob|FileNames|DialogMode)\.h")' ui/win32 || true)
+
 if [ "$status" -eq 0 ]; then echo "layers: every include goes down"; fi
 exit "$status"

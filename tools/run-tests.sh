@@ -48,10 +48,15 @@ mkdir -p "$WINEPREFIX"
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w
 wineserver -p 60
-ctest --test-dir build-windows --output-on-failure -j "$jobs"
+ctest --test-dir build-windows --output-on-failure -j "$jobs" -LE dialog
 /usr/bin/python3 tests/windows/compare_with_linux.py build/ui/lorvik build/tools/lorvik-gen \
   build-windows/ui/lorvik.exe --cases 80 --jobs "$jobs"
 bash tests/windows/installer_test.sh build-windows build/tools/lorvik-gen
+wineserver -k || true
+# The dialog of lorvik.exe, driven by keys, on a display of its own and with
+# a Wine server of its own: one test at a time, as the keys go to the window
+# in front.
+xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-windows --output-on-failure -L dialog
 wineserver -k || true
 unset WINEPREFIX WINEDEBUG
 

@@ -2,14 +2,12 @@
 
 #ifdef _WIN32
 
-#include "ui/DialogMode.h"
+#include "ui/win32/LorvikDlg.h"
 
 namespace lorvik {
 
-int LaunchDialog(int /*argc*/, char** /*argv*/) {
-    ReportNoDisplay("this build of lorvik has no dialog");
-    return kExitNoDisplay;
-}
+// The dialog is drawn by lorvik.exe itself with the Windows controls.
+int LaunchDialog(int argc, char** argv) { return RunWin32Dialog(argc, argv); }
 
 }  // namespace lorvik
 

@@ -32,6 +32,7 @@
 #include "base/SystemError.h"
 #include "input/CheckRun.h"
 #include "ui/AboutDlg.h"
+#include "ui/DialogState.h"
 #include "ui/FileNames.h"
 #include "ui/PrintJob.h"
 #include "ui/QtText.h"
@@ -83,21 +84,6 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::Drop: return true;
     default: return false;
     }
-}
-
-// The error number of a failure of the library during a check. Its own
-// text is English and written for developers; the user is told the number
-// and the program's Czech description of it instead.
-// The notice of a failure that the check could not handle itself, with the
-// description of its number where the program knows one (Windows-1250).
-std::string FaultMessage(ErrorNumber code) {
-    char codeCStr[16];
-    std::snprintf(codeCStr, sizeof codeCStr, "%08X", static_cast<unsigned>(code));
-    std::string text = std::string("\r\nNastala chyba při zpracování vstupního souboru!\n(0x"_w1250) + codeCStr + ")";
-    std::string description = GetSystemErrorText(code);
-    while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
-    if (!description.empty()) text += "\r\n" + description;
-    return text;
 }
 
 }  // namespace
@@ -153,7 +139,7 @@ CLorvikDlg::CLorvikDlg(QWidget* parent)
     // The window manager's own window menu cannot take commands of the
     // program, so the About command lives in the dialog's context menu and
     // on F1.
-    m_aboutAction = new QAction(FromCp1250("&O aplikaci Lorvik..."_w1250), this);
+    m_aboutAction = new QAction(FromCp1250(kAboutCommandText), this);
     m_aboutAction->setShortcut(QKeySequence(Qt::Key_F1));
     m_aboutAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_aboutAction);
@@ -169,7 +155,9 @@ void CLorvikDlg::SetPresetFile(const QString& file) { m_strPresetFile = file; }
 
 int CLorvikDlg::DoModal() { return exec(); }
 
-QString CLorvikDlg::RememberedFileKey() { return QStringLiteral("MRU/FileName"); }
+QString CLorvikDlg::RememberedFileKey() {
+    return FromCp1250(kRememberedFileSection) + QLatin1Char('/') + FromCp1250(kRememberedFileEntry);
+}
 
 void CLorvikDlg::setVisible(bool visible) {
     if (visible && !m_initialised) {
@@ -196,8 +184,9 @@ void CLorvikDlg::OnBrowse() {
     // A filter is its label followed by its patterns in parentheses; the
     // patterns are not shown. "*.*" would take only names with a point, and
     // "Vše (*.*)" is to show every file, a README as well, so its pattern is "*".
-    const QString dataFiles = FromCp1250("Soubory SBU (????????.?1A)"_w1250) + QStringLiteral(" (????????.?1A)");
-    const QString allFiles = FromCp1250("Vše (*.*)"_w1250) + QStringLiteral(" (*)");
+    const QString dataFiles =
+        FromCp1250(kDataFilesLabel) + QStringLiteral(" (") + FromCp1250(kDataFilesPattern) + QStringLiteral(")");
+    const QString allFiles = FromCp1250(kAllFilesLabel) + QStringLiteral(" (*)");
     QString selected = dataFiles;
     const QString file =
         QFileDialog::getOpenFileName(this, QString(), QString(), dataFiles + QStringLiteral(";;") + allFiles, &selected,
@@ -216,7 +205,16 @@ void CLorvikDlg::OnBrowse() {
     m_editFileName->setText(found);
 }
 
-void CLorvikDlg::OnFileNameChange() { m_btnCheck->setEnabled(!m_editFileName->text().isEmpty()); }
+void CLorvikDlg::OnFileNameChange() {
+    m_state.FileNameChanged(!m_editFileName->text().isEmpty());
+    m_btnCheck->setEnabled(m_state.IsEnabled(DialogControl::Check));
+}
+
+void CLorvikDlg::ApplyState() {
+    m_btnCheck->setEnabled(m_state.IsEnabled(DialogControl::Check));
+    m_btnPrint->setEnabled(m_state.IsEnabled(DialogControl::Print));
+    m_btnBrowse->setEnabled(m_state.IsEnabled(DialogControl::Browse));
+}
 
 void CLorvikDlg::OnCheck() {
     if (m_running) return;
@@ -228,9 +226,8 @@ void CLorvikDlg::OnCheck() {
     // Enter keeps activating the default button "S&oubor...".
     QWidget* focus = focusWidget();
     if (focus == m_btnCheck || focus == m_btnPrint || focus == m_btnBrowse) focus->clearFocus();
-    m_btnCheck->setEnabled(false);
-    m_btnPrint->setEnabled(false);
-    m_btnBrowse->setEnabled(false);
+    m_state.BeginCheck();
+    ApplyState();
 
     std::optional<ErrorNumber> fault;
     {
@@ -248,9 +245,8 @@ void CLorvikDlg::OnCheck() {
         MessageBox(MsgKind::Notice, FaultMessage(*fault), MsgIcon::None);
     }
 
-    m_btnCheck->setEnabled(true);
-    m_btnPrint->setEnabled(!m_resultText.isEmpty());
-    m_btnBrowse->setEnabled(true);
+    m_state.EndCheck(!m_resultText.isEmpty());
+    ApplyState();
     EndWaitCursor();
 }
 

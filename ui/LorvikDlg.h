@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/UiServices.h"
+#include "ui/DialogState.h"
 
 class QAction;
 class QLineEdit;
@@ -83,6 +84,7 @@ private:
     void RunCheck();
     void SetResult(const QString& text);
     void RememberFileName();
+    void ApplyState();
 
     QFont m_font;
     QIcon m_hIcon;
@@ -97,6 +99,7 @@ private:
     QString m_strPresetFile;
     QString m_resultText;
 
+    DialogState m_state;
     bool m_initialised = false;
     bool m_running = false;      // a check is in progress
     int m_cancelPresses = 0;     // requests to cancel not yet polled: left presses on

@@ -1,0 +1,439 @@
+#include "ui/win32/LorvikDlg.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/ProgramVersion.h"
+#include "base/SystemCalls.h"
+#include "base/SystemError.h"
+#include "base/TextCodec.h"
+#include "engine/DataChecker.h"
+#include "engine/ProgramTexts.h"
+#include "input/CheckRun.h"
+#include "ui/win32/DialogIds.h"
+
+namespace lorvik {
+
+static_assert(LORVIK_IDC_BROWSE == static_cast<int>(DialogControl::Browse));
+static_assert(LORVIK_IDC_RESULT == static_cast<int>(DialogControl::Result));
+static_assert(LORVIK_IDC_FILE_LABEL == static_cast<int>(DialogControl::FileLabel));
+static_assert(LORVIK_IDC_FILENAME == static_cast<int>(DialogControl::FileName));
+static_assert(LORVIK_IDC_CHECK == static_cast<int>(DialogControl::Check));
+static_assert(LORVIK_IDC_PRINT == static_cast<int>(DialogControl::Print));
+static_assert(IDCANCEL == static_cast<int>(DialogControl::Cancel));
+
+namespace {
+
+std::wstring WideFromUtf8(std::string_view text) {
+    const std::u16string wide = Utf8ToUtf16(text);
+    return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Utf8FromWide(std::wstring_view text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
+
+// A program text (Windows-1250) for the W calls.
+std::wstring Wide(std::string_view text) { return WideFromUtf8(Cp1250ToUtf8(text)); }
+
+// A text as an edit control shows it: every line break a CR LF.
+std::wstring ForEditControl(std::wstring_view text) {
+    std::wstring out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\r') {
+            out += L"\r\n";
+            if (i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+        } else if (c == L'\n') {
+            out += L"\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring WindowText(HWND hwnd) {
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+std::wstring ProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// The program's name: message boxes are captioned with it, and its settings
+// are kept under it.
+std::wstring ApplicationName() { return WideFromUtf8(ApplicationNameOf(Utf8FromWide(ProgramPath()))); }
+
+std::wstring SettingsKey() {
+    return L"Software\\" + Wide(kSettingsCompany) + L"\\" + ApplicationName() + L"\\" + Wide(kRememberedFileSection);
+}
+
+// The remembered file name; empty when there is none or it cannot be read.
+std::wstring ReadRememberedFile() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
+    const std::wstring entry = Wide(kRememberedFileEntry);
+    std::wstring value;
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key, entry.c_str(), nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS && type == REG_SZ) {
+        std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1, L'\0');
+        if (RegQueryValueExW(key, entry.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &bytes) ==
+            ERROR_SUCCESS) {
+            value.assign(buffer.data());
+        }
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+// Stores the name, an empty one too; a failure is not reported.
+void WriteRememberedFile(const std::wstring& name) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKey().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    RegSetValueExW(key, Wide(kRememberedFileEntry).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                   static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+UINT ButtonsFlag(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: break;
+    case MsgButtons::OkCancel: return MB_OKCANCEL;
+    case MsgButtons::YesNo: return MB_YESNO;
+    case MsgButtons::YesNoCancel: return MB_YESNOCANCEL;
+    }
+    return MB_OK;
+}
+
+UINT IconFlag(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information: return MB_ICONINFORMATION;
+    case MsgIcon::Warning: return MB_ICONWARNING;
+    case MsgIcon::Question: return MB_ICONQUESTION;
+    case MsgIcon::None: break;
+    }
+    return 0;
+}
+
+MsgAnswer AnswerOf(int result) {
+    switch (result) {
+    case IDCANCEL: return MsgAnswer::Cancel;
+    case IDYES: return MsgAnswer::Yes;
+    case IDNO: return MsgAnswer::No;
+    default: return MsgAnswer::Ok;
+    }
+}
+
+bool IsAboutCommand(WPARAM command) { return (command & 0xFFF0) == static_cast<WPARAM>(kAboutCommandId); }
+
+// The About box: the version line is the template's text with the version
+// after it, rebuilt at each opening.
+INT_PTR CALLBACK AboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        const std::wstring line = WindowText(GetDlgItem(hwnd, LORVIK_IDC_VERSION)) + WideFromUtf8(GetProgramVersion());
+        SetDlgItemTextW(hwnd, LORVIK_IDC_VERSION, line.c_str());
+        SetDlgItemTextW(hwnd, LORVIK_IDC_COPYRIGHT, Wide(kCopyrightText).c_str());
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            EndDialog(hwnd, LOWORD(wParam));
+            return TRUE;
+        }
+        break;
+    default: break;
+    }
+    return FALSE;
+}
+
+// Input that came while a check ran and that the check did not take: it is
+// dropped, so that a key or a click meant for the running check (a request to
+// cancel it, say) does not act on the dialog once the check is over.
+void DropPendingInput() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
+    while (PeekMessageW(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
+    while (PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {}
+}
+
+}  // namespace
+
+CLorvikDlg::CLorvikDlg() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    m_hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(LORVIK_IDR_MAINFRAME), IMAGE_ICON,
+                                            GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    m_hSmallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(LORVIK_IDR_MAINFRAME), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+}
+
+CLorvikDlg::~CLorvikDlg() {
+    if (m_font) DeleteObject(m_font);
+    if (m_hIcon) DestroyIcon(m_hIcon);
+    if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
+}
+
+INT_PTR CLorvikDlg::DoModal() {
+    return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(LORVIK_IDD_MAIN), nullptr,
+                           &CLorvikDlg::DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK CLorvikDlg::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, lParam);
+        auto* dlg = reinterpret_cast<CLorvikDlg*>(lParam);
+        dlg->m_hwnd = hwnd;
+        dlg->OnInitDialog();
+        return TRUE;
+    }
+    auto* dlg = reinterpret_cast<CLorvikDlg*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return dlg ? dlg->HandleMessage(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR CLorvikDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case LORVIK_IDC_BROWSE: OnBrowse(); return TRUE;
+        case LORVIK_IDC_CHECK: OnCheck(); return TRUE;
+        case LORVIK_IDC_PRINT: OnPrint(); return TRUE;
+        case IDCANCEL: OnStorno(); return TRUE;
+        case LORVIK_IDC_FILENAME:
+            if (HIWORD(wParam) == EN_CHANGE) OnFileNameChange();
+            return TRUE;
+        default: break;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        if (IsAboutCommand(wParam)) {
+            OnAbout();
+            return TRUE;
+        }
+        break;
+    case WM_CLOSE:
+        // The close box, Close in the window menu, Alt+F4: the name is
+        // remembered, and the dialog manager goes on to "&Storno".
+        RememberFileName();
+        break;
+    case WM_SETCURSOR:
+        if (WaitCursorCount() > 0) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            SetWindowLongPtrW(m_hwnd, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        break;
+    default: break;
+    }
+    return FALSE;
+}
+
+HWND CLorvikDlg::Control(DialogControl control) const { return GetDlgItem(m_hwnd, static_cast<int>(control)); }
+
+void CLorvikDlg::OnInitDialog() {
+    if (HMENU menu = GetSystemMenu(m_hwnd, FALSE)) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kAboutCommandId), Wide(kAboutCommandText).c_str());
+    }
+    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+
+    const std::wstring caption = WindowText(m_hwnd) + WideFromUtf8(GetProgramVersion());
+    SetWindowTextW(m_hwnd, caption.c_str());
+
+    SetWindowTextW(Control(DialogControl::Check), Wide(kCheckButtonText).c_str());
+    SetWindowTextW(Control(DialogControl::Cancel), Wide(kCancelButtonText).c_str());
+    SetWindowTextW(Control(DialogControl::Print), Wide(kPrintButtonText).c_str());
+
+    // The result box: 9-point Courier New at the screen's resolution, and
+    // room for a protocol of any length.
+    HWND result = Control(DialogControl::Result);
+    HDC dc = GetDC(result);
+    const int height = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(result, dc);
+    m_font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
+    SendMessageW(result, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    SendMessageW(result, EM_SETLIMITTEXT, 0, 0);
+
+    const std::wstring file = m_strPresetFile.empty() ? ReadRememberedFile() : WideFromUtf8(m_strPresetFile);
+    SetWindowTextW(Control(DialogControl::FileName), file.c_str());
+    OnFileNameChange();
+    AddToolTips();
+}
+
+void CLorvikDlg::AddToolTips() {
+    m_toolTips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, m_hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!m_toolTips) return;
+    for (DialogControl control : {DialogControl::Cancel, DialogControl::Browse, DialogControl::FileName,
+                                  DialogControl::Check, DialogControl::Print}) {
+        std::wstring text = Wide(ToolTipText(control));
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_hwnd;
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(control));
+        tool.lpszText = text.data();
+        SendMessageW(m_toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void CLorvikDlg::ApplyState() {
+    for (DialogControl control : {DialogControl::Check, DialogControl::Print, DialogControl::Browse}) {
+        EnableWindow(Control(control), m_state.IsEnabled(control) ? TRUE : FALSE);
+    }
+}
+
+void CLorvikDlg::OnFileNameChange() {
+    m_state.FileNameChanged(GetWindowTextLengthW(Control(DialogControl::FileName)) > 0);
+    EnableWindow(Control(DialogControl::Check), m_state.IsEnabled(DialogControl::Check) ? TRUE : FALSE);
+}
+
+void CLorvikDlg::OnBrowse() {
+    const std::wstring filter = Wide(kDataFilesLabel) + L'\0' + Wide(kDataFilesPattern) + L'\0' + Wide(kAllFilesLabel) +
+                                L'\0' + L"*.*" + L'\0' + L'\0';
+    std::vector<wchar_t> file(32768, L'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = m_hwnd;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    if (!GetOpenFileNameW(&ofn)) return;
+    SetWindowTextW(Control(DialogControl::FileName), file.data());
+}
+
+void CLorvikDlg::OnCheck() {
+    if (m_state.IsRunning()) return;
+    BeginWaitCursor();
+    m_state.BeginCheck();
+    ApplyState();
+
+    std::optional<ErrorNumber> fault;
+    try {
+        RunCheck();
+    } catch (...) {
+        fault = ErrorNumberOfCurrentException();
+    }
+    DropPendingInput();
+    if (fault) {
+        EndWaitCursor();
+        SetResultText({});
+        EnableWindow(Control(DialogControl::Print), FALSE);
+        MessageBox(MsgKind::Notice, FaultMessage(*fault), MsgIcon::None);
+    }
+    m_state.EndCheck(!m_resultText.empty());
+    ApplyState();
+    EndWaitCursor();
+
+    // A button disabled while it had the focus leaves the dialog without one;
+    // the focus goes back to the file-name box, so that Enter activates the
+    // default button "S&oubor..." and never ends the program.
+    const HWND focus = GetFocus();
+    if (!focus || !IsWindowEnabled(focus)) SetFocus(Control(DialogControl::FileName));
+    SendMessageW(m_hwnd, DM_SETDEFID, static_cast<WPARAM>(DialogControl::Browse), 0);
+}
+
+void CLorvikDlg::RunCheck() {
+    const std::string path = Utf8FromWide(WindowText(Control(DialogControl::FileName)));
+    SetResultText(kCheckingText);
+    CDataChecker checker;
+    Run(checker, path, *this);
+    SetResultText(checker.GetProtocol());
+}
+
+void CLorvikDlg::OnPrint() {
+    MessageBox(MsgKind::Notice, "Tisk zatím tato verze pro Windows neumí."_w1250, MsgIcon::Information);
+}
+
+void CLorvikDlg::RememberFileName() { WriteRememberedFile(WindowText(Control(DialogControl::FileName))); }
+
+void CLorvikDlg::OnStorno() {
+    if (m_state.IsRunning()) return;
+    RememberFileName();
+    EndDialog(m_hwnd, IDCANCEL);
+}
+
+void CLorvikDlg::OnAbout() {
+    if (m_state.IsRunning()) return;
+    DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(LORVIK_IDD_ABOUTBOX), m_hwnd, &AboutProc, 0);
+}
+
+MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
+    const MsgButtons buttons = ButtonsOf(kind);
+    const std::wstring caption = ApplicationName();
+    const int result = ::MessageBoxW(m_hwnd, ForEditControl(Wide(text)).c_str(), caption.c_str(),
+                                     ButtonsFlag(buttons) | IconFlag(EffectiveIcon(buttons, icon)));
+    return AnswerOf(result);
+}
+
+void CLorvikDlg::SetResultText(std::string_view text) {
+    m_resultText.assign(text);
+    SetWindowTextW(Control(DialogControl::Result), ForEditControl(Wide(text)).c_str());
+}
+
+void CLorvikDlg::Repaint() { RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+int CLorvikDlg::PollCancelPresses() {
+    int presses = 0;
+    MSG msg;
+    const HWND storno = Control(DialogControl::Cancel);
+    while (PeekMessageW(&msg, storno, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        if (msg.message == WM_LBUTTONDOWN) ++presses;
+    }
+    // Esc and Alt+S are "&Storno" on the keyboard, the close box its
+    // stand-in on the frame: each asks whether to stop the check.
+    while (PeekMessageW(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        const bool firstPress = (msg.lParam & (1L << 30)) == 0;
+        if (firstPress && ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) ||
+                           (msg.message == WM_SYSKEYDOWN && msg.wParam == 'S'))) {
+            ++presses;
+        }
+    }
+    while (PeekMessageW(&msg, m_hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
+        if (msg.wParam == HTCLOSE) ++presses;
+    }
+    return presses;
+}
+
+void CLorvikDlg::ShowWaitCursor(bool show) {
+    if (show == m_cursorShown && !show) return;
+    SetCursor(LoadCursorW(nullptr, show ? IDC_WAIT : IDC_ARROW));
+    m_cursorShown = show;
+}
+
+int RunWin32Dialog(int argc, char** argv) {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    CLorvikDlg dlg;
+    if (argc == 2) {
+        const std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+        if (arguments.size() == 2) dlg.SetPresetFile(arguments[1]);
+    }
+    dlg.DoModal();
+    return 0;
+}
+
+}  // namespace lorvik
