@@ -48,6 +48,10 @@ mkdir -p "$WINEPREFIX"
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w
 wineserver -p 60
+# Wine's own services start with the first program of a server and keep the
+# output of whoever started them open: a program of ours would be waited for
+# past its time limit. One program first, its output nowhere, starts them.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 ctest --test-dir build-windows --output-on-failure -j "$jobs" -LE dialog
 /usr/bin/python3 tests/windows/compare_with_linux.py build/ui/lorvik build/tools/lorvik-gen \
   build-windows/ui/lorvik.exe --cases 80 --jobs "$jobs"
@@ -56,7 +60,8 @@ wineserver -k || true
 # The dialog of lorvik.exe, driven by keys, on a display of its own and with
 # a Wine server of its own: one test at a time, as the keys go to the window
 # in front.
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-windows --output-on-failure -L dialog
+xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
+  'wine cmd /c exit </dev/null >/dev/null 2>&1 || true; ctest --test-dir build-windows --output-on-failure -L dialog'
 wineserver -k || true
 unset WINEPREFIX WINEDEBUG
 
