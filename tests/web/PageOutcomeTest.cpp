@@ -206,20 +206,23 @@ TEST(PageOutcome, LinesAroundAFaultAreNumberedAndShownByCharacter) {
 TEST(PageTexts, EveryTextIsDocumentedAndTheProgramsWordsAreItsOwn) {
     const json texts = json::parse(web::PageTextsJson());
     EXPECT_EQ(DocumentedSchema().Violation(texts, "texts"), "");
-    // The dialog's buttons without their access keys, and its texts of a run.
-    EXPECT_EQ(texts["checkButton"], "Kontrola");
-    EXPECT_EQ(texts["cancelButton"], "Storno");
-    EXPECT_EQ(texts["printButton"], "Tisk");
-    EXPECT_EQ(texts["yesButton"], "Ano");
-    EXPECT_EQ(texts["noButton"], "Ne");
-    // Their access keys, the dialog's.
-    EXPECT_EQ(texts["checkKey"], "k");
-    EXPECT_EQ(texts["cancelKey"], "s");
-    EXPECT_EQ(texts["yesKey"], "a");
-    EXPECT_EQ(texts["noKey"], "n");
-    EXPECT_EQ(texts["checking"], "Kontroluji data, čekejte prosím...");
-    EXPECT_EQ(texts["cancelled"], "Kontrola byla přerušena uživatelem.");
-    EXPECT_EQ(texts["paymentSum"], "Součet úhrad");
+    // The dialog's buttons without their access keys, their access keys,
+    // and the texts of a run, as the dialog has them.
+    const std::pair<const char*, const char*> programsWords[] = {
+        {"checkButton", "Kontrola"},
+        {"cancelButton", "Storno"},
+        {"printButton", "Tisk"},
+        {"yesButton", "Ano"},
+        {"noButton", "Ne"},
+        {"checkKey", "k"},
+        {"cancelKey", "s"},
+        {"yesKey", "a"},
+        {"noKey", "n"},
+        {"checking", "Kontroluji data, čekejte prosím..."},
+        {"cancelled", "Kontrola byla přerušena uživatelem."},
+        {"paymentSum", "Součet úhrad"},
+    };
+    for (const auto& [key, text] : programsWords) EXPECT_EQ(texts[key], text) << key;
 }
 
 TEST(PageTexts, TheTemplateIsFilledWithEveryText) {
