@@ -339,12 +339,12 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
         add(QMessageBox::Cancel, QStringLiteral("Storno"));
         break;
     case MsgButtons::YesNo:
-        add(QMessageBox::Yes, QStringLiteral("&Ano"));
-        add(QMessageBox::No, QStringLiteral("&Ne"));
+        add(QMessageBox::Yes, FromCp1250(kYesButtonText));
+        add(QMessageBox::No, FromCp1250(kNoButtonText));
         break;
     case MsgButtons::YesNoCancel:
-        add(QMessageBox::Yes, QStringLiteral("&Ano"));
-        add(QMessageBox::No, QStringLiteral("&Ne"));
+        add(QMessageBox::Yes, FromCp1250(kYesButtonText));
+        add(QMessageBox::No, FromCp1250(kNoButtonText));
         add(QMessageBox::Cancel, QStringLiteral("Storno"));
         break;
     }
