@@ -31,7 +31,9 @@ def main():
             outcome = browser.wait_for_check(driver, timeout=900)
             seconds.append(outcome["seconds"])
             print(f"run: {outcome['seconds']:.3f} s, of which reading {outcome['readSeconds']:.3f} s,"
-                  f" {outcome['bytesRead']} bytes read", file=sys.stderr)
+                  f" {outcome['bytesRead']} bytes read,"
+                  f" {'read ahead by a thread of its own' if outcome.get('readAhead') else 'read by slices'}",
+                  file=sys.stderr)
             memory = max(memory, outcome["memoryBytes"])
             result = (outcome["result"], outcome["faultCount"])
     print(f"{data.stat().st_size}|{statistics.median(seconds):.3f}|{memory}|{result[0]},{result[1]}")

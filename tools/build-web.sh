@@ -34,7 +34,8 @@ rm -rf build-web/site build-web/node
 mkdir -p build-web/site build-web/node
 # index.html with its texts filled in, and page-texts.js, are the build's.
 cp build-web/cmake/web/site/index.html build-web/cmake/web/site/page-texts.js build-web/site/
-cp web/site/page.css web/site/page.js web/site/check-worker.js build-web/site/
+cp web/site/page.css web/site/page.js web/site/check-worker.js web/site/read-ahead-worker.js web/site/stream-ring.js \
+  build-web/site/
 cp build-web/cmake/web/lorvik-web.js build-web/cmake/web/lorvik-web.wasm build-web/site/
 # The app: its manifest (texts filled in by the build), icons, and the
 # service worker that keeps the site for use without a network, named by a

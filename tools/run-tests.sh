@@ -30,10 +30,12 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 bash tools/check-package.sh build
 
 # The web build: the Node entry against the native lorvik INPUT OUTPUT over
-# golden, generated, damaged and failing inputs, then the page in headless
-# Chromium (tests/web/), with Debian's python3, which has python3-selenium.
+# golden, generated, damaged and failing inputs, the page's reading thread
+# and its ring in Node, then the page in headless Chromium (tests/web/), with
+# Debian's python3, which has python3-selenium.
 LORVIK_SKIP_INSTALL=1 bash tools/build-web.sh
 /usr/bin/python3 tests/web/node_vs_native.py build/ui/lorvik build/tools/lorvik-gen --cases 200 --jobs "$jobs"
+node tests/web/stream_ring_test.mjs build-web/site
 /usr/bin/python3 tests/web/page_test.py build/ui/lorvik build/tools/lorvik-gen
 
 # The Windows build (mingw-w64) with its zip and installer, and under Wine:

@@ -8,6 +8,7 @@ leave the origin shows."""
 
 import contextlib
 import functools
+import io
 import http.server
 import json
 import os
@@ -36,13 +37,38 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
         self.server.requests.append(self.path)
 
+    def send_head(self):
+        # A server that keeps the page's service worker out serves in its
+        # place one that handles no request: nothing gains the headers below.
+        if not self.server.service_worker and self.path.split("?")[0].endswith("/service-worker.js"):
+            body = b"'use strict';\n"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/javascript")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            return io.BytesIO(body)
+        return super().send_head()
+
+    def end_headers(self):
+        # As docs/web.md asks a server to: the page isolated from other
+        # sites, so that its engine's worker may share memory with a reader.
+        if self.server.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
 
 @contextlib.contextmanager
-def serve_site(site=SITE):
-    """Serves the folder on 127.0.0.1 at a free port; yields (origin, server)."""
+def serve_site(site=SITE, isolated=True, service_worker=True):
+    """Serves the folder on 127.0.0.1 at a free port; yields (origin, server).
+    isolated=False leaves out the cross-origin isolation headers, as a plain
+    static server would; service_worker=False serves a service worker that
+    handles nothing in place of the page's (which adds those headers)."""
     handler = functools.partial(_Handler, directory=str(site))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     server.requests = []
+    server.isolated = isolated
+    server.service_worker = service_worker
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:

@@ -60,13 +60,17 @@ def line_of(path, number):
 
 
 class PageTest(unittest.TestCase):
+    # The server sends the isolation headers: the engine's worker reads the
+    # files through a reading thread of its own (read-ahead-worker.js).
+    isolated = True
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory(prefix="lorvik-page-")
         cls.work = pathlib.Path(cls.tmp.name)
         cls.downloads = cls.work / "downloads"
         cls.downloads.mkdir()
-        cls.server_cm = browser.serve_site()
+        cls.server_cm = browser.serve_site(isolated=cls.isolated, service_worker=cls.isolated)
         cls.origin, cls.server = cls.server_cm.__enter__()
         cls.driver_cm = browser.chromium(download_dir=cls.downloads)
         cls.driver = cls.driver_cm.__enter__()
@@ -100,7 +104,9 @@ class PageTest(unittest.TestCase):
         d.execute_script("document.getElementById('check-date').value = arguments[0];"
                          "delete document.body.dataset.lastCheck;", TODAY)
         browser.pick_files(d, paths)
-        return browser.wait_for_check(d)
+        outcome = browser.wait_for_check(d)
+        self.assertEqual(outcome["readAhead"], self.isolated, "how the files were read")
+        return outcome
 
     def text_of(self, element_id):
         return self.driver.execute_script(f"return document.getElementById('{element_id}').textContent")
@@ -447,6 +453,24 @@ class PageTest(unittest.TestCase):
         self.assertTrue(margins)
         self.assertNotIn(margins[-1], ("", "0", "0px"))
 
+    def test_files_of_many_read_pieces_alone_and_in_volumes(self):
+        # Larger than the reading thread's ring of 4 pieces of 4 MiB: the
+        # pieces are reused while the engine checks, the last fault lies at
+        # the very end (the trailer's sums), and a second and third volume
+        # each start a stream of their own.
+        for volumes in (1, 3):
+            with self.subTest(volumes=volumes):
+                data = self.folder(f"pieces-{volumes}") / NAME
+                subprocess.run([str(GEN), "--today", TODAY, "--records", "250000", "--faulty",
+                                "--seed", "5", "--volumes", str(volumes), "--output", str(data)], check=True)
+                given = sorted(data.parent.glob("12345678.01?"))
+                self.assertEqual(len(given), volumes)
+                self.assertGreater(sum(p.stat().st_size for p in given), 4 * 4 * 2**20)
+                outcome = self.check(given)
+                self.assertEqual(outcome["result"], 0)
+                self.assertEqual(outcome["faultCount"], 4)
+                self.assertEqual(self.protocol_shown(), shown(native_output(data)))
+
     def test_cancel_of_a_large_check_ends_it_and_the_next_check_works(self):
         folder = self.folder("large")
         data = folder / NAME
@@ -469,6 +493,14 @@ class PageTest(unittest.TestCase):
         time.sleep(0.2)
         self.assertEqual(self.check([small])["result"], 0)
         self.assertEqual(self.protocol_shown(), shown(native_output(small)))
+
+
+class SlicedReadsPageTest(PageTest):
+    """Every case again where the page is not isolated from other sites (no
+    headers from the server, no service worker yet): the engine's worker
+    reads the files by slices itself, as every browser allows; the outcomes
+    must be the same."""
+    isolated = False
 
 
 class OfflineTest(unittest.TestCase):
@@ -512,7 +544,9 @@ class OfflineTest(unittest.TestCase):
                         "--seed", "3", "--output", str(data)], check=True)
         expected = shown(native_output(data))
         with browser.chromium() as driver:
-            with browser.serve_site(self.site) as (origin, _server):
+            # A server that sends no isolation headers: the kept page has them
+            # from its service worker, and so reads with a thread of its own.
+            with browser.serve_site(self.site, isolated=False) as (origin, _server):
                 browser.open_page(driver, origin)
                 manifest = driver.execute_script(
                     "return fetch('lorvik.webmanifest').then((r) => r.json())")
@@ -531,6 +565,8 @@ class OfflineTest(unittest.TestCase):
             self.assertEqual(driver.title, driver.execute_script("return kTexts.pageTitle"))
             offline = self.check(driver, data)
             self.assertEqual(offline[1], expected)
+            self.assertTrue(driver.execute_script("return crossOriginIsolated"))
+            self.assertTrue(offline[0]["readAhead"])
             self.assertEqual((offline[0]["result"], offline[0]["faultCount"]),
                              (online[0]["result"], online[0]["faultCount"]))
             self.assertEqual(browser.console_errors(driver), [])

@@ -1,6 +1,7 @@
 // The page's engine in a Web Worker, so that the page never waits for a
 // check. The picked files are mounted with WORKERFS: the engine reads them
-// by slices, never whole. Messages from the page:
+// by slices, never whole; where the page is isolated from other sites, a
+// second thread reads them ahead while the engine checks. Messages from the page:
 //   {type: 'init', module}        the compiled WebAssembly module
 //   {type: 'check', files, today: 'YYYY-MM-DD', asItStands, maxFaults}
 //   {type: 'lines', from, to}     lines of the data of the last check
@@ -9,7 +10,7 @@
 // read, 'engine' otherwise).
 'use strict';
 
-importScripts('lorvik-web.js');
+importScripts('lorvik-web.js', 'stream-ring.js');
 
 const kMountDir = '/volumes';
 let enginePromise = null;
@@ -68,28 +69,75 @@ const kReadAhead = 16 << 20;
 // not have written.
 const kEio = 29;  // EIO, as the engine's file system numbers it
 
-function readAhead(FS) {
-  const WORKERFS = FS.filesystems.WORKERFS;
+function unreadable(FS, stream) {
+  progress.unreadable = progress.unreadable || stream.node.name;
+  return new FS.ErrnoError(kEio);
+}
+
+// Reads with FileReaderSync, a slice ahead at a time: the way every browser
+// offers, and the one taken where the page is not isolated from other sites
+// (no memory can be shared with a reading thread then).
+function sliceReader(FS) {
   const reader = new FileReaderSync();
   let cache = { file: null, start: 0, bytes: new Uint8Array(0) };
-  WORKERFS.stream_ops.read = function (stream, buffer, offset, length, position) {
+  return function (stream, buffer, offset, wanted, position) {
     const file = stream.node.contents;
-    if (position >= file.size) return 0;
-    const wanted = Math.min(length, file.size - position);
     if (cache.file !== file || position < cache.start || position + wanted > cache.start + cache.bytes.length) {
       const end = Math.min(file.size, position + Math.max(wanted, kReadAhead));
       let bytes;
       try {
         bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, end)));
       } catch (error) {
-        progress.unreadable = progress.unreadable || stream.node.name;
-        throw new FS.ErrnoError(kEio);
+        throw unreadable(FS, stream);
       }
       cache = { file, start: position, bytes };
     }
     const from = position - cache.start;
     buffer.set(cache.bytes.subarray(from, from + wanted), offset);
     return wanted;
+  };
+}
+
+// The engine's reads through read-ahead-worker.js (stream-ring.js), where
+// the page is isolated; null otherwise. After the reading thread gave
+// nothing for this long, the slice reader takes over.
+let streamedReads = null;
+const kPatienceMs = 30000;
+
+// The reading thread, where memory can be shared with it; null otherwise,
+// or when it does not start.
+async function startReadingThread() {
+  if (!self.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') return null;
+  const shared = StreamRing.create();
+  const readerWorker = new Worker('read-ahead-worker.js');
+  const ready = new Promise((resolve) => {
+    readerWorker.onmessage = (event) => resolve(event.data.type === 'ready');
+    readerWorker.onerror = () => resolve(false);
+    setTimeout(() => resolve(false), 10000);
+  });
+  readerWorker.postMessage({ type: 'init', shared });
+  if (!(await ready)) {
+    readerWorker.terminate();
+    return null;
+  }
+  return new StreamedReads(new StreamRing(shared), readerWorker, kPatienceMs);
+}
+
+function installReads(FS) {
+  const WORKERFS = FS.filesystems.WORKERFS;
+  const slices = sliceReader(FS);
+  WORKERFS.stream_ops.read = function (stream, buffer, offset, length, position) {
+    const file = stream.node.contents;
+    if (position >= file.size) return 0;
+    const wanted = Math.min(length, file.size - position);
+    let streamed = null;
+    try {
+      if (streamedReads !== null) streamed = streamedReads.read(file, buffer, offset, wanted, position);
+    } catch (error) {
+      if (error instanceof UnreadableFile) throw unreadable(FS, stream);
+      throw error;
+    }
+    return streamed !== null ? streamed : slices(stream, buffer, offset, wanted, position);
   };
 }
 
@@ -150,8 +198,12 @@ async function check(message) {
   progress.unreadable = null;
   const [year, month, day] = message.today.split('-').map(Number);
   const started = performance.now();
-  withString(Module, `${kMountDir}/${names[0]}`, (ptr) =>
-    Module._lorvik_check(ptr, year, month, day, message.asItStands ? 1 : 0, message.maxFaults));
+  try {
+    withString(Module, `${kMountDir}/${names[0]}`, (ptr) =>
+      Module._lorvik_check(ptr, year, month, day, message.asItStands ? 1 : 0, message.maxFaults));
+  } finally {
+    if (streamedReads !== null) streamedReads.stop();
+  }
   const seconds = (performance.now() - started) / 1000;
   if (progress.unreadable !== null) {
     self.postMessage({ type: 'failed', kind: 'unreadable', name: progress.unreadable });
@@ -170,6 +222,7 @@ async function check(message) {
     seconds,
     bytesRead: progress.readBytes,
     readSeconds: progress.readSeconds,  // of the seconds, those spent reading the files
+    readAhead: streamedReads !== null,  // read by a thread of its own while the engine checked
     // WebAssembly memory only grows, so its size now is its peak.
     memoryBytes: Module.HEAPU8.buffer.byteLength,
   }, [protocol.buffer]);
@@ -177,7 +230,12 @@ async function check(message) {
 
 async function lines(message) {
   const Module = await enginePromise;
-  const text = Module.UTF8ToString(Module._lorvik_lines_json(message.from, message.to));
+  let text;
+  try {
+    text = Module.UTF8ToString(Module._lorvik_lines_json(message.from, message.to));
+  } finally {
+    if (streamedReads !== null) streamedReads.stop();
+  }
   self.postMessage({ type: 'lines', request: message.request, lines: JSON.parse(text) });
 }
 
@@ -186,9 +244,12 @@ self.onmessage = (event) => {
   let work;
   if (message.type === 'init') {
     enginePromise = loadEngine(message.module).then((Module) => {
-      readAhead(Module.FS);
+      installReads(Module.FS);
       watchReads(Module.FS);
-      return Module;
+      return startReadingThread().then((reads) => {
+        streamedReads = reads;
+        return Module;
+      });
     });
     work = enginePromise.then(() => self.postMessage({ type: 'ready' }));
   } else if (message.type === 'check') {

@@ -184,6 +184,7 @@ function finishCheck(message) {
     seconds: message.seconds,
     bytesRead: message.bytesRead,
     readSeconds: message.readSeconds,
+    readAhead: message.readAhead,
     memoryBytes: message.memoryBytes,
     faultCount: outcome.faultCount,
   });

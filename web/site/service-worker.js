@@ -12,7 +12,8 @@
 const kVersion = '@SITE_VERSION@';
 const kCache = `lorvik-${kVersion}`;
 const kFiles = [
-  './', 'index.html', 'page.css', 'page.js', 'page-texts.js', 'check-worker.js',
+  './', 'index.html', 'page.css', 'page.js', 'page-texts.js', 'check-worker.js', 'read-ahead-worker.js',
+  'stream-ring.js',
   'lorvik-web.js', 'lorvik-web.wasm', 'lorvik.webmanifest',
   'icons/lorvik.svg', 'icons/lorvik-256.png', 'icons/lorvik-128.png', 'icons/lorvik-48.png',
 ];
@@ -30,6 +31,23 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The page is isolated from other sites (it loads nothing from them
+// anyway), so that its engine may share memory with a thread that reads the
+// file ahead; a server that does not send these headers itself gets them
+// from here from the second visit on.
+const kIsolation = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+  'Cross-Origin-Resource-Policy': 'same-origin',
+};
+
+function isolated(response) {
+  if (response.type !== 'basic' && response.type !== 'default') return response;
+  const headers = new Headers(response.headers);
+  for (const [name, value] of Object.entries(kIsolation)) headers.set(name, value);
+  return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
+}
+
 async function fromSiteOrCache(request) {
   const cache = await caches.open(kCache);
   try {
@@ -37,10 +55,10 @@ async function fromSiteOrCache(request) {
     // HTTP cache by its own guess of freshness), so a new engine is seen at once.
     const response = await fetch(request, { cache: 'no-cache' });
     if (response.ok) await cache.put(request, response.clone());
-    return response;
+    return isolated(response);
   } catch (offline) {
     const kept = await cache.match(request, { ignoreSearch: true });
-    if (kept) return kept;
+    if (kept) return isolated(kept);
     throw offline;
   }
 }
