@@ -10,6 +10,8 @@
 #   - peak resident memory of `lorvik INPUT OUTPUT` (/usr/bin/time -v),
 #   - the page's engine (WebAssembly, tools/build-web.sh) checking the 100 MB
 #     file in headless Chromium: its seconds and peak WebAssembly memory,
+#   - lorvik.exe INPUT OUTPUT of the Windows build (mingw-w64) under Wine
+#     beside the native lorvik on the same files, and Wine's own start,
 # and one table of the results.
 #
 # usage: bench/run.sh [WORKDIR]
@@ -21,9 +23,12 @@
 #                       configured in Release with the benchmark switched on
 #   LORVIK_BENCH_RUNS   hyperfine runs per command (default 10)
 #   LORVIK_BENCH_SIZES  file sizes in MB (default "100 1000")
-#   LORVIK_BENCH_PARTS  which parts to run: "native web" (default), or one of
-#                       them; "web" alone builds only the generator natively
-#   LORVIK_BENCH_WEB_RUNS  checks of the page's engine (default 3)
+#   LORVIK_BENCH_PARTS  which parts to run: "native web windows" (default), or
+#                       some of them; without "native" only the generator and
+#                       lorvik are built natively
+#   LORVIK_BENCH_WINDOWS_BUILD  the Windows build folder (default:
+#                       build-bench-windows in the source tree)
+#   LORVIK_BENCH_WEB_RUNS  checks of the page's engine (default 5)
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,7 +40,7 @@ cores=$(nproc)
 today=$(date +%F)
 small_files=1000
 small_records=200
-parts=${LORVIK_BENCH_PARTS:-native web}
+parts=${LORVIK_BENCH_PARTS:-native web windows}
 has_part() { [[ " $parts " == *" $1 "* ]]; }
 
 for tool in hyperfine /usr/bin/time cmake awk; do
@@ -47,7 +52,7 @@ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLORVIK_BUILD_B
 if has_part native; then
   cmake --build "$build" -j "$cores" --target lorvik lorvik-gen lorvik-check lorvik-bench-engine >/dev/null
 else
-  cmake --build "$build" -j "$cores" --target lorvik-gen lorvik-check >/dev/null
+  cmake --build "$build" -j "$cores" --target lorvik lorvik-gen lorvik-check >/dev/null
 fi
 lorvik=$build/ui/lorvik
 gen=$build/tools/lorvik-gen
@@ -190,10 +195,60 @@ if has_part web; then
   make_file "$dir" "$records" 1
   must_pass "$dir/12345678.01A"
   # bytes|median s|peak WebAssembly memory in bytes|result,faults
-  web_line=$(/usr/bin/python3 "$src/bench/web_bench.py" "$dir/12345678.01A" "$today" "${LORVIK_BENCH_WEB_RUNS:-3}")
+  web_line=$(/usr/bin/python3 "$src/bench/web_bench.py" "$dir/12345678.01A" "$today" "${LORVIK_BENCH_WEB_RUNS:-5}")
   IFS='|' read -r web_size web_s web_memory web_result <<<"$web_line"
   [ "$web_result" = "0,0" ] || { echo "bench/run.sh: the page's check gave $web_result" >&2; exit 1; }
   rows+=("page engine, Chromium (wasm memory)|$web_size|$web_s|-|$records|-|$((web_memory / 1024))")
+fi
+
+if has_part windows; then
+  echo "== lorvik.exe under Wine beside lorvik" >&2
+  winbuild=${LORVIK_BENCH_WINDOWS_BUILD:-$src/build-bench-windows}
+  cmake -S "$src" -B "$winbuild" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DLORVIK_BUILD_UI=OFF -DLORVIK_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$winbuild" -j "$cores" --target lorvik >/dev/null
+  # A prefix of the benchmark's own, its server kept running between the
+  # runs, so that the times are of the program and not of Wine's start-up.
+  export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all
+  wineboot --init >/dev/null 2>&1 || true
+  wineserver -w
+  wineserver -p 600
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  # Wine's drive Z: is the Unix root; Windows takes / for \ in a path, and
+  # hyperfine's command line keeps it as it is.
+  winpath() { echo "Z:$1"; }
+  exe=$(winpath "$winbuild/ui/lorvik.exe")
+  for mb in $sizes; do
+    records=$(records_for "$mb")
+    dir=$work/file-${mb}mb
+    make_file "$dir" "$records" 1
+    must_pass "$dir/12345678.01A"
+    label=$(awk -v s="$(stat -c %s "$dir/12345678.01A")" 'BEGIN { printf "%.0f MB", s / 1e6 }')
+    size=$(stat -c %s "$dir/12345678.01A")
+    output=$work/protocol.txt copies=$work/copies
+    mkdir -p "$copies"
+    hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv "$results/hf-wine-$mb.csv" \
+      --prepare "find $copies -mindepth 1 -delete" -n "cp" "cp $dir/12345678.01A $copies/" \
+      --prepare "rm -f $output" -n "lorvik" "$lorvik $dir/12345678.01A $output" \
+      --prepare "rm -f $output" -n "wine-lorvik" "wine $exe $(winpath "$dir/12345678.01A") $(winpath "$output")" \
+      -n "wine-start" "wine cmd /c exit" >&2
+    find "$copies" -mindepth 1 -delete
+    rm -f "$output"
+    wine "$exe" "$(winpath "$dir/12345678.01A")" "$(winpath "$output")" </dev/null >/dev/null 2>&1 ||
+      { echo "bench/run.sh: lorvik.exe did not pass the data" >&2; exit 1; }
+    rm -f "$output"
+    hf_row() {  # NAME IN THE CSV, LABEL, RECORDS
+      local wall ratio
+      wall=$(hf_median "$results/hf-wine-$mb.csv" "$1")
+      ratio=$(awk -v a="$wall" -v b="$(hf_median "$results/hf-wine-$mb.csv" cp)" 'BEGIN { printf "%.2f", a / b }')
+      rows+=("$2|$size|$wall|$(hf_cpu "$results/hf-wine-$mb.csv" "$1")|$3|$ratio|-")
+    }
+    hf_row cp "cp, $label (beside Wine)" -
+    hf_row lorvik "lorvik IN OUT, $label (beside Wine)" "$records"
+    hf_row wine-lorvik "lorvik.exe IN OUT, Wine, $label" "$records"
+    hf_row wine-start "Wine's start (wine cmd /c exit)" -
+  done
+  wineserver -k || true
 fi
 
 # The table. Wall times are medians of the runs; CPU is user + system time of
