@@ -112,7 +112,9 @@ Log $work/log
 Label 1
 EOF
 
-timeout 900 /usr/sbin/cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" \
+# Should the script itself be killed, cupsd still ends soon after the test's
+# time limit.
+timeout 330 /usr/sbin/cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" \
   </dev/null >"$work/log/cupsd.out" 2>&1 &
 cupsd_pid=$!
 export CUPS_SERVER=$socket
