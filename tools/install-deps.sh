@@ -31,6 +31,11 @@ packages=(
   # the Windows build (mingw-w64, GoogleTest from source), its tests under
   # Wine (64-bit), its zip and its installer
   g++-mingw-w64-x86-64-posix googletest wine wine64 nsis zip unzip
+  # the Windows dialog's printing under Wine: a CUPS server of the test's own
+  # with a queue that writes PDF files (cups-pdf); Wine finds CUPS printers
+  # through libcups, which it loads when it starts, and prints with its own
+  # PostScript driver
+  cups cups-daemon cups-client printer-driver-cups-pdf libcups2
 )
 
 $SUDO apt-get update -qq

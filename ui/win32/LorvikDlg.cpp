@@ -15,6 +15,7 @@
 #include "engine/ProgramTexts.h"
 #include "input/CheckRun.h"
 #include "ui/win32/DialogIds.h"
+#include "ui/win32/PrintJob.h"
 
 namespace lorvik {
 
@@ -365,7 +366,8 @@ void CLorvikDlg::RunCheck() {
 }
 
 void CLorvikDlg::OnPrint() {
-    MessageBox(MsgKind::Notice, "Tisk zatím tato verze pro Windows neumí."_w1250, MsgIcon::Information);
+    if (m_state.IsRunning()) return;
+    PrintRecapitulation(m_hwnd, m_resultText);
 }
 
 void CLorvikDlg::RememberFileName() { WriteRememberedFile(WindowText(Control(DialogControl::FileName))); }

@@ -1,0 +1,22 @@
+// Printing the text of the result box on a Windows printer: the print job
+// "Rekapitulace", laid out as the Qt dialog lays it out (ui/PrintLayout.h).
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string_view>
+
+namespace lorvik {
+
+// Asks for a printer with the system's print dialog, owned by owner, and
+// prints text (Windows-1250, CR LF line ends) on it: 9-point "Courier New",
+// one text line per row, rows 110 % of the font's height apart, a left and
+// top margin of two rows, no wrapping. An empty text shows no dialog. A
+// cancelled dialog or a printer that cannot take the job ends it without a
+// word to the user: the dialog goes on as it was.
+void PrintRecapitulation(HWND owner, std::string_view text);
+
+}  // namespace lorvik
