@@ -210,6 +210,7 @@ if has_part windows; then
   # A prefix of the benchmark's own, its server kept running between the
   # runs, so that the times are of the program and not of Wine's start-up.
   export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all
+  wineserver -k 2>/dev/null || true  # one kept running by an earlier run
   wineboot --init >/dev/null 2>&1 || true
   wineserver -w
   wineserver -p 600
@@ -231,7 +232,7 @@ if has_part windows; then
       --prepare "find $copies -mindepth 1 -delete" -n "cp" "cp $dir/12345678.01A $copies/" \
       --prepare "rm -f $output" -n "lorvik" "$lorvik $dir/12345678.01A $output" \
       --prepare "rm -f $output" -n "wine-lorvik" "wine $exe $(winpath "$dir/12345678.01A") $(winpath "$output")" \
-      -n "wine-start" "wine cmd /c exit" >&2
+      --prepare "true" -n "wine-start" "wine cmd /c exit" >&2
     find "$copies" -mindepth 1 -delete
     rm -f "$output"
     wine "$exe" "$(winpath "$dir/12345678.01A")" "$(winpath "$output")" </dev/null >/dev/null 2>&1 ||
@@ -246,7 +247,7 @@ if has_part windows; then
     hf_row cp "cp, $label (beside Wine)" -
     hf_row lorvik "lorvik IN OUT, $label (beside Wine)" "$records"
     hf_row wine-lorvik "lorvik.exe IN OUT, Wine, $label" "$records"
-    hf_row wine-start "Wine's start (wine cmd /c exit)" -
+    size=0 hf_row wine-start "Wine's start (wine cmd /c exit)" -
   done
   wineserver -k || true
 fi
@@ -270,7 +271,9 @@ fi
       rps = (records == "-") ? "-" : sprintf("%.0f", records / secs)
       mib = (rss == "-") ? "-" : sprintf("%.1f", rss / 1024)
       cpus = (cpu == "-") ? "-" : sprintf("%.3f", cpu)
-      printf "| %-38s | %8.1f | %8.3f | %8s | %7.0f | %11s | %11s | %12s |\n", name, size / 1e6, wall, cpus, size / 1e6 / secs, ratio, rps, mib
+      mb = (size == 0) ? "-" : sprintf("%.1f", size / 1e6)
+      mbps = (size == 0) ? "-" : sprintf("%.0f", size / 1e6 / secs)
+      printf "| %-38s | %8s | %8.3f | %8s | %7s | %11s | %11s | %12s |\n", name, mb, wall, cpus, mbps, ratio, rps, mib
     }'
   done
 } | tee "$results/table.md"

@@ -86,12 +86,14 @@ inline void Press(std::initializer_list<WORD> keys) {
 // One run of lorvik.exe; killed at the end of the test if still running.
 class Program {
 public:
-    explicit Program(const std::wstring& arguments) {
+    // creationFlags: CREATE_NEW_CONSOLE starts it as Explorer does, with a
+    // console of its own.
+    explicit Program(const std::wstring& arguments, DWORD creationFlags = 0) {
         std::wstring commandLine = L"\"" + LorvikExe() + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        m_started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &m_process) != 0;
+        m_started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+                                   nullptr, &startup, &m_process) != 0;
     }
     ~Program() {
         if (!m_started) return;
@@ -103,6 +105,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     bool Started() const { return m_started; }
+    DWORD Id() const { return m_process.dwProcessId; }
 
     // The visible dialog window of the program whose caption starts with
     // caption; null when none shows in time.

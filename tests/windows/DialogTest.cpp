@@ -141,7 +141,6 @@ TEST_F(DialogTest, ChecksTheFileAndShowsTheProtocolOfTheUnattendedCheck) {
     EXPECT_FALSE(Enabled(dialog, kIdPrint));
     EXPECT_TRUE(Enabled(dialog, kIdBrowse));
     EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdResult)), L"");
-
     CheckWithAltK(dialog);
     EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdResult)), expected);
     EXPECT_TRUE(Enabled(dialog, kIdPrint));
@@ -160,6 +159,34 @@ TEST_F(DialogTest, ChecksTheFileAndShowsTheProtocolOfTheUnattendedCheck) {
     Press({VK_ESCAPE});
     EXPECT_EQ(program.ExitCode(), 0);
     EXPECT_EQ(Remembered(), Wide(m_input));
+}
+
+// Whether process pid has a console: this process tries to join it, and
+// leaves it again. The handles of the test's own output stay as they were.
+bool HasConsole(DWORD pid) {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    FreeConsole();
+    const bool joined = AttachConsole(pid) != FALSE;
+    if (joined) FreeConsole();
+    SetStdHandle(STD_INPUT_HANDLE, in);
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    return joined;
+}
+
+// Started from Explorer or the Start menu, lorvik.exe gets a console of its
+// own, an empty black window behind the dialog; the dialog lets it go.
+TEST_F(DialogTest, AConsoleMadeForTheDialogAloneIsLetGo) {
+    Program program(L"", CREATE_NEW_CONSOLE);
+    ASSERT_TRUE(program.Started());
+    const HWND dialog = program.Window(kMainCaption);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !HasConsole(program.Id()); }, 5000));
+    Activate(dialog);
+    Press({VK_ESCAPE});
+    EXPECT_EQ(program.ExitCode(), 0);
 }
 
 TEST_F(DialogTest, TheRememberedNameIsShownAndTheBoxDecidesKontrola) {

@@ -231,6 +231,15 @@ INT_PTR CLorvikDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
             return TRUE;
         }
         break;
+    case WM_PAINT:
+        if (IsIconic(m_hwnd)) {
+            OnPaintMinimized();
+            return TRUE;
+        }
+        break;
+    case WM_QUERYDRAGICON:
+        // The icon a minimized window is dragged by, as the program's icon.
+        return reinterpret_cast<INT_PTR>(m_hIcon);
     case WM_CLOSE:
         // The close box, Close in the window menu, Alt+F4: the name is
         // remembered, and the dialog manager goes on to "&Storno".
@@ -370,6 +379,20 @@ void CLorvikDlg::OnPrint() {
     PrintRecapitulation(m_hwnd, m_resultText);
 }
 
+// Where a system draws a minimized window (not in a task bar), the window
+// shows the program's icon in the middle of its client area.
+void CLorvikDlg::OnPaintMinimized() {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(m_hwnd, &paint);
+    SendMessageW(m_hwnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(m_hwnd, &paint);
+}
+
 void CLorvikDlg::RememberFileName() { WriteRememberedFile(WindowText(Control(DialogControl::FileName))); }
 
 void CLorvikDlg::OnStorno() {
@@ -426,7 +449,22 @@ void CLorvikDlg::ShowWaitCursor(bool show) {
     m_cursorShown = show;
 }
 
+namespace {
+
+// lorvik.exe is a console program, so that a batch job waits for the
+// unattended check and reads its exit code. Started from Explorer or the
+// Start menu, it is given a console of its own, which would stand behind
+// the dialog as an empty black window: that one is let go. A console shared
+// with the command prompt that started the program stays.
+void LetGoOfOwnConsole() {
+    DWORD processes[2] = {};
+    if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+
+}  // namespace
+
 int RunWin32Dialog(int argc, char** argv) {
+    LetGoOfOwnConsole();
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     CLorvikDlg dlg;

@@ -57,6 +57,7 @@ private:
     void OnPrint();
     void OnStorno();
     void OnAbout();
+    void OnPaintMinimized();
     void RememberFileName();
     void ApplyState();
     void AddToolTips();
