@@ -62,7 +62,8 @@ wineserver -k || true
 # The dialog of lorvik.exe, driven by keys, on a display of its own and with
 # a Wine server of its own: one test at a time, as the keys go to the window
 # in front. Its printing goes to a CUPS server that the print test starts
-# and stops itself (tests/windows/print_test.sh).
+# and stops itself (tests/windows/print_test.sh). The console test is here
+# too: Wine makes a console's screen only on a display.
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c \
   'wine cmd /c exit </dev/null >/dev/null 2>&1 || true; ctest --test-dir build-windows --output-on-failure -L dialog'
 wineserver -k || true
