@@ -5,7 +5,10 @@
 #include <cstring>
 #include <new>
 
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#if defined(_WIN32)
+#include <windows.h>
+#define LORVIK_GUARD_PAGES_AVAILABLE 1
+#elif defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #include <unistd.h>
 #define LORVIK_GUARD_PAGES_AVAILABLE 1
@@ -27,6 +30,34 @@ std::atomic<bool>& GuardSetting() {
 
 }  // namespace
 
+namespace {
+
+// Pages the system maps apart, one of which can be made inaccessible: a
+// read of it ends the process at once.
+#if LORVIK_GUARD_PAGES_AVAILABLE && defined(_WIN32)
+std::size_t PageSize() {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+}
+void* MapPages(std::size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
+bool MakeInaccessible(void* page, std::size_t bytes) {
+    DWORD before = 0;
+    return VirtualProtect(page, bytes, PAGE_NOACCESS, &before) != 0;
+}
+void UnmapPages(void* mapping, std::size_t /*bytes*/) { VirtualFree(mapping, 0, MEM_RELEASE); }
+#elif LORVIK_GUARD_PAGES_AVAILABLE
+std::size_t PageSize() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
+void* MapPages(std::size_t bytes) {
+    void* mapping = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapping == MAP_FAILED ? nullptr : mapping;
+}
+bool MakeInaccessible(void* page, std::size_t bytes) { return ::mprotect(page, bytes, PROT_NONE) == 0; }
+void UnmapPages(void* mapping, std::size_t bytes) { ::munmap(mapping, bytes); }
+#endif
+
+}  // namespace
+
 bool GuardPagesAvailable() { return LORVIK_GUARD_PAGES_AVAILABLE != 0; }
 bool GuardPagesOn() { return GuardSetting().load(std::memory_order_relaxed); }
 void SetGuardPages(bool on) { GuardSetting().store(on, std::memory_order_relaxed); }
@@ -34,7 +65,7 @@ void SetGuardPages(bool on) { GuardSetting().store(on, std::memory_order_relaxed
 void detail::RoomRelease::operator()(char* bytes) const {
 #if LORVIK_GUARD_PAGES_AVAILABLE
     if (mapped != 0) {
-        ::munmap(mapping, mapped);
+        UnmapPages(mapping, mapped);
         return;
     }
 #endif
@@ -60,11 +91,11 @@ ByteRoom ByteRoom::AgainstGuardPage(std::size_t sizeValue, GuardAt edge) {
     ByteRoom room;
 #if LORVIK_GUARD_PAGES_AVAILABLE
     // The room's pages and one more, which is made inaccessible.
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t page = PageSize();
     const std::size_t pages = (sizeValue + page - 1) / page;
     const std::size_t mapped = (pages + 1) * page;
-    void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    void* mapping = MapPages(mapped);
+    if (mapping == nullptr) throw std::bad_alloc();
     char* const first = static_cast<char*>(mapping);
     char* guard = first + pages * page;
     char* bytes = guard - sizeValue;
@@ -72,8 +103,8 @@ ByteRoom ByteRoom::AgainstGuardPage(std::size_t sizeValue, GuardAt edge) {
         guard = first;
         bytes = first + page;
     }
-    if (::mprotect(guard, page, PROT_NONE) != 0) {
-        ::munmap(mapping, mapped);
+    if (!MakeInaccessible(guard, page)) {
+        UnmapPages(mapping, mapped);
         throw std::bad_alloc();
     }
     room.m_bytes = std::unique_ptr<char[], detail::RoomRelease>(bytes, detail::RoomRelease{first, mapped});

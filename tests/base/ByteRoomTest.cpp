@@ -8,15 +8,28 @@
 
 #include "base/ByteRoom.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace lorvik {
 namespace {
 
 // A read the compiler cannot drop.
 char ReadAt(const char* p) { return *static_cast<const volatile char*>(p); }
 
+// A death test's child that reads a guard page ends at once, without the
+// system's crash dialog (Wine's debugger) waiting for somebody to close it.
+void NoCrashDialog() {
+#ifdef _WIN32
+    SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX | SEM_FAILCRITICALERRORS);
+#endif
+}
+
 TEST(ByteRoomTest, AReadPastTheEndOrBeforeTheStartOfAGuardedRoomStopsTheProgram) {
     if (!GuardPagesAvailable()) GTEST_SKIP() << "no guard pages on this system";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    NoCrashDialog();
     for (const std::size_t sizeValue : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{4096},
                                     std::size_t{65536 + 3}}) {
         SCOPED_TRACE(sizeValue);
@@ -39,6 +52,7 @@ TEST(ByteRoomTest, AReadPastTheEndOrBeforeTheStartOfAGuardedRoomStopsTheProgram)
 TEST(ByteRoomTest, GuardPagesPlaceEveryRoomMadeWhileTheyAreOn) {
     if (!GuardPagesAvailable()) GTEST_SKIP() << "no guard pages on this system";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    NoCrashDialog();
     ASSERT_FALSE(GuardPagesOn());
     {
         const ScopedGuardPages guard;
