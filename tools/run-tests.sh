@@ -47,6 +47,9 @@ export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
 # A new prefix is made once, before the tests, whose first program would
 # otherwise wait for it past its time limit.
 mkdir -p "$WINEPREFIX"
+# A server of this prefix left running (by a test run by hand, say) would
+# keep the wait below waiting: it is stopped first.
+wineserver -k 2>/dev/null || true
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w
 wineserver -p 60
