@@ -11,7 +11,6 @@
 
 #include "DialogDriver.h"
 #include "base/Clock.h"
-#include "base/TextCodec.h"
 #include "support/SampleFiles.h"
 #include "support/TempDir.h"
 
@@ -86,26 +85,14 @@ TEST(ConsoleTest, NoticesOfTheUnattendedCheckShowTheirCzechLetters) {
     SetConsoleOutputCP(852);
 
     // Started without handles of its own, it writes to this console.
-    std::wstring commandLine =
-        L"\"" + LorvikExe() + L"\" \"" + Wide(input) + L"\" \"" + Wide(dir / "protokol.txt") + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    const bool ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
-    if (!ended) TerminateProcess(process.hProcess, 99);
-    DWORD exitCode = 99;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(exitCode, 0u);
+    Program check(L"\"" + Wide(input) + L"\" \"" + Wide(dir / "protokol.txt") + L"\"");
+    ASSERT_TRUE(check.Started());
+    EXPECT_EQ(check.ExitCode(), 0);
 
     const std::wstring screen = OwnConsole::Screen();
     EXPECT_NE(screen.find(L"lorvik: Informace: Soubor je starší než 14 dní, přesto bude zpracován."),
               std::wstring::npos)
-        << "the console shows: " << Utf16ToUtf8(std::u16string(screen.begin(), screen.end()).substr(0, 400));
+        << "the console shows: " << Utf8Of(screen.substr(0, 400));
 }
 
 }  // namespace

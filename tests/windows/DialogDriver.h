@@ -26,15 +26,22 @@ inline std::wstring Wide(const std::string& utf8) {
     return std::wstring(wide.begin(), wide.end());
 }
 
+// A text of the W calls as UTF-8, for the test's messages and files.
+inline std::string Utf8Of(const std::wstring& text) {
+    return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
 // A Windows-1250 text as the W calls give it back.
 inline std::wstring FromCp1250(std::string_view text) { return Wide(Cp1250ToUtf8(text)); }
 
-// lorvik.exe beside the test's folder in the build tree, by its DOS name.
-inline std::wstring LorvikExe() {
-    std::string path = std::string("Z:") + LORVIK_BINARY_DIR + "/ui/lorvik.exe";
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    return Wide(path);
+// A Linux path as Wine's drive Z: shows it.
+inline std::string DosPath(std::string unixPath) {
+    for (char& c : unixPath) c = c == '/' ? '\\' : c;
+    return "Z:" + unixPath;
 }
+
+// lorvik.exe beside the test's folder in the build tree, by its DOS name.
+inline std::wstring LorvikExe() { return Wide(DosPath(std::string(LORVIK_BINARY_DIR) + "/ui/lorvik.exe")); }
 
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -20,24 +20,8 @@
 #include "support/TempDir.h"
 #include "windows/DialogDriver.h"
 
-namespace lorvik {
+namespace lorvik::test {
 namespace {
-
-using test::Activate;
-using test::Enabled;
-using test::FromCp1250;
-using test::kIdBrowse;
-using test::kIdCheck;
-using test::kIdFileName;
-using test::kIdPrint;
-using test::kIdResult;
-using test::kMainCaption;
-using test::OwnedDialogInFront;
-using test::Press;
-using test::Program;
-using test::TextOf;
-using test::WaitFor;
-using test::Wide;
 
 // The remembered file name of lorvik.exe in the user's settings.
 const wchar_t* const kSettingsKey = L"Software\\ZQBK\\lorvik\\MRU";
@@ -102,7 +86,7 @@ protected:
         SYSTEMTIME now{};
         GetLocalTime(&now);
         m_input = m_dir / "12345678.01A";
-        test::WriteFile(m_input, test::ValidSample(LocalDate{now.wYear, now.wMonth, now.wDay}, "\r\n", 3));
+        WriteFile(m_input, ValidSample(LocalDate{now.wYear, now.wMonth, now.wDay}, "\r\n", 3));
     }
 
     // The protocol of the unattended check of the same file.
@@ -110,7 +94,7 @@ protected:
         const std::string output = m_dir / "protokol.txt";
         Program check(L"\"" + Wide(m_input) + L"\" \"" + Wide(output) + L"\"");
         EXPECT_GE(check.ExitCode(), 0);
-        return FromCp1250(test::ReadFile(output));
+        return FromCp1250(ReadFile(output));
     }
 
     // Alt+K, and the wait until the check is over.
@@ -120,7 +104,7 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Enabled(dialog, kIdCheck); }));
     }
 
-    test::TempDir m_dir;
+    TempDir m_dir;
     std::string m_input;
 };
 
@@ -270,4 +254,4 @@ TEST_F(DialogTest, AboutFromTheWindowMenuShowsTheVersionEachTimeAlike) {
 }
 
 }  // namespace
-}  // namespace lorvik
+}  // namespace lorvik::test

@@ -26,29 +26,8 @@
 #include "support/TempDir.h"
 #include "windows/DialogDriver.h"
 
-namespace lorvik {
+namespace lorvik::test {
 namespace {
-
-using test::Activate;
-using test::Enabled;
-using test::kIdCheck;
-using test::kIdPrint;
-using test::kIdResult;
-using test::kMainCaption;
-using test::OwnedDialogInFront;
-using test::Press;
-using test::Program;
-using test::TextOf;
-using test::WaitFor;
-using test::Wide;
-
-std::string Utf8Of(const std::wstring& text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
-
-// A Linux path as Wine's drive Z: shows it.
-std::string DosPath(std::string unixPath) {
-    for (char& c : unixPath) c = c == '/' ? '\\' : c;
-    return "Z:" + unixPath;
-}
 
 // What a Linux program wrote to its standard output, and its exit code (-1
 // when it did not end within a minute).
@@ -77,8 +56,8 @@ LinuxRun RunLinux(const std::string& commandLine, const std::string& folder) {
     const std::string rcFile = DosPath(base + ".rc");
     LinuxRun run;
     if (!WaitFor([&] { return GetFileAttributesA(rcFile.c_str()) != INVALID_FILE_ATTRIBUTES; }, 60000)) return run;
-    run.exitCode = std::stoi(test::ReadFile(rcFile));
-    run.output = test::ReadFile(DosPath(base + ".out"));
+    run.exitCode = std::stoi(ReadFile(rcFile));
+    run.output = ReadFile(DosPath(base + ".out"));
     return run;
 }
 
@@ -178,7 +157,7 @@ protected:
         SYSTEMTIME now{};
         GetLocalTime(&now);
         m_input = m_dir / "12345678.01A";
-        test::WriteFile(m_input, test::ValidSample(LocalDate{now.wYear, now.wMonth, now.wDay}, "\r\n", 3));
+        WriteFile(m_input, ValidSample(LocalDate{now.wYear, now.wMonth, now.wDay}, "\r\n", 3));
         m_pdfsBefore = Pdfs();
         m_jobsBefore = Jobs();
     }
@@ -230,7 +209,7 @@ protected:
     }
 
     std::string m_printDir;
-    test::TempDir m_dir;
+    TempDir m_dir;
     std::string m_input;
     std::set<std::string> m_pdfsBefore;
     int m_jobsBefore = 0;
@@ -337,4 +316,4 @@ TEST_F(PrintTest, NothingIsPrintedFromAnEmptyBoxOrACancelledPrintDialog) {
 }
 
 }  // namespace
-}  // namespace lorvik
+}  // namespace lorvik::test

@@ -27,7 +27,6 @@ class StreamRing {
   }
 
   constructor(shared) {
-    this.shared = shared;
     this.data = new Uint8Array(shared.data);
     this.control = new Int32Array(shared.control);
   }
