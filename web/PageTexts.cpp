@@ -45,6 +45,8 @@ constexpr std::array kOwnTexts = std::to_array<PageText>({
     {"notJoined",           "Tyto soubory nebyly ke kontrolovaným datům připojeny: {names}"_w1250},
     {"verdictInOrder",      "Data jsou v pořádku: záznamů {records}; úhrady {count11} za {sum11}, inkasa {count32} za {sum32}."_w1250},
     {"verdictFaults",       "V datech je chyb: {count}. První je na řádku {line} v poli {field} (sloupec {column})."_w1250},
+    {"verdictFaultsFields", "V datech je chyb: {count}. První je na řádku {line} v polích {fields} (od sloupce {column})."_w1250},
+    {"verdictFaultsLine",   "V datech je chyb: {count}. První se týká celého řádku {line}: {message}"_w1250},
     {"verdictFaultsNoField","V datech je chyb: {count}. První je na řádku {line}, ve sloupci {column}."_w1250},
     {"verdictFailed",       "Kontrolu nelze provést: {reason}"_w1250},
     {"checkDay",            "Den kontroly: {day}"},

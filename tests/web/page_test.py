@@ -108,6 +108,11 @@ class PageTest(unittest.TestCase):
         self.assertEqual(outcome["readAhead"], self.isolated, "how the files were read")
         return outcome
 
+    def answer_as_it_stands(self):
+        self.driver.execute_script("delete document.body.dataset.lastCheck")
+        self.driver.find_element(By.ID, "as-it-stands-button").click()
+        return browser.wait_for_check(self.driver)
+
     def text_of(self, element_id):
         return self.driver.execute_script(f"return document.getElementById('{element_id}').textContent")
 
@@ -319,6 +324,35 @@ class PageTest(unittest.TestCase):
         self.assertIn("Jméno souboru neodpovídá konvenci nnnnnnnn.nnA! Popis: Parametr není správný. Číslo: 87",
                       self.text_of("verdict"))
         self.assertEqual(self.protocol_shown(), shown(native_output(against)))
+
+    def test_verdict_names_the_field_a_fault_marks_or_else_the_whole_line(self):
+        # What the first fault marks decides: a stretch in one field names
+        # that field, a stretch over several names them; a fault that marks
+        # its line from start to end concerns no field (not the tag's, where
+        # the marking starts), so the verdict names the line and says the
+        # fault's own message.
+        golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()
+        amount = golden.index(b"BZ:11") + 7
+        before_line_5 = golden.index(b"TE:MZDA\r\n") + len(b"TE:MZDA\r\n")
+        cases = [
+            ("a digit of an amount", golden[:amount] + b"X" + golden[amount + 1:],
+             "V datech je chyb: 1. První je na řádku 3 v poli Částka (sloupec 8)."),
+            ("the header's two turnover codes together", golden[:39] + b"65" + golden[41:],
+             "V datech je chyb: 1. První je na řádku 1 v polích Kód obratu úhrad, Kód obratu inkas (od sloupce 40)."),
+            ("a text line where a record is due", golden[:before_line_5] + b"TE:NAVIC\r\n" + golden[before_line_5:],
+             "V datech je chyb: 1. První se týká celého řádku 5: Chyba v datech. V řádku má být běžný záznam. "
+             "Aplikace zkusí najít další běžný záznam a pokračovat v kontrolách."),
+            ("a file that holds no data: its first line's length", "Toto není datový soubor.\r\n".encode("cp852"),
+             "V datech je chyb: 4. První se týká celého řádku 1: Úvodní věta nemá správnou délku! První řádek "
+             "souboru musí mít přesně 43 znaků. Např. UZ:A000000111111111101670404070404640086500"),
+        ]
+        data = self.folder("verdict-place") / NAME
+        for what, content, expected in cases:
+            with self.subTest(what):
+                data.write_bytes(content)
+                if self.check([data])["result"] == 1223:
+                    self.answer_as_it_stands()  # no trailer: the data would go on in a next volume
+                self.assertEqual(self.text_of("verdict"), expected)
 
     def test_file_changed_after_it_was_picked_is_told_in_czech(self):
         d = self.driver

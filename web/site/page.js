@@ -233,11 +233,7 @@ function showVerdictOf(outcome) {
     const reason = (outcome.failure || say('unknownError')).replace(/\s*\r?\n\s*/g, ' ').trim();
     showVerdict('failed', say('verdictFailed', { reason }));
   } else if (outcome.faultCount > 0) {
-    const fault = outcome.faults[0];
-    const field = fault.fields.find((f) => fault.column >= f.column && fault.column < f.column + f.width);
-    const values = { count: outcome.faultCount, line: fault.line, column: fault.column + 1 };
-    showVerdict('faulty', field ? say('verdictFaults', { ...values, field: field.name })
-      : say('verdictFaultsNoField', values));
+    showVerdict('faulty', faultVerdict(outcome.faultCount, outcome.faults[0]));
   } else {
     const total = outcome.values.recap[0];
     showVerdict('in-order', say('verdictInOrder', {
@@ -248,6 +244,29 @@ function showVerdictOf(outcome) {
       sum32: total.shown.sum32,
     }));
   }
+}
+
+// The verdict on a faulty file names what its first fault concerns, as the
+// fault's marked stretch shows it: the field the stretch lies in, or the
+// fields it spans (the header's two turnover codes judged together). A
+// fault about the whole line (a line of the wrong length, a line out of
+// place, a missing line) marks the line from its first byte to its end, or
+// nothing at all: no field is to blame, so the verdict names the line and
+// says the fault's own message.
+function faultVerdict(count, fault) {
+  const from = fault.column;
+  const to = fault.column + fault.count;
+  // The fields cover the line up to its line end, the last one to the end.
+  const lineEnd = fault.fields.reduce((end, f) => Math.max(end, f.column + f.width), 0);
+  const values = { count, line: fault.line, column: from + 1 };
+  if (fault.count === 0 || (from === 0 && to >= lineEnd)) {
+    const message = fault.message.replace(/\s*\r?\n\s*/g, ' ').trim();
+    return say('verdictFaultsLine', { ...values, message });
+  }
+  const marked = fault.fields.filter((f) => from < f.column + f.width && to > f.column);
+  if (marked.length === 1) return say('verdictFaults', { ...values, field: marked[0].name });
+  if (marked.length > 1) return say('verdictFaultsFields', { ...values, fields: marked.map((f) => f.name).join(', ') });
+  return say('verdictFaultsNoField', values);
 }
 
 function clearResult() {
