@@ -40,3 +40,12 @@ packages=(
 
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+
+# The page's tests run axe-core, the accessibility audit, in the page: from
+# npm, at the version tests/web/package-lock.json pins. Debian's npm goes
+# with Debian's nodejs (which emscripten brings); a nodejs that carries an
+# npm of its own (and so refuses Debian's) keeps that one.
+if ! command -v npm >/dev/null; then
+  $SUDO apt-get install -y -qq --no-install-recommends npm >/dev/null
+fi
+(cd "$(dirname "$0")/../tests/web" && npm ci --no-audit --no-fund --loglevel=error)

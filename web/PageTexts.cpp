@@ -76,6 +76,7 @@ constexpr std::array kOwnTexts = std::to_array<PageText>({
     {"linesLoading",        "Načítám okolní řádky…"_w1250},
     {"linesUnreadable",     "Okolní řádky nelze načíst."_w1250},
     {"valuesHeading",       "Hlavička a rekapitulace"_w1250},
+    {"recapRowColumn",      "Kategorie"},
     {"chartCaption",        "Úhrady a inkasa podle kategorií (součty v Kč)"_w1250},
     {"chartPayments",       "Úhrady: {amount}"_w1250},
     {"chartCollections",    "Inkasa: {amount}"},

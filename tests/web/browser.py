@@ -24,6 +24,9 @@ from selenium.webdriver.support.ui import WebDriverWait
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The site the tests serve; LORVIK_SITE names another (an older build, say).
 SITE = pathlib.Path(os.environ.get("LORVIK_SITE", ROOT / "build-web" / "site"))
+# axe-core, the accessibility audit, from npm at the version that
+# tests/web/package-lock.json pins (tools/install-deps.sh runs npm ci there).
+AXE = ROOT / "tests" / "web" / "node_modules" / "axe-core" / "axe.min.js"
 
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
@@ -136,3 +139,21 @@ def wait_for_check(driver, timeout=120):
         running = d.execute_script("return !document.getElementById('cancel-button').disabled")
         return json.loads(state) if state and not running else None
     return WebDriverWait(driver, timeout).until(ended)
+
+
+def accessibility_violations(driver):
+    """axe-core's audit of the page as it is now, with all its rules but the
+    experimental ones: one text per violation, naming its rule, its impact
+    and the elements it found."""
+    if not AXE.is_file():
+        raise FileNotFoundError(f"{AXE} is missing: run tools/install-deps.sh (npm ci in tests/web)")
+    # Put into the page by the driver, past the page's own policy, which
+    # lets no script in but the site's.
+    if not driver.execute_script("return typeof window.axe === 'object'"):
+        driver.execute_script(AXE.read_text(encoding="utf-8"))
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document, { resultTypes: ['violations'] })
+          .then((result) => done(result.violations.map((v) =>
+            `${v.id} (${v.impact}): ${v.help}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)))
+          .catch((error) => done([`axe-core failed: ${error}`]));""")

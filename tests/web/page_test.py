@@ -59,6 +59,15 @@ def line_of(path, number):
     return data[start:end if end >= 0 else len(data)]
 
 
+def accessibility_violations(driver):
+    """axe-core's violations in the page as it stands, once the lines around
+    the selected fault, which come after it, are there too."""
+    WebDriverWait(driver, 20).until(lambda d: d.execute_script(
+        "const around = document.getElementById('lines-around');"
+        "return !around || around.textContent !== kTexts.linesLoading"))
+    return browser.accessibility_violations(driver)
+
+
 class PageTest(unittest.TestCase):
     # The server sends the isolation headers: the engine's worker reads the
     # files through a reading thread of its own (read-ahead-worker.js).
@@ -100,18 +109,27 @@ class PageTest(unittest.TestCase):
         return path
 
     def check(self, paths):
+        """Checks the files as picked; the page it leaves (the question, the
+        faults with the first one's detail, a clean file's values and chart,
+        a failure) must pass the accessibility audit."""
         d = self.driver
         d.execute_script("document.getElementById('check-date').value = arguments[0];"
                          "delete document.body.dataset.lastCheck;", TODAY)
         browser.pick_files(d, paths)
         outcome = browser.wait_for_check(d)
         self.assertEqual(outcome["readAhead"], self.isolated, "how the files were read")
+        self.assert_accessible(f"after the check of {', '.join(p.name for p in paths)}")
         return outcome
+
+    def assert_accessible(self, state):
+        self.assertEqual(accessibility_violations(self.driver), [], f"axe-core {state}")
 
     def answer_as_it_stands(self):
         self.driver.execute_script("delete document.body.dataset.lastCheck")
         self.driver.find_element(By.ID, "as-it-stands-button").click()
-        return browser.wait_for_check(self.driver)
+        outcome = browser.wait_for_check(self.driver)
+        self.assert_accessible("after the answer to check the data as it stands")
+        return outcome
 
     def text_of(self, element_id):
         return self.driver.execute_script(f"return document.getElementById('{element_id}').textContent")
@@ -213,6 +231,7 @@ class PageTest(unittest.TestCase):
             current = self.driver.execute_script("return document.querySelector('#lines-around .current').textContent")
             self.assertTrue(current.strip().startswith(str(line_number)))
             self.assertIn(line[:20], current)
+            self.assert_accessible("with a fault chosen by keyboard")
             break
         else:
             self.fail("no fault with marked characters")
@@ -375,6 +394,7 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.visible("result"))
         self.assertEqual(self.protocol_shown(), "")
         self.assertIsNone(d.execute_script("return document.body.dataset.lastCheck || null"))
+        self.assert_accessible("after a check that could not read its file")
 
     def drop(self, path):
         """Drops the file on the drop zone as a real drag would: dragenter,
@@ -467,6 +487,20 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.visible("check-day"))
         browser.open_page(d, self.origin)  # the real clock again
 
+    def test_first_view_is_accessible_and_described_and_leaves_the_engine_to_its_worker(self):
+        d = self.driver
+        browser.open_page(d, self.origin)
+        self.assert_accessible("in the first view")
+        # What a search engine shows of the page: the app's description.
+        self.assertEqual(d.execute_script("return document.querySelector('meta[name=description]')?.content"),
+                         d.execute_script("return kTexts.appDescription"))
+        # Fetching and compiling the engine is the worker's: the page's own
+        # thread, which has the page to show at load, does neither.
+        WebDriverWait(d, 30).until(lambda d: d.execute_script("return state.ready"))
+        self.assertEqual(d.execute_script(
+            "return performance.getEntriesByType('resource').map((e) => e.name)"
+            ".filter((name) => name.endsWith('.wasm'))"), [])
+
     def test_buttons_have_the_dialogs_access_keys_and_print_keeps_a_margin(self):
         d = self.driver
         keys = d.execute_script(
@@ -521,6 +555,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.text_of("status-text"), "Kontrola byla přerušena uživatelem.")
         self.assertFalse(self.visible("result"))
         self.assertIsNone(d.execute_script("return document.body.dataset.lastCheck || null"))
+        self.assert_accessible("after a cancelled check")
         # A new engine takes the ended one's place.
         small = self.folder("after-cancel") / NAME
         shutil.copy(browser.ROOT / "tests" / "data" / "golden" / "deposit-payment.dat", small)
@@ -570,6 +605,7 @@ class OfflineTest(unittest.TestCase):
                               "delete document.body.dataset.lastCheck;", TODAY)
         browser.pick_files(driver, [path])
         outcome = browser.wait_for_check(driver)
+        self.assertEqual(accessibility_violations(driver), [], "axe-core after a check")
         return outcome, driver.execute_script("return document.getElementById('protocol').textContent")
 
     def test_after_one_visit_the_page_checks_with_its_server_gone(self):
@@ -597,6 +633,7 @@ class OfflineTest(unittest.TestCase):
             WebDriverWait(driver, 30).until(lambda d: d.execute_script(
                 "return document.readyState === 'complete' && typeof kTexts === 'object'"))
             self.assertEqual(driver.title, driver.execute_script("return kTexts.pageTitle"))
+            self.assertEqual(accessibility_violations(driver), [], "axe-core in the first view without a network")
             offline = self.check(driver, data)
             self.assertEqual(offline[1], expected)
             self.assertTrue(driver.execute_script("return crossOriginIsolated"))

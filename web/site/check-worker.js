@@ -2,12 +2,14 @@
 // check. The picked files are mounted with WORKERFS: the engine reads them
 // by slices, never whole; where the page is isolated from other sites, a
 // second thread reads them ahead while the engine checks. Messages from the page:
-//   {type: 'init', module}        the compiled WebAssembly module
+//   {type: 'init', module}        the compiled WebAssembly module, or null: the
+//                                 worker fetches and compiles it, off the page's thread
 //   {type: 'check', files, today: 'YYYY-MM-DD', asItStands, maxFaults}
 //   {type: 'lines', from, to}     lines of the data of the last check
-// and to it: 'ready', 'progress', 'done', 'lines', 'failed' (kind
-// 'unreadable' with the file's name when a picked file can no longer be
-// read, 'engine' otherwise).
+// and to it: 'ready' (with the module, for the next worker), 'progress',
+// 'done', 'lines', 'failed' (kind 'load' when the engine could not be
+// fetched or compiled, 'unreadable' with the file's name when a picked file
+// can no longer be read, 'engine' otherwise).
 'use strict';
 
 importScripts('lorvik-web.js', 'stream-ring.js');
@@ -15,9 +17,18 @@ importScripts('lorvik-web.js', 'stream-ring.js');
 const kMountDir = '/volumes';
 let enginePromise = null;
 
+// The engine's module: the one given, or lorvik-web.wasm of the site
+// compiled here.
+async function compiledEngine(module) {
+  if (module) return module;
+  const response = await fetch('lorvik-web.wasm');
+  if (!response.ok) throw new Error(`lorvik-web.wasm: ${response.status}`);
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
 function loadEngine(module) {
   return createLorvik({
-    // The module was compiled by the page; nothing is fetched here.
+    // The module is compiled already (compiledEngine); nothing more is fetched.
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
       return {};
@@ -243,7 +254,8 @@ self.onmessage = (event) => {
   const message = event.data;
   let work;
   if (message.type === 'init') {
-    enginePromise = loadEngine(message.module).then((Module) => {
+    const compiled = compiledEngine(message.module);
+    enginePromise = compiled.then(loadEngine).then((Module) => {
       installReads(Module.FS);
       watchReads(Module.FS);
       return startReadingThread().then((reads) => {
@@ -251,7 +263,11 @@ self.onmessage = (event) => {
         return Module;
       });
     });
-    work = enginePromise.then(() => self.postMessage({ type: 'ready' }));
+    work = compiled.then((module) => enginePromise.then(() => self.postMessage({ type: 'ready', module })),
+      () => {
+        enginePromise.catch(() => {});  // told once, as 'load'
+        self.postMessage({ type: 'failed', kind: 'load' });
+      });
   } else if (message.type === 'check') {
     work = check(message);
   } else if (message.type === 'lines') {

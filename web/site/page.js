@@ -53,6 +53,9 @@ function onWorkerMessage(worker, message) {
   if (worker !== state.worker) return;  // a worker ended by a cancel
   switch (message.type) {
     case 'ready':
+      // The first worker compiles the engine; the page keeps the module for
+      // the workers that replace it, which then fetch and compile nothing.
+      if (message.module) state.wasmModule = message.module;
       state.ready = true;
       updateButtons();
       if (state.waiting) startCheck(false);  // files given before the engine was ready
@@ -73,8 +76,15 @@ function onWorkerMessage(worker, message) {
 }
 
 // The check could not run: a picked file could no longer be read (changed,
-// moved or deleted since it was picked), or the worker itself failed.
+// moved or deleted since it was picked), or the worker itself failed. Or no
+// check can run: the engine could not be fetched or compiled. The browser's
+// own message (in its language) is not shown: the page says in its words
+// what the user can do.
 function onWorkerFailure(worker, failure) {
+  if (failure.kind === 'load') {
+    if (worker === state.worker) addNotice('warning', say('engineFailed'));
+    return;
+  }
   if (worker !== state.worker && failure.kind !== 'engine') return;
   endRun();
   $('progress-area').hidden = true;
@@ -452,6 +462,8 @@ function selectFault(index, row, focus = true) {
   around.className = 'lines';
   around.id = 'lines-around';
   around.setAttribute('aria-label', say('linesAroundLabel'));
+  // Its lines may be wider than the detail: it scrolls, so the keyboard can reach it.
+  around.tabIndex = 0;
   around.textContent = say('linesLoading');
   detail.append(around);
   if (focus) detail.focus();
@@ -598,13 +610,6 @@ function wireUp() {
   });
 }
 
-async function loadEngine() {
-  const response = await fetch('lorvik-web.wasm');
-  if (!response.ok) throw new Error(`lorvik-web.wasm: ${response.status}`);
-  state.wasmModule = await WebAssembly.compile(await response.arrayBuffer());
-  startWorker();
-}
-
 // Files the installed app was asked to open (from the file manager) are
 // checked as if they had been picked.
 function takeLaunchedFiles() {
@@ -626,7 +631,11 @@ function keepForOffline() {
 
 wireUp();
 takeLaunchedFiles();
-keepForOffline();
-// The browser's own message (in its language) is not shown: the page says
-// in its words what the user can do.
-loadEngine().catch(() => addNotice('warning', say('engineFailed')));
+// What the page needs only once it is shown waits until it is, each in a
+// task of its own: the engine's worker (which fetches and compiles the
+// engine on its own thread) and the service worker. Files given before the
+// engine is ready wait for it.
+window.addEventListener('load', () => {
+  setTimeout(startWorker, 0);
+  setTimeout(keepForOffline, 0);
+}, { once: true });
