@@ -255,7 +255,16 @@ void CLorvikDlg::RunCheck() {
     const std::string path(encoded.constData(), static_cast<std::size_t>(encoded.size()));
     SetResultText(kCheckingText);
     CDataChecker checker;
-    Run(checker, path, *this);
+    {
+        // The run's texts go through the pacer until it returns, also when
+        // it throws.
+        m_pacer.Begin();
+        m_progressShown = false;
+        m_pacing = true;
+        const std::unique_ptr<bool, void (*)(bool*)> pacing(&m_pacing, [](bool* flag) { *flag = false; });
+        Run(checker, path, *this);
+    }
+    ShowLastProgress();
     SetResultText(checker.GetProtocol());
 }
 
@@ -329,8 +338,14 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
     box.setText(ForDisplay(FromCp1250(text)));
     box.setIcon(ToQtIcon(EffectiveIcon(buttons, icon)));
 
-    auto add = [&box](QMessageBox::StandardButton button, const QString& content) {
-        box.addButton(button)->setText(content);
+    // The first button added is the default one, as in the classic boxes:
+    // Enter answers Ano or OK. (box.buttons() lists them by role, Storno
+    // before Ano, so it cannot tell which came first.)
+    QPushButton* first = nullptr;
+    auto add = [&box, &first](QMessageBox::StandardButton button, const QString& content) {
+        QPushButton* added = box.addButton(button);
+        added->setText(content);
+        if (!first) first = added;
     };
     switch (buttons) {
     case MsgButtons::Ok: add(QMessageBox::Ok, QStringLiteral("OK")); break;
@@ -348,8 +363,7 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
         add(QMessageBox::Cancel, QStringLiteral("Storno"));
         break;
     }
-    // The first button is the default one.
-    box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().constFirst()));
+    box.setDefaultButton(first);
 
     // A box shows the ordinary cursor; the run renews the busy cursor after it.
     if (m_cursorShown) {
@@ -372,14 +386,44 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
                                                                                  : UnansweredAnswer(kind);
 }
 
-void CLorvikDlg::SetResultText(std::string_view text) { SetResult(FromCp1250(text)); }
+// While the check runs, its status and progress texts wait for the pacer;
+// the dialog's own texts (the first one of a check, the protocol) are set at
+// once.
+void CLorvikDlg::SetResultText(std::string_view text) {
+    if (m_pacing) {
+        m_pacer.Offer(text);
+    } else {
+        SetResult(FromCp1250(text));
+    }
+}
 
 void CLorvikDlg::SetResult(const QString& text) {
     m_resultText = text;
     m_editResult->setPlainText(ForDisplay(text));
 }
 
-void CLorvikDlg::Repaint() { repaint(); }
+void CLorvikDlg::Repaint() {
+    // The first text of a check is painted with the whole dialog, whose
+    // buttons have just gone off; after it only the result box changes.
+    const bool first = !m_progressShown;
+    const std::optional<std::string> due = m_pacer.TakeDue();
+    if (!due) return;
+    SetResult(FromCp1250(*due));
+    m_progressShown = true;
+    if (first) {
+        repaint();
+    } else {
+        m_editResult->viewport()->repaint();
+    }
+}
+
+void CLorvikDlg::ShowLastProgress() {
+    if (const std::optional<std::string> last = m_pacer.TakeLast()) {
+        SetResult(FromCp1250(*last));
+        m_editResult->viewport()->repaint();
+    }
+    m_progressShown = false;
+}
 
 int CLorvikDlg::PollCancelPresses() {
     // Delivering the pending events runs them through eventFilter, which

@@ -15,6 +15,7 @@
 
 #include "engine/UiServices.h"
 #include "ui/DialogState.h"
+#include "ui/ProgressPacer.h"
 
 class QAction;
 class QLineEdit;
@@ -83,6 +84,7 @@ private:
     void OnInitDialog();
     void RunCheck();
     void SetResult(const QString& text);
+    void ShowLastProgress();
     void RememberFileName();
     void ApplyState();
 
@@ -100,6 +102,9 @@ private:
     QString m_resultText;
 
     DialogState m_state;
+    ProgressPacer m_pacer;
+    bool m_pacing = false;         // the run is on: its texts go through m_pacer
+    bool m_progressShown = false;  // a progress text of this check has been painted
     bool m_initialised = false;
     bool m_running = false;      // a check is in progress
     int m_cancelPresses = 0;     // requests to cancel not yet polled: left presses on

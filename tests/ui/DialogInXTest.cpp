@@ -93,6 +93,9 @@ private:
 
 }  // namespace
 
+Q_DECLARE_METATYPE(lorvik::MsgKind)
+Q_DECLARE_METATYPE(lorvik::MsgAnswer)
+
 class DialogInXTest : public QObject {
     Q_OBJECT
 
@@ -152,6 +155,37 @@ private slots:
         QCOMPARE(watcher.fileDialogs, 1);
         QVERIFY(Protocol(dlg));
         QCOMPARE(watcher.boxes, QStringList());
+    }
+
+    // Enter at a question answers its first button, as the classic boxes
+    // did: Ano where there is one, else OK; never Storno, which would throw
+    // the whole check away.
+    void enterAnswersTheFirstButton_data() {
+        QTest::addColumn<MsgKind>("kind");
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("notice: OK") << MsgKind::Notice << MsgAnswer::Ok;
+        QTest::newRow("insert the medium: OK") << MsgKind::InsertMedium << MsgAnswer::Ok;
+        QTest::newRow("the next volume: Ano") << MsgKind::Continuation << MsgAnswer::Yes;
+        QTest::newRow("stop the check: Ano") << MsgKind::StopCheck << MsgAnswer::Yes;
+    }
+    void enterAnswersTheFirstButton() {
+        QFETCH(MsgKind, kind);
+        QFETCH(MsgAnswer, answer);
+        TestDlg dlg;
+        ShowAndActivate(dlg);
+        // Once the box is the active window, Enter through the X server.
+        bool pressed = false;
+        QTimer keys;
+        connect(&keys, &QTimer::timeout, [&pressed] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pressed || !box || !box->isActiveWindow()) return;
+            pressed = true;
+            Xdotool({"key", "Return"});
+        });
+        keys.start(20);
+        const MsgAnswer given = dlg.MessageBox(kind, "Otázka"_w1250, MsgIcon::None);
+        QVERIFY(pressed);
+        QCOMPARE(given, answer);
     }
 
     // A request to stop the check that the check no longer looks at (it

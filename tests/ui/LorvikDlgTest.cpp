@@ -112,15 +112,24 @@ private:
 };
 
 // Counts the paint events that reach a widget.
+// Counts the paints of a widget; given the result box, it also keeps each
+// text that a paint put on the screen (once while it stays).
 class PaintCounter : public QObject {
 public:
+    explicit PaintCounter(const QPlainTextEdit* box = nullptr) : m_box(box) {}
     int paints = 0;
+    QStringList painted;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() != QEvent::Paint) return false;
+        ++paints;
+        if (m_box && (painted.isEmpty() || painted.last() != m_box->toPlainText())) painted << m_box->toPlainText();
         return false;
     }
+
+private:
+    const QPlainTextEdit* m_box;
 };
 
 void PostMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button) {
@@ -147,11 +156,18 @@ public:
     std::function<void(const QString&)> onText;  // runs before a text is set
     QStringList texts;
     QList<States> states;
-    QList<int> paintsPerRepaint;
+    QList<int> paintsPerRepaint;         // of the result box
+    QList<int> buttonPaintsPerRepaint;   // of "&Storno": the whole dialog painted
     QString pdfPath;  // where "&Tisk" prints; empty: the print dialog is cancelled
     int printerChoices = 0;
 
-    TestDlg() { Result()->viewport()->installEventFilter(&m_paints); }
+    TestDlg() : m_paints(Result()) {
+        Result()->viewport()->installEventFilter(&m_paints);
+        Storno()->installEventFilter(&m_buttonPaints);
+    }
+
+    // The texts that reached the screen in the result box, in order.
+    const QStringList& PaintedTexts() const { return m_paints.painted; }
 
     QLineEdit* FileName() const { return findChild<QLineEdit*>(QStringLiteral("IDC_FILENAME")); }
     QPlainTextEdit* Result() const { return findChild<QPlainTextEdit*>(QStringLiteral("IDC_RESULT")); }
@@ -178,8 +194,10 @@ public:
 
     void Repaint() override {
         const int before = m_paints.paints;
+        const int buttonBefore = m_buttonPaints.paints;
         CLorvikDlg::Repaint();
         paintsPerRepaint << m_paints.paints - before;
+        buttonPaintsPerRepaint << m_buttonPaints.paints - buttonBefore;
     }
 
 protected:
@@ -193,6 +211,7 @@ protected:
 
 private:
     PaintCounter m_paints;
+    PaintCounter m_buttonPaints;
 };
 
 }  // namespace
@@ -469,19 +488,40 @@ private slots:
     }
 
     // The progress steps of a valid file: one after the first block of the
-    // assembly, one before the first transaction record, each painted at once.
+    // assembly, one before the first transaction record. The first is
+    // painted at once with the whole dialog; the steps that follow within
+    // the pace are painted later or not at all, and then only the result
+    // box; the last step is seen before the protocol replaces it.
     void progressTexts() {
         TestDlg dlg;
         ShowAndActivate(dlg);
         BoxAnswerer answerer;
         RunCheck(dlg, m_valid);
-        QCOMPARE(dlg.texts.mid(0, 4), QStringList({Text("Kontroluji data, čekejte prosím..."_w1250),
-                                                   Text("Sestavuji datový soubor. Čekejte prosím ..."_w1250),
-                                                   Text("Sestavuji datový soubor. Připraveno je ~60000 znaků."_w1250),
-                                                   Text("Zkontrolováno 0 vět."_w1250)}));
+        const QStringList steps{Text("Sestavuji datový soubor. Čekejte prosím ..."_w1250),
+                                Text("Sestavuji datový soubor. Připraveno je ~60000 znaků."_w1250),
+                                Text("Zkontrolováno 0 vět."_w1250)};
+        QCOMPARE(dlg.texts.mid(0, 4), QStringList{Text("Kontroluji data, čekejte prosím..."_w1250)} + steps);
         QCOMPARE(dlg.texts.size(), 5);  // and the protocol
         QCOMPARE(dlg.paintsPerRepaint.size(), 3);
-        for (int paints : dlg.paintsPerRepaint) QVERIFY2(paints > 0, "Repaint paints before it returns");
+        QVERIFY2(dlg.paintsPerRepaint[0] > 0, "the first text is painted before Repaint returns");
+        QVERIFY2(dlg.buttonPaintsPerRepaint[0] > 0, "with the whole dialog, whose buttons went off");
+        for (int i = 1; i < dlg.buttonPaintsPerRepaint.size(); ++i)
+            QVERIFY2(dlg.buttonPaintsPerRepaint[i] == 0, "a later step paints the result box alone");
+
+        // What reached the screen: the steps in order, none twice, the first
+        // and the last among them, then the protocol.
+        QTRY_VERIFY(!dlg.PaintedTexts().isEmpty() && dlg.PaintedTexts().last().startsWith(Text("Verze kontr."_w1250)));
+        QStringList painted = dlg.PaintedTexts().mid(0, dlg.PaintedTexts().size() - 1);
+        painted.removeAll(QString());  // the box before the check
+        QVERIFY2(painted.size() >= 2, qPrintable(painted.join(QLatin1Char('|'))));
+        QCOMPARE(painted.first(), steps.first());
+        QCOMPARE(painted.last(), steps.last());
+        qsizetype at = 0;
+        for (const QString& text : painted) {
+            at = steps.indexOf(text, at);
+            QVERIFY2(at >= 0, qPrintable(QStringLiteral("painted out of order or not a step: ") + text));
+            ++at;
+        }
         QCOMPARE(answerer.texts, QStringList());
     }
 
