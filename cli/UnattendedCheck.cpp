@@ -14,6 +14,7 @@
 #include "base/SystemCalls.h"
 #include "base/SystemError.h"
 #include "base/TempFileGuard.h"
+#include "base/TextCodec.h"
 #include "input/CheckRun.h"
 
 namespace lorvik {
@@ -84,10 +85,18 @@ ErrorNumber RunUnattendedCheckOnConsole(const std::string& input, const std::str
 #endif
     ConsoleServices ui = ConsoleServices::ForThisProcess();
     const ErrorNumber result = RunUnattendedCheck(input, outputText, ui, CDataChecker::DefaultClock());
-    if (result != 0) {
-        std::fprintf(stderr, "lorvik: result %d\n", result);
-    }
+    ReportResult(result);
     return result;
+}
+
+void ReportResult(ErrorNumber result) {
+    if (result == 0) return;
+    std::string line = std::string("lorvik: kontrola skončila s výsledkem "_w1250) + std::to_string(result);
+    std::string description = GetSystemErrorText(result);
+    while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
+    if (!description.empty()) line += ": " + description;
+    PutText(stderr, Cp1250ToUtf8(line) + "\n");
+    std::fflush(stderr);
 }
 
 int ExitStatusOf(ErrorNumber result) {

@@ -29,6 +29,11 @@ ErrorNumber WriteNewFile(const std::string& path, const std::string& text);
 // the temporary and output files removed on SIGINT and SIGTERM.
 ErrorNumber RunUnattendedCheckOnConsole(const std::string& input, const std::string& outputText);
 
+// Tells on standard error, in Czech, the result of a check that failed
+// (nothing for 0): its number, which the exit status may have cut, and what
+// it means.
+void ReportResult(ErrorNumber result);
+
 // POSIX keeps 8 bits of an exit status: results up to 255 exit as they are,
 // larger ones modulo 256, and 1 where that would be 0, so that no failure
 // ever exits with 0 (1223 exits as 199). Windows keeps all 32 bits: there

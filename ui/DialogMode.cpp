@@ -12,6 +12,7 @@
 
 #include "ui/AboutDlg.h"
 #include "ui/FileNames.h"
+#include "ui/LauncherTexts.h"
 #include "ui/LorvikDlg.h"
 
 namespace lorvik {
@@ -45,10 +46,10 @@ private:
         s_held.push_back(qFormatLogMessage(type, context, message));
         if (type != QtFatalMsg) return;
         if (DisplayWasUnreachable()) {
-            ReportNoDisplay("no graphical display could be opened");
+            ReportNoDisplay(kDisplayUnreachable);
         } else {
             WriteHeld();
-            ReportNoDisplay("the display plugin of Qt could not be started (Qt's messages above say why)");
+            ReportNoDisplay(kDisplayPluginFailed);
         }
         std::fflush(stderr);
         std::_Exit(kExitNoDisplay);
@@ -83,7 +84,7 @@ int RunDialogMode(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     if (!IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-        ReportNoDisplay("there is no graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        ReportNoDisplay(kNoDisplayVariables);
         return kExitNoDisplay;
     }
     std::optional<DisplayConnection> connecting(std::in_place);

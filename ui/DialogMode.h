@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace lorvik {
 
 // The exit status of lorvik when the dialog cannot be shown: no graphical
@@ -13,8 +15,8 @@ inline constexpr int kExitNoDisplay = 21;
 // is no display and how to check without one.
 int RunDialogMode(int argc, char** argv);
 
-// The message of kExitNoDisplay, naming the unattended check; reason says
-// what is missing.
-void ReportNoDisplay(const char* reason);
+// The message of kExitNoDisplay, naming the unattended check; reason
+// (Windows-1250, from ui/LauncherTexts.h) says what is missing.
+void ReportNoDisplay(std::string_view reason);
 
 }  // namespace lorvik

@@ -1,15 +1,20 @@
 #include <cstdio>
+#include <string>
 
+#include "base/SystemCalls.h"
+#include "base/TextCodec.h"
 #include "ui/DialogMode.h"
+#include "ui/LauncherTexts.h"
 
 namespace lorvik {
 
-void ReportNoDisplay(const char* reason) {
-    std::fprintf(stderr,
-                 "lorvik: the dialog cannot be shown: %s.\n"
-                 "The unattended check needs no display: lorvik INPUT OUTPUT\n"
-                 "See 'lorvik --help'.\n",
-                 reason);
+void WriteLauncherText(std::string_view cp1250) {
+    PutText(stderr, Cp1250ToUtf8(cp1250));
+    std::fflush(stderr);
+}
+
+void ReportNoDisplay(std::string_view reason) {
+    WriteLauncherText(std::string(kNoDialogText) + std::string(reason) + std::string(kNoDialogHint));
 }
 
 }  // namespace lorvik

@@ -14,37 +14,24 @@
 #include "base/ProgramVersion.h"
 #include "base/SystemCalls.h"
 #include "base/SystemError.h"
+#include "base/TextCodec.h"
 #include "ui/DialogLauncher.h"
+#include "ui/LauncherTexts.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: lorvik [FILE]\n"
-    "       lorvik INPUT OUTPUT\n"
-    "Checks a bank data file (named nnnnnnnn.nnA) before it is handed over.\n"
-    "\n"
-    "  lorvik               opens the dialog with the file checked last\n"
-    "  lorvik FILE          opens the dialog with FILE in its file-name box\n"
-    "  lorvik INPUT OUTPUT  checks INPUT without a window and writes the protocol\n"
-    "                       to OUTPUT, a new file; the exit status is the result\n"
-    "  lorvik --help        shows this text\n"
-    "  lorvik --version     shows the version of the program\n"
-    "\n"
-    "The dialog needs a graphical display (X11 or Wayland); without one, lorvik\n"
-    "says so and exits with status 21. The unattended check needs no display.\n"
-    "Exit statuses of the unattended check: see lorvik(1).\n";
 
 // Answers an option; the exit status.
 int RunOption(const char* option) {
     if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-        std::fputs(kUsage, stdout);
+        lorvik::PutText(stdout, lorvik::Cp1250ToUtf8(lorvik::kUsageText));
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (std::strcmp(option, "--version") == 0) {
         std::printf("lorvik %s\n", lorvik::GetProgramVersion().c_str());
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "lorvik: unknown option '%s'\nTry 'lorvik --help'.\n", option);
+    lorvik::WriteLauncherText(std::string(lorvik::kUnknownOptionText) + "'" + lorvik::Utf8ToCp1250(option) + "'\n" +
+                              std::string(lorvik::kTryHelpText));
     return lorvik::kErrorInvalidParameter;
 }
 

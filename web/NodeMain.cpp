@@ -62,6 +62,6 @@ int main(int argc, char** argv) {
     // As lorvik in a batch job: nobody answers, notices go to standard error.
     lorvik::ConsoleServices ui(stdin, stderr, false);
     const int result = lorvik::RunUnattendedCheck(paths[0], paths[1], ui, clock);
-    if (result != 0) std::fprintf(stderr, "lorvik: result %d\n", result);
+    lorvik::ReportResult(result);
     return lorvik::ExitStatusOf(result);
 }

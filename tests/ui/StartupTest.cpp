@@ -83,8 +83,11 @@ TEST_P(StartupTest, HelpAndVersionNeedNoWindow) {
     for (const char* option : {"--help", "-h"}) {
         const LorvikRun help = Lorvik(GetParam(), {option});
         EXPECT_EQ(help.exit, 0) << option << ": " << help.err;
-        EXPECT_EQ(help.out.rfind("Usage: lorvik [FILE]\n", 0), 0u) << help.out;
-        EXPECT_NE(help.out.find("lorvik INPUT OUTPUT"), std::string::npos);
+        // Czech, as UTF-8 on a Linux terminal; options and statuses as scripts know them.
+        EXPECT_EQ(help.out.rfind("Použití: lorvik [SOUBOR]\n", 0), 0u) << help.out;
+        EXPECT_NE(help.out.find("lorvik VSTUP VÝSTUP"), std::string::npos);
+        EXPECT_NE(help.out.find("--version"), std::string::npos);
+        EXPECT_NE(help.out.find("kódem 21"), std::string::npos);
         EXPECT_EQ(help.err, "");
     }
     const LorvikRun version = Lorvik(GetParam(), {"--version"});
@@ -96,7 +99,7 @@ TEST_P(StartupTest, HelpAndVersionNeedNoWindow) {
 TEST_P(StartupTest, UnknownOptionIsAnInvalidParameter) {
     const LorvikRun run = Lorvik(GetParam(), {"--hlep"});
     EXPECT_EQ(run.exit, 87);
-    EXPECT_EQ(run.err, "lorvik: unknown option '--hlep'\nTry 'lorvik --help'.\n");
+    EXPECT_EQ(run.err, "lorvik: neznámý přepínač '--hlep'\nNápověda: lorvik --help\n");
     EXPECT_EQ(run.out, "");
 }
 
@@ -116,8 +119,11 @@ TEST(DialogWithoutDisplay, TellsHowToCheckWithoutOne) {
             const std::string what = (display == Display::None ? "no DISPLAY, " : "unreachable DISPLAY, ") +
                                      std::to_string(args.size()) + " argument(s)";
             EXPECT_EQ(run.exit, 21) << what << ": " << run.err;
-            EXPECT_EQ(run.err.rfind("lorvik: the dialog cannot be shown: ", 0), 0u) << what << ": " << run.err;
-            EXPECT_NE(run.err.find("The unattended check needs no display: lorvik INPUT OUTPUT\n"), std::string::npos)
+            const std::string reason = display == Display::None ? "není nastavena proměnná DISPLAY ani WAYLAND_DISPLAY"
+                                                                : "nepodařilo se připojit ke grafickému displeji";
+            EXPECT_EQ(run.err.rfind("lorvik: dialog nelze zobrazit: ", 0), 0u) << what << ": " << run.err;
+            EXPECT_NE(run.err.find(reason), std::string::npos) << what << ": " << run.err;
+            EXPECT_NE(run.err.find("Kontrola bez okna displej nepotřebuje: lorvik VSTUP VÝSTUP\n"), std::string::npos)
                 << what;
             EXPECT_EQ(run.err.find("qt."), std::string::npos) << what << ": Qt's own message: " << run.err;
             EXPECT_EQ(run.out, "");
@@ -131,7 +137,7 @@ TEST(DialogWithoutDisplay, PluginThatCannotLoadIsNamed) {
     const LorvikRun run = Lorvik(Display::Given, {"QT_QPA_PLATFORM=nosuchplugin"});
     EXPECT_EQ(run.exit, 21) << run.err;
     EXPECT_NE(run.err.find("\"nosuchplugin\""), std::string::npos) << "Qt's message: " << run.err;
-    EXPECT_NE(run.err.find("lorvik: the dialog cannot be shown: the display plugin of Qt could not be started"),
+    EXPECT_NE(run.err.find("lorvik: dialog nelze zobrazit: nepodařilo se spustit zobrazovací modul Qt"),
               std::string::npos)
         << run.err;
 }
@@ -143,8 +149,24 @@ TEST(DialogWithoutDisplay, MissingDialogProgramIsNamedWithThePathsLookedAt) {
     std::filesystem::copy_file(kLorvik, copy);
     const LorvikRun run = Lorvik(Display::Given, {}, copy.string());
     EXPECT_EQ(run.exit, 21) << run.err;
-    EXPECT_NE(run.err.find("no dialog program at "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("program dialogu nebyl nalezen, hledán byl v "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find((dir.Path() / "lorvik-dialog").string()), std::string::npos) << run.err;
+}
+
+// A dialog program that is there but may not be run is said to be so, not
+// to be missing.
+TEST(DialogWithoutDisplay, DialogProgramThatCannotBeRunIsNamedSo) {
+    test::TempDir dir;
+    const std::filesystem::path copy = dir.Path() / "lorvik";
+    std::filesystem::copy_file(kLorvik, copy);
+    const std::filesystem::path dialog = dir.Path() / "lorvik-dialog";
+    test::WriteFile(dialog.string(), "#!/bin/sh\n");
+    std::filesystem::permissions(dialog, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const LorvikRun run = Lorvik(Display::Given, {}, copy.string());
+    EXPECT_EQ(run.exit, 21) << run.err;
+    EXPECT_NE(run.err.find("program dialogu " + dialog.string() + " existuje, ale není spustitelný"),
+              std::string::npos)
+        << run.err;
 }
 
 // The message boxes of the dialog are captioned with the name of the
