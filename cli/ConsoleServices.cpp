@@ -47,6 +47,10 @@ ConsoleServices ConsoleServices::ForThisProcess() {
     return ConsoleServices(stdin, stderr, IsTerminal(0) && IsTerminal(2));
 }
 
+void ConsoleServices::TellDecision(std::string_view text) {
+    PutText(m_err, "lorvik: " + Cp1250ToUtf8Lines(text) + "\n");
+}
+
 MsgAnswer ConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
     const MsgButtons buttons = ButtonsOf(kind);
     const char* label = IconLabel(EffectiveIcon(buttons, icon));

@@ -22,6 +22,7 @@ public:
 
     MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
     bool IsInteractive() const override { return m_interactive; }
+    void TellDecision(std::string_view text) override;
 
 private:
     std::FILE* m_in;

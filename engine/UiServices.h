@@ -71,6 +71,12 @@ public:
     // volume is taken when it exists.
     virtual bool IsInteractive() const { return true; }
 
+    // Where nobody can answer (IsInteractive is false), the input assembly
+    // decides a question itself; it tells here what it took instead, one
+    // line in Windows-1250, so that a batch job's log shows it. Runs that
+    // can ask never get it.
+    virtual void TellDecision(std::string_view text) { (void)text; }
+
     // Replaces the text of the dialog's result box (Windows-1250).
     virtual void SetResultText(std::string_view text) = 0;
 

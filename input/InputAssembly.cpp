@@ -29,6 +29,12 @@ constexpr std::size_t kBlockSize = 65536;
 constexpr std::int64_t kCheckAlongsideFrom = 4 << 20;
 constexpr int kBlocksPerProgressStep = 10;
 
+// What a batch job is told when nobody could be asked whether the data goes
+// on; the name of the next volume follows.
+constexpr std::string_view kNextVolumeTaken = "Data nekončí koncovou větou: připojuji pokračovací soubor "_w1250;
+constexpr std::string_view kNextVolumeMissing =
+    "Data nekončí koncovou větou a pokračovací soubor nebyl nalezen, kontroluji data tak, jak jsou: "_w1250;
+
 constexpr std::string_view kContinuesIn = "Předpokládám, že data pokračují v souboru: "_w1250;
 constexpr std::string_view kContinuationNote =
     "\r\nZaložte médium s pokračovacím souborem a stiskněte tlačítko Ano (Yes).\r\n\r\n"
@@ -179,6 +185,7 @@ bool InputAssembly::ReadInPlace(const std::string& path, FileDescriptor&& volume
         volume.ReadAt(last, sizeof last, sizeValue - static_cast<std::int64_t>(kEndTestBytes)) == sizeof last &&
         EndsWithTrailer(std::string_view(last, sizeof last));
     if (!complete && (m_ui.IsInteractive() || VolumeExists(NextVolumePath(path)))) return false;
+    if (!complete) m_ui.TellDecision(std::string(kNextVolumeMissing) + Utf8ToCp1250(BaseName(NextVolumePath(path))));
 
     m_empty = sizeValue == 0;
     if (sizeValue >= kCheckAlongsideFrom) {
@@ -234,7 +241,10 @@ void InputAssembly::JoinVolumes(const std::string& path) {
         volumeText = NextVolumePath(volumeText);
         if (!m_ui.IsInteractive()) {
             // Nobody to ask: go on when the next volume is there.
-            if (!VolumeExists(volumeText)) return;
+            const bool exists = VolumeExists(volumeText);
+            m_ui.TellDecision(std::string(exists ? kNextVolumeTaken : kNextVolumeMissing) +
+                              Utf8ToCp1250(BaseName(volumeText)));
+            if (!exists) return;
             continue;
         }
         std::string question(kContinuesIn);

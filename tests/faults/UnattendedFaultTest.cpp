@@ -151,6 +151,30 @@ TEST_F(UnattendedFaultTest, FolderAsInputGivesAccessDenied) {
     const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt");
     EXPECT_EQ(run.exit, 5) << run.err;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 5);
+    // The last line a batch job's log shows: the result and what it means.
+    EXPECT_NE(run.err.find("lorvik: kontrola skončila s výsledkem 5: Přístup byl odepřen.\n"), std::string::npos)
+        << run.err;
+}
+
+// Without a terminal nobody says whether the data goes on: a batch job's log
+// tells what was taken instead, and a missing next volume is not a failure.
+TEST_F(UnattendedFaultTest, BatchJobIsToldWhatWasTakenForTheNextVolume) {
+    const std::string bytes = test::ValidSample(m_today);
+    WriteVolumes(bytes);
+    const auto joined = Lorvik(m_dir / "12345678.01A", m_dir / "joined.txt");
+    EXPECT_EQ(joined.exit, 0) << joined.err;
+    EXPECT_EQ(ReadFile(m_dir / "joined.txt"), ExpectedProtocol(bytes));
+    EXPECT_NE(joined.err.find("lorvik: Data nekončí koncovou větou: připojuji pokračovací soubor 12345678.01B\n"),
+              std::string::npos)
+        << joined.err;
+
+    fs::remove(m_dir / "12345678.01B");
+    const auto alone = Lorvik(m_dir / "12345678.01A", m_dir / "alone.txt");
+    EXPECT_EQ(alone.exit, 0) << alone.err;
+    EXPECT_NE(alone.err.find("lorvik: Data nekončí koncovou větou a pokračovací soubor nebyl nalezen, kontroluji "
+                             "data tak, jak jsou: 12345678.01B\n"),
+              std::string::npos)
+        << alone.err;
 }
 
 // The second volume goes away while the program asks for it; the user then

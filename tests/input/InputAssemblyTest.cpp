@@ -101,10 +101,22 @@ TEST_F(InputAssemblyTest, WithoutAnyoneToAskTheNextVolumeIsTakenWhenItExists) {
     EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(m_protocol, ProtocolOf(bytes, "12345678.01A"));
+    // Each question nobody could answer is told with what was taken instead.
+    EXPECT_EQ(ui.decisions,
+              std::vector<std::string>{std::string("Data nekončí koncovou větou: připojuji pokračovací soubor 12345678.01B"_w1250)});
 
     std::filesystem::remove(m_data / "12345678.01B");
+    ui.decisions.clear();
     EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);  // checked as it stands
     EXPECT_NE(m_protocol.find("Opravte si"), std::string::npos);
+    EXPECT_EQ(ui.decisions, std::vector<std::string>{std::string("Data nekončí koncovou větou a pokračovací soubor nebyl "
+                                                                 "nalezen, kontroluji data tak, jak jsou: 12345678.01B"_w1250)});
+
+    // A complete file raises no question.
+    WriteFile(m_data / "12345678.01A", bytes);
+    ui.decisions.clear();
+    EXPECT_EQ(Check(m_data / "12345678.01A", ui), 0);
+    EXPECT_EQ(ui.decisions, std::vector<std::string>{});
 }
 
 TEST_F(InputAssemblyTest, CancelAtTheSecondMediumPromptRemovesTheTemporaryFile) {

@@ -47,6 +47,10 @@ public:
         resultTexts.emplace_back(text);
         calls.push_back("text");
     }
+    void TellDecision(std::string_view text) override {
+        decisions.emplace_back(text);
+        calls.push_back("decision");
+    }
     void Repaint() override { calls.push_back("repaint"); }
     int PollCancelPresses() override {
         calls.push_back("poll");
@@ -58,7 +62,8 @@ public:
 
     std::vector<Box> boxes;
     std::vector<std::string> resultTexts;
-    std::vector<std::string> calls;  // "box", "text", "repaint", "poll", "cursor+", "cursor-"
+    std::vector<std::string> decisions;  // told where nobody could be asked, Windows-1250
+    std::vector<std::string> calls;      // "box", "text", "decision", "repaint", "poll", "cursor+", "cursor-"
 
 protected:
     void ShowWaitCursor(bool show) override { calls.push_back(show ? "cursor+" : "cursor-"); }
