@@ -3,7 +3,8 @@
 # and the benchmarks) that clang-format (with .clang-format) would change, and
 # exits 1 if there is one. `tools/check-format.sh --fix` formats them in place
 # instead. The tests are left to their authors: their case tables are laid
-# out by hand, a row a case.
+# out by hand, a row a case. It also runs tools/check-prose.sh over the texts
+# users read (manual pages, READMEs, docs/), which no formatter mends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,4 +28,5 @@ for file in "${files[@]}"; do
   fi
 done
 [ "$status" -eq 0 ] && echo "format: every file follows .clang-format"
+bash tools/check-prose.sh || status=1
 exit "$status"
