@@ -11,6 +11,9 @@ SetCompressor /SOLID lzma
   !error "VERSION is not given"
 !endif
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Lorvik"
+; The publisher the list of installed programs shows is the maker, as the
+; About box names it. Software\ZQBK stays the key of the program's settings
+; (the remembered file lives under it), so that stored settings are found.
 
 Name "Lorvik ${VERSION}"
 OutFile "${OUTFILE}"
@@ -38,7 +41,7 @@ Section "Lorvik"
   WriteRegStr HKCU "Software\ZQBK\Lorvik" "InstallDir" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Lorvik"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "ZQBK"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "Zquarna, a.s."
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows package under Wine: the installer installs silently for the
 # current user (no administrator), with the programs, the README, the
-# Start-menu entry and the uninstall entry; the installed lorvik.exe checks
-# a file; the uninstaller removes all of it again. The zip holds the same
-# programs.
+# Start-menu entry and the uninstall entry (the maker as publisher); the
+# installed lorvik.exe checks a file; the uninstaller removes all of it
+# again. The zip holds the same programs.
 # usage: installer_test.sh BUILD_WINDOWS_DIR LORVIK_GEN
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -26,6 +26,13 @@ done
 [ -f "$menu/Lorvik.lnk" ] || fail "no Start-menu entry"
 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lorvik' /v DisplayVersion | grep -q "$version" ||
   fail "no uninstall entry in the user's registry"
+# The publisher in the list of installed programs is the maker the About box
+# names ("Copyright © YEAR NAME"), not the settings store's company key.
+maker=$(sed -n 's/.*kCopyrightText = "Copyright © [0-9]* \(.*\)"_w1250;.*/\1/p' "$(dirname "$0")/../../ui/DialogState.h")
+[ -n "$maker" ] || fail "no maker's name in ui/DialogState.h"
+publisher=$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lorvik' /v Publisher |
+  tr -d '\r' | sed -n 's/^ *Publisher *REG_SZ *//p')
+[ "$publisher" = "$maker" ] || fail "the publisher is \"$publisher\", the About box names \"$maker\""
 
 # The installed program checks a file.
 work=$(mktemp -d)
