@@ -17,23 +17,6 @@
 namespace lorvik::test {
 namespace {
 
-// The day `days` days before today.
-LocalDate DaysAgo(int days) {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    FILETIME time{};
-    SystemTimeToFileTime(&now, &time);
-    ULARGE_INTEGER ticks{};
-    ticks.LowPart = time.dwLowDateTime;
-    ticks.HighPart = time.dwHighDateTime;
-    ticks.QuadPart -= static_cast<ULONGLONG>(days) * 24 * 3600 * 10'000'000ULL;
-    time.dwLowDateTime = ticks.LowPart;
-    time.dwHighDateTime = ticks.HighPart;
-    SYSTEMTIME then{};
-    FileTimeToSystemTime(&time, &then);
-    return {then.wYear, then.wMonth, then.wDay};
-}
-
 // A console of this process's own for the test's time; the handles of the
 // test's output stay as they were.
 class OwnConsole {

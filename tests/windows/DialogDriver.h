@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/TextCodec.h"
 
 namespace lorvik::test {
@@ -40,14 +41,31 @@ inline std::string DosPath(std::string unixPath) {
     return "Z:" + unixPath;
 }
 
+// The day `days` days before today.
+inline LocalDate DaysAgo(int days) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    FILETIME time{};
+    SystemTimeToFileTime(&now, &time);
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = time.dwLowDateTime;
+    ticks.HighPart = time.dwHighDateTime;
+    ticks.QuadPart -= static_cast<ULONGLONG>(days) * 24 * 3600 * 10'000'000ULL;
+    time.dwLowDateTime = ticks.LowPart;
+    time.dwHighDateTime = ticks.HighPart;
+    SYSTEMTIME then{};
+    FileTimeToSystemTime(&time, &then);
+    return {then.wYear, then.wMonth, then.wDay};
+}
+
 // lorvik.exe beside the test's folder in the build tree, by its DOS name.
 inline std::wstring LorvikExe() { return Wide(DosPath(std::string(LORVIK_BINARY_DIR) + "/ui/lorvik.exe")); }
 
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000, int pollMs = 50) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
     return true;
 }
@@ -71,8 +89,7 @@ inline std::wstring ClassOf(HWND hwnd) {
 }
 
 // Keys pressed in order and let go in reverse, as a hand does.
-inline void Press(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
+inline void AddChord(std::vector<INPUT>& inputs, std::initializer_list<WORD> keys) {
     for (WORD key : keys) {
         INPUT input{};
         input.type = INPUT_KEYBOARD;
@@ -86,6 +103,22 @@ inline void Press(std::initializer_list<WORD> keys) {
         input.ki.dwFlags = KEYEVENTF_KEYUP;
         inputs.push_back(input);
     }
+}
+
+inline void Press(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    AddChord(inputs, keys);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// Chords one right after the other, given to the input queue at once: the
+// program finds the later ones waiting there when it has acted on the first,
+// as with a hand quicker than the program (Enter at a box, then Esc at once
+// for the check that the box let go on).
+inline void PressInTurn(std::initializer_list<std::initializer_list<WORD>> chords) {
+    std::vector<INPUT> inputs;
+    for (const auto& keys : chords) AddChord(inputs, keys);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
@@ -94,9 +127,9 @@ inline void Press(std::initializer_list<WORD> keys) {
 class Program {
 public:
     // creationFlags: CREATE_NEW_CONSOLE starts it as Explorer does, with a
-    // console of its own.
-    explicit Program(const std::wstring& arguments, DWORD creationFlags = 0) {
-        std::wstring commandLine = L"\"" + LorvikExe() + L"\" " + arguments;
+    // console of its own. exe: another lorvik.exe than this build's.
+    explicit Program(const std::wstring& arguments, DWORD creationFlags = 0, const std::wstring& exe = LorvikExe()) {
+        std::wstring commandLine = L"\"" + exe + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         m_started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,

@@ -1,13 +1,16 @@
 // The dialog of lorvik.exe as a user drives it (windows/DialogDriver.h): its
-// check, buttons, remembered name, message boxes and About box. It needs a
-// display: run it under xvfb-run (tools/run-tests.sh does).
+// check, buttons, remembered name, message boxes (Enter at each kind of
+// question) and About box. It needs a display: run it under xvfb-run
+// (tools/run-tests.sh does).
 //
 // LORVIK_SCREENSHOT=FILE.bmp saves a picture of the dialog after its check.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -233,7 +236,160 @@ TEST_F(DialogTest, AMissingFileIsAskedForInABoxCaptionedWithTheProgramsName) {
     EXPECT_EQ(program.ExitCode(), 0);
 }
 
-TEST_F(DialogTest, AboutFromTheWindowMenuShowsTheVersionEachTimeAlike) {
+// Enter at every question answers its first button (Ano, OK), as the
+// classic message boxes did; each test shows what that answer did.
+
+// The result box once the check is over.
+std::wstring ResultAfterTheCheck(HWND dialog) {
+    EXPECT_TRUE(WaitFor([&] { return Enabled(dialog, kIdCheck); }));
+    return TextOf(GetDlgItem(dialog, kIdResult));
+}
+
+// A box of the program asking its question; it must have exactly these
+// buttons.
+HWND Question(const Program& program, std::initializer_list<int> buttons) {
+    const HWND box = program.Window(L"lorvik");
+    if (box == nullptr) return nullptr;
+    for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+        const bool wanted = std::find(buttons.begin(), buttons.end(), id) != buttons.end();
+        EXPECT_EQ(GetDlgItem(box, id) != nullptr, wanted) << "button " << id;
+    }
+    return box;
+}
+
+std::wstring BoxText(HWND box) { return TextOf(GetDlgItem(box, 0xFFFF)); }
+
+TEST_F(DialogTest, EnterAtTheContinuationQuestionJoinsTheNextVolume) {
+    // The protocol of the whole data, before it is cut into two volumes of
+    // the same name, is that of the joined volumes.
+    const std::string data = ReadFile(m_input);
+    const std::wstring joined = UnattendedProtocol();
+    // Cut inside a record: the first volume does not end with a trailer.
+    WriteFile(m_input, data.substr(0, data.size() / 2));
+    WriteFile(m_dir / "12345678.01B", data.substr(data.size() / 2));
+
+    Program program(L"\"" + Wide(m_input) + L"\"");
+    const HWND dialog = program.Window(kMainCaption);
+    ASSERT_NE(dialog, nullptr);
+    Activate(dialog);
+    Press({VK_MENU, 'K'});
+    const HWND box = Question(program, {IDYES, IDNO, IDCANCEL});
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(BoxText(box).find(L"12345678.01B"), std::wstring::npos) << Utf8Of(BoxText(box));
+    Activate(box);
+    Press({VK_RETURN});
+    // Ne would check the first volume alone (faults), Storno end in a
+    // failure box.
+    EXPECT_EQ(ResultAfterTheCheck(dialog), joined);
+    EXPECT_EQ(program.Window(L"lorvik", 500), nullptr) << "no further box";
+    Press({VK_ESCAPE});
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// A file created 20 days ago, in this month's period: the check tells one
+// notice, that the file is older than 14 days.
+std::string OldFileOfThisPeriod() {
+    std::string data = ValidSample(DaysAgo(20), "\r\n", 3);
+    const std::string period = DateField(DaysAgo(0)).substr(0, 4);
+    data.replace(30, 4, period);  // the header's period, after its creation date
+    return data;
+}
+
+TEST_F(DialogTest, EnterAtANoticeTakesItAndTheCheckGoesOn) {
+    WriteFile(m_input, OldFileOfThisPeriod());
+    const std::wstring expected = UnattendedProtocol();
+
+    Program program(L"\"" + Wide(m_input) + L"\"");
+    const HWND dialog = program.Window(kMainCaption);
+    ASSERT_NE(dialog, nullptr);
+    Activate(dialog);
+    Press({VK_MENU, 'K'});
+    const HWND notice = Question(program, {IDOK});
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(BoxText(notice), FromCp1250("Soubor je starší než 14 dní, přesto bude zpracován."_w1250));
+    Activate(notice);
+    Press({VK_RETURN});
+    EXPECT_EQ(ResultAfterTheCheck(dialog), expected);
+    Press({VK_ESCAPE});
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST_F(DialogTest, EnterAtTheStopQuestionStopsTheCheck) {
+    WriteFile(m_input, OldFileOfThisPeriod());
+    Program program(L"\"" + Wide(m_input) + L"\"");
+    const HWND dialog = program.Window(kMainCaption);
+    ASSERT_NE(dialog, nullptr);
+    Activate(dialog);
+    Press({VK_MENU, 'K'});
+    // The notice holds the check before its records; Enter lets it go on and
+    // Esc right after asks to stop it, so the records' first progress step
+    // finds the request waiting.
+    const HWND notice = Question(program, {IDOK});
+    ASSERT_NE(notice, nullptr);
+    Activate(notice);
+    PressInTurn({{VK_RETURN}, {VK_ESCAPE}});
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(notice); }));
+
+    const HWND box = Question(program, {IDYES, IDNO});
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxText(box), FromCp1250("Opravdu si přejete ukončit zpracování souboru?"_w1250));
+    Activate(box);
+    Press({VK_RETURN});
+    // Ne would let the check finish with the recapitulation.
+    const std::wstring result = ResultAfterTheCheck(dialog);
+    EXPECT_NE(result.find(FromCp1250("Kontrola byla přerušena uživatelem."_w1250)), std::wstring::npos)
+        << Utf8Of(result);
+    Press({VK_ESCAPE});
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+TEST_F(DialogTest, EnterAtTheInsertMediumQuestionLooksForTheFileAgain) {
+    const std::wstring expected = UnattendedProtocol();
+    const std::wstring away = Wide(m_dir / "elsewhere");
+    ASSERT_TRUE(MoveFileW(Wide(m_input).c_str(), away.c_str()));
+
+    Program program(L"\"" + Wide(m_input) + L"\"");
+    const HWND dialog = program.Window(kMainCaption);
+    ASSERT_NE(dialog, nullptr);
+    Activate(dialog);
+    Press({VK_MENU, 'K'});
+    const HWND box = Question(program, {IDOK, IDCANCEL});
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(BoxText(box), FromCp1250("Vložte médium se souborem "_w1250) + Wide(m_input) + L"!");
+    // The medium is inserted, then Enter: the file is there now. (Storno
+    // would give up with a failure box.)
+    ASSERT_TRUE(MoveFileW(away.c_str(), Wide(m_input).c_str()));
+    Activate(box);
+    Press({VK_RETURN});
+    EXPECT_EQ(ResultAfterTheCheck(dialog), expected);
+    EXPECT_EQ(program.Window(L"lorvik", 500), nullptr) << "no further box";
+    Press({VK_ESCAPE});
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+// The company in the version resource of lorvik.exe, which Explorer shows in
+// the file's properties.
+std::wstring CompanyOfLorvikExe() {
+    const std::wstring exe = LorvikExe();
+    DWORD ignored = 0;
+    std::vector<char> info(GetFileVersionInfoSizeW(exe.c_str(), &ignored));
+    if (info.empty() || !GetFileVersionInfoW(exe.c_str(), 0, static_cast<DWORD>(info.size()), info.data())) return {};
+    struct Translation {
+        WORD language, codePage;
+    }* translation = nullptr;
+    UINT bytes = 0;
+    if (!VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &bytes) ||
+        bytes < sizeof *translation) {
+        return {};
+    }
+    wchar_t query[64];
+    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\CompanyName", translation->language, translation->codePage);
+    wchar_t* company = nullptr;
+    if (!VerQueryValueW(info.data(), query, reinterpret_cast<void**>(&company), &bytes) || bytes == 0) return {};
+    return company;
+}
+
+TEST_F(DialogTest, AboutFromTheWindowMenuShowsVersionAndMakerEachTimeAlike) {
     Program program(L"");
     const HWND dialog = program.Window(kMainCaption);
     ASSERT_NE(dialog, nullptr);
@@ -245,6 +401,13 @@ TEST_F(DialogTest, AboutFromTheWindowMenuShowsTheVersionEachTimeAlike) {
         const HWND about = program.Window(L"O aplikaci Lorvik");
         ASSERT_NE(about, nullptr) << "opening " << opening;
         EXPECT_EQ(TextOf(GetDlgItem(about, 1006)), line);
+        // The maker's line ends with the name the program's file carries as
+        // its company.
+        const std::wstring maker = TextOf(GetDlgItem(about, 1007));
+        const std::wstring company = CompanyOfLorvikExe();
+        EXPECT_FALSE(company.empty());
+        EXPECT_TRUE(maker.size() > company.size() && maker.ends_with(L" " + company))
+            << Utf8Of(maker) << " / " << Utf8Of(company);
         Activate(about);
         Press({VK_RETURN});
         EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }));

@@ -350,7 +350,7 @@ void CLorvikDlg::OnCheck() {
     DropPendingInput();
     if (fault) {
         EndWaitCursor();
-        SetResultText({});
+        SetResult({});
         EnableWindow(Control(DialogControl::Print), FALSE);
         MessageBox(MsgKind::Notice, FaultMessage(*fault), MsgIcon::None);
     }
@@ -368,10 +368,13 @@ void CLorvikDlg::OnCheck() {
 
 void CLorvikDlg::RunCheck() {
     const std::string path = Utf8FromWide(WindowText(Control(DialogControl::FileName)));
-    SetResultText(kCheckingText);
+    SetResult(kCheckingText);
+    m_pacer.Begin();
+    m_progressShown = false;
     CDataChecker checker;
     Run(checker, path, *this);
-    SetResultText(checker.GetProtocol());
+    ShowLastProgress();
+    SetResult(checker.GetProtocol());
 }
 
 void CLorvikDlg::OnPrint() {
@@ -414,12 +417,42 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
     return AnswerOf(result);
 }
 
-void CLorvikDlg::SetResultText(std::string_view text) {
+// The check's status and progress texts wait for the pacer; the dialog's own
+// texts (the first one of a check, the protocol) are set with SetResult.
+void CLorvikDlg::SetResultText(std::string_view text) { m_pacer.Offer(text); }
+
+void CLorvikDlg::SetResult(std::string_view text) {
     m_resultText.assign(text);
     SetWindowTextW(Control(DialogControl::Result), ForEditControl(Wide(text)).c_str());
 }
 
-void CLorvikDlg::Repaint() { RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
+// A synchronous repaint of the whole dialog takes some 150 ms under Wine,
+// far longer than a step of the check: the check's texts are shown at the
+// pacer's pace only, while "&Storno" is still polled at every step. The
+// first one of a check is painted with the whole dialog, whose buttons have
+// just gone off; after it only the result box changes, and only it is
+// painted.
+void CLorvikDlg::Repaint() {
+    const bool first = !m_progressShown;
+    const std::optional<std::string> due = m_pacer.TakeDue();
+    if (!due) return;
+    SetResult(*due);
+    m_progressShown = true;
+    if (first) {
+        RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    } else {
+        RedrawWindow(Control(DialogControl::Result), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+}
+
+// The check is over: its last step is seen before the protocol replaces it.
+void CLorvikDlg::ShowLastProgress() {
+    if (const std::optional<std::string> last = m_pacer.TakeLast()) {
+        SetResult(*last);
+        RedrawWindow(Control(DialogControl::Result), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+    m_progressShown = false;
+}
 
 int CLorvikDlg::PollCancelPresses() {
     int presses = 0;

@@ -3,8 +3,9 @@
 // ui/DialogState.h, as the Qt dialog's do; this class only draws them and
 // forwards the user's input. It lends itself to the check as its
 // user-interface services: the check writes its progress into the result
-// box, watches "&Storno" for a request to cancel and shows its message boxes
-// over the dialog, captioned with the program's name.
+// box (at the pace of a ProgressPacer), watches "&Storno" for a request to
+// cancel at every step and shows its message boxes over the dialog,
+// captioned with the program's name.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -19,6 +20,7 @@
 
 #include "engine/UiServices.h"
 #include "ui/DialogState.h"
+#include "ui/ProgressPacer.h"
 
 namespace lorvik {
 
@@ -54,6 +56,8 @@ private:
     void OnFileNameChange();
     void OnCheck();
     void RunCheck();
+    void SetResult(std::string_view text);
+    void ShowLastProgress();
     void OnPrint();
     void OnStorno();
     void OnAbout();
@@ -70,7 +74,9 @@ private:
     HWND m_toolTips = nullptr;
     DialogState m_state;
     std::string m_strPresetFile;
-    std::string m_resultText;  // as the check set it, Windows-1250
+    std::string m_resultText;  // as the result box shows it, Windows-1250
+    ProgressPacer m_pacer;
+    bool m_progressShown = false;  // a progress text of this check has been painted
     bool m_cursorShown = false;
 };
 
