@@ -1,7 +1,8 @@
 // lorvik-check run as a process over small data files made here: its
 // statuses, its JSON (parsed back and checked against the documented
 // schema), its ordering under parallel jobs, and its protocol copies against
-// what lorvik INPUT OUTPUT writes.
+// what lorvik INPUT OUTPUT writes; in process, the report of a check that
+// fails by itself.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,8 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,13 +22,17 @@
 #include "base/Clock.h"
 #include "base/TextCodec.h"
 #include "engine/UiServices.h"
+#include "cli/FileCheck.h"
+#include "cli/Report.h"
 #include "cli/UnattendedCheck.h"
 #include "base/ProgramVersion.h"
+#include "base/SystemCalls.h"
 #include "engine/Fault.h"
 #include "support/ByteSum.h"
 #include "support/FaultRecorder.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
+#include "support/ThrowingOpens.h"
 
 namespace lorvik::test {
 namespace {
@@ -609,6 +616,43 @@ TEST(LorvikCheckCommandLine, HelpAndVersion) {
     EXPECT_EQ(version.out, "lorvik-check " + GetProgramVersion() + "\n");
 }
 
+// A check that fails by itself (not by its input) reports the number the
+// documentation names, which the schema must take: the negative number of
+// an exception that is no standard one too. Its protocol copy is not written.
+TEST_F(LorvikCheck, FailuresOfTheCheckItselfGiveTheDocumentedNumbers) {
+    const std::string path = Write("12345678.01A", ValidFile({12345})).string();
+    const fs::path protocols = m_dir / "protocols";
+    fs::create_directory(protocols);
+    struct {
+        const char* what;
+        std::function<void()> raise;
+        std::int64_t result;
+        const char* failureStart;
+    } cases[] = {
+        {"memory ran out", [] { throw std::bad_alloc(); }, 8, "Při zpracování souboru se vyskytla chyba 0x000000008"},
+        {"a standard exception", [] { throw std::logic_error("broken"); }, 1,
+         "Při zpracování souboru se vyskytla chyba 0x000000001"},
+        {"no standard exception", [] { throw 42; }, -529697949,
+         "Při zpracování souboru se vyskytla chyba 0x0E06D7363"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThrowingOpens calls("12345678.01A", c.raise);
+        cli::FileReport report;
+        {
+            const ScopedSystemCalls scoped(calls);
+            report = cli::CheckFile(path, {&m_clock, -1, protocols.string()});
+        }
+        const json object = json::parse(cli::FormatJsonLine(report));
+        EXPECT_EQ(DocumentedSchema().Violation(object), "") << object.dump();
+        EXPECT_EQ(object["status"], "failed");
+        EXPECT_EQ(object["result"], c.result);
+        EXPECT_EQ(object["failure"].get<std::string>().rfind(c.failureStart, 0), 0u) << object["failure"];
+        EXPECT_EQ(object["protocol"]["result"], 1);
+        EXPECT_FALSE(fs::exists(protocols / "12345678.01A.txt"));
+    }
+}
+
 TEST(LorvikCheckSchema, TheDocumentedExampleIsValidAndBrokenObjectsAreNot) {
     const std::string doc = ReadFile(fs::path(LORVIK_DOCS_DIR) / "lorvik-check.md");
     const std::size_t start = doc.find("```json\n");
@@ -633,6 +677,8 @@ TEST(LorvikCheckSchema, TheDocumentedExampleIsValidAndBrokenObjectsAreNot) {
         {"a checksum beyond 16 bits", [](json& j) { j["checksum"] = 65536; }},
         {"a row without collections", [](json& j) { j["totals"]["lemvo"].erase("collections"); }},
         {"a negative sum", [](json& j) { j["totals"]["all"]["payments"]["sum"] = -1; }},
+        {"a negative result but the uncaught exception's", [](json& j) { j["result"] = -1; }},
+        {"a protocol result beyond 32 bits", [](json& j) { j["protocol"]["result"] = 4294967296; }},
     };
     for (const auto& b : broken) {
         json copy = example;

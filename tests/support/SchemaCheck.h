@@ -87,6 +87,10 @@ private:
                         problem = Check(argument, value[i], where + "/" + std::to_string(i));
                     }
                 }
+            } else if (keyword == "anyOf") {
+                bool matched = false;
+                for (const auto& alternative : argument) matched = matched || Check(alternative, value, where).empty();
+                if (!matched) problem = where + ": " + value.dump() + " matches none of " + argument.dump();
             } else if (keyword == "minimum") {
                 if (value.is_number() && value.get<double>() < argument.get<double>()) problem = where + ": below minimum";
             } else if (keyword == "maximum") {

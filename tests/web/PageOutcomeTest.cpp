@@ -1,22 +1,27 @@
 // What the page's engine hands the page, run natively: the outcome of a
-// check (a clean file, a faulty one, a volume missing, an unreadable file),
-// the lines around a fault and the page's texts, each held to the documented
-// schema (docs/page-outcome.schema.json) and to what the protocol says.
+// check (a clean file, a faulty one, a volume missing, an unreadable file, a
+// check that fails by itself), the lines around a fault and the page's
+// texts, each held to the documented schema (docs/page-outcome.schema.json)
+// and to what the protocol says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/SystemCalls.h"
 #include "base/TextCodec.h"
 #include "support/DataFile.h"
 #include "support/SampleFiles.h"
 #include "support/SchemaCheck.h"
 #include "support/TempDir.h"
+#include "support/ThrowingOpens.h"
 #include "web/LinesAround.h"
 #include "web/PageCheck.h"
 #include "web/PageTexts.h"
@@ -185,6 +190,43 @@ TEST(PageOutcome, UnreadableFileIsAFailureWithItsText) {
     EXPECT_EQ(outcome["faultCount"], 0);
 }
 
+// A check that fails by itself (not by its input) gives the number the
+// schema documents, the negative one of an exception that is no standard
+// one too, with the failure text naming it.
+TEST(PageOutcome, FailuresOfTheCheckItselfGiveTheDocumentedNumbers) {
+    const TempDir dir;
+    WriteFile(dir / kName, ValidSample(kToday));
+    struct {
+        const char* what;
+        std::function<void()> raise;
+        std::int64_t result;
+        const char* failureStart;
+    } cases[] = {
+        {"memory ran out", [] { throw std::bad_alloc(); }, 8, "Při zpracování souboru se vyskytla chyba 0x000000008"},
+        {"a standard exception", [] { throw std::logic_error("broken"); }, 1,
+         "Při zpracování souboru se vyskytla chyba 0x000000001"},
+        {"no standard exception", [] { throw 42; }, -529697949,
+         "Při zpracování souboru se vyskytla chyba 0x0E06D7363"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThrowingOpens calls(kName, c.raise);
+        web::PageCheckRequest request;
+        request.firstVolume = dir / kName;
+        request.today = kToday;
+        web::PageCheckOutcome page;
+        {
+            const ScopedSystemCalls scoped(calls);
+            page = web::RunPageCheck(request);
+        }
+        const json outcome = json::parse(page.json);
+        EXPECT_EQ(DocumentedSchema().Violation(outcome), "") << page.json;
+        EXPECT_EQ(outcome["result"], c.result);
+        EXPECT_EQ(outcome["failure"].get<std::string>().rfind(c.failureStart, 0), 0u) << outcome["failure"];
+        EXPECT_TRUE(outcome["values"].is_null());
+    }
+}
+
 TEST(PageOutcome, LinesAroundAFaultAreNumberedAndShownByCharacter) {
     const TempDir dir;
     WriteFile(dir / kName, ValidSample(kToday, "\r\n", 3));
@@ -270,6 +312,7 @@ TEST(PageOutcomeSchema, BrokenOutcomesAreNotValid) {
         {"a heading with a column 0", withFault,
          [](json& j) { j["faults"][0]["heading"] = "Chyba č. 1 na řádku 1 ve sloupci 0"; }},
         {"a notice of an unknown kind", withFault, [](json& j) { j["notices"] = json::array({json{{"kind", "error"}, {"text", ""}}}); }},
+        {"a negative result but the uncaught exception's", valid, [](json& j) { j["result"] = -1; }},
     };
     for (const auto& b : broken) {
         json copy = b.base;
