@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
+#include <QShortcutEvent>
 
 #include <cerrno>
 #include <cstdint>
@@ -129,6 +130,12 @@ CLorvikDlg::CLorvikDlg(QWidget* parent)
     m_btnCheck->setText(FromCp1250(kCheckButtonText));
     m_btnStorno->setText(FromCp1250(kCancelButtonText));
     m_btnPrint->setText(FromCp1250(kPrintButtonText));
+
+    // An access key presses its button at once, as a dialog's access keys
+    // do on Windows; Qt would first show the button pressed for a tenth of
+    // a second, which delays every check started with Alt+K.
+    for (QPushButton* button : {m_btnBrowse, m_btnCheck, m_btnPrint, m_btnStorno})
+        button->installEventFilter(&m_accessKeys);
 
     connect(m_btnBrowse, &QPushButton::clicked, this, &CLorvikDlg::OnBrowse);
     connect(m_editFileName, &QLineEdit::textChanged, this, &CLorvikDlg::OnFileNameChange);
@@ -432,6 +439,14 @@ int CLorvikDlg::PollCancelPresses() {
     const int presses = m_cancelPresses;
     m_cancelPresses = 0;
     return presses;
+}
+
+bool CLorvikDlg::AccessKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->isEnabled()) return false;
+    button->click();
+    return true;
 }
 
 bool CLorvikDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -81,6 +81,12 @@ protected:
 private:
     class RunScope;
 
+    // Presses a button at once when its access key comes.
+    class AccessKeys : public QObject {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override;
+    };
+
     void OnInitDialog();
     void RunCheck();
     void SetResult(const QString& text);
@@ -102,6 +108,7 @@ private:
     QString m_resultText;
 
     DialogState m_state;
+    AccessKeys m_accessKeys;
     ProgressPacer m_pacer;
     bool m_pacing = false;         // the run is on: its texts go through m_pacer
     bool m_progressShown = false;  // a progress text of this check has been painted

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "ui/LorvikDlg.h"
@@ -47,11 +48,32 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (pressedAt < 0 && event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_K) {
+        // An access key arrives as a shortcut override before any key press.
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (pressedAt < 0 && key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_K) {
             pressedAt = clock.nsecsElapsed();
         }
         return false;
+    }
+};
+
+int Fail(const char* why) {
+    std::fprintf(stderr, "lorvik_ui_dialog_bench: %s\n", why);
+    return 1;
+}
+
+// The dialog, noting when the check's phases begin: the joining's first
+// text, and the first step of the record loop.
+class PhaseDlg : public lorvik::CLorvikDlg {
+public:
+    const QElapsedTimer* clock = nullptr;
+    qint64 joiningAt = -1;
+    qint64 recordsAt = -1;
+
+    void SetResultText(std::string_view text) override {
+        if (joiningAt < 0 && text.rfind("Sestavuji", 0) == 0) joiningAt = clock->nsecsElapsed();
+        if (recordsAt < 0 && text.rfind("Zkontrolov", 0) == 0) recordsAt = clock->nsecsElapsed();
+        CLorvikDlg::SetResultText(text);
     }
 };
 
@@ -72,16 +94,16 @@ int main(int argc, char** argv) {
     QTemporaryDir work;  // the settings and the unattended check's outputs
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path());
 
-    lorvik::CLorvikDlg dlg;
+    PhaseDlg dlg;
     dlg.SetPresetFile(data);
     dlg.show();
-    if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
     dlg.activateWindow();
-    if (!QTest::qWaitForWindowActive(&dlg)) return 1;
+    if (!QTest::qWaitForWindowActive(&dlg)) return Fail("the dialog did not become the active window");
 
     // Connected after the dialog's own handler, so it runs when the check
     // has ended and the protocol is in the box.
     KeyClock keys;
+    dlg.clock = &keys.clock;
     qint64 endedAt = -1;
     auto* check = dlg.findChild<QPushButton*>(QStringLiteral("IDC_CHECK"));
     QObject::connect(check, &QPushButton::clicked, [&] {
@@ -91,28 +113,33 @@ int main(int argc, char** argv) {
     app.installEventFilter(&keys);
 
     const QString before = LoadAverage();
-    std::vector<double> unattended, dialog, ratios;
+    std::vector<double> unattended, dialog, ratios, joining, records;
     for (int run = 0; run < runs; ++run) {
         const QString output = work.filePath(QStringLiteral("out.txt"));
         QFile::remove(output);
         QElapsedTimer clock;
         clock.start();
-        if (QProcess::execute(lorvik, {data, output}) != 0) return 1;
+        if (QProcess::execute(lorvik, {data, output}) != 0) return Fail("lorvik INPUT OUTPUT failed");
         unattended.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
 
-        keys.pressedAt = endedAt = -1;
+        keys.pressedAt = endedAt = dlg.joiningAt = dlg.recordsAt = -1;
         keys.clock.start();
         QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+k")});
-        if (!QTest::qWaitFor([&] { return endedAt >= 0; }, 120000) || keys.pressedAt < 0) return 1;
-        if (!dlg.ResultText().startsWith(QStringLiteral("Verze kontr."))) return 1;
+        if (!QTest::qWaitFor([&] { return endedAt >= 0; }, 120000)) return Fail("Alt+K started no check");
+        if (keys.pressedAt < 0) return Fail("the key press was not seen");
+        if (!dlg.ResultText().startsWith(QStringLiteral("Verze kontr."))) return Fail("the check gave no protocol");
         dialog.push_back(static_cast<double>(endedAt - keys.pressedAt) / 1e9);
         ratios.push_back(dialog.back() / unattended.back());
-        std::printf("pair %2d: lorvik IN OUT %.3f s, dialog %.3f s\n", run + 1, unattended.back(), dialog.back());
+        joining.push_back(static_cast<double>(dlg.recordsAt - dlg.joiningAt) / 1e9);
+        records.push_back(static_cast<double>(endedAt - dlg.recordsAt) / 1e9);
+        std::printf("pair %2d: lorvik IN OUT %.3f s, dialog %.3f s (joining %.3f s, records and protocol %.3f s)\n",
+                    run + 1, unattended.back(), dialog.back(), joining.back(), records.back());
         std::fflush(stdout);
         QTest::qWait(200);
     }
-    std::printf("medians of %d pairs: lorvik IN OUT %.3f s, dialog %.3f s, ratio %.2f (load %s before, %s after)\n",
-                runs, Median(unattended), Median(dialog), Median(ratios), qPrintable(before),
-                qPrintable(LoadAverage()));
+    std::printf("medians of %d pairs: lorvik IN OUT %.3f s, dialog %.3f s (joining %.3f s, records and protocol %.3f s), "
+                "ratio %.2f (load %s before, %s after)\n",
+                runs, Median(unattended), Median(dialog), Median(joining), Median(records), Median(ratios),
+                qPrintable(before), qPrintable(LoadAverage()));
     return 0;
 }

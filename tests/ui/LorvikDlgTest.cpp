@@ -492,6 +492,19 @@ private slots:
     // painted at once with the whole dialog; the steps that follow within
     // the pace are painted later or not at all, and then only the result
     // box; the last step is seen before the protocol replaces it.
+    // An access key presses its button within the key's own delivery, as on
+    // Windows: the check has run when the key press returns, not a tenth of
+    // a second later after showing the button pressed.
+    void accessKeyPressesAtOnce() {
+        TestDlg dlg;
+        ShowAndActivate(dlg);
+        BoxAnswerer answerer;
+        dlg.FileName()->setText(m_valid);
+        QTest::keyClick(&dlg, Qt::Key_K, Qt::AltModifier);
+        QVERIFY2(!dlg.texts.isEmpty() && dlg.texts.last().startsWith(Text("Verze kontr."_w1250)),
+                 qPrintable(dlg.texts.join(QLatin1Char('|'))));
+    }
+
     void progressTexts() {
         TestDlg dlg;
         ShowAndActivate(dlg);
