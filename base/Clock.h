@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace lorvik {
 
@@ -12,6 +14,11 @@ struct LocalDate {
     int month = 0;  // 1..12
     int day = 0;    // 1..31
 };
+
+// A day given on a command line (--today) as YYYY-MM-DD: exactly ten
+// characters, a year from 1900 and a day that the month has (29 February
+// only in a leap year); nothing otherwise.
+std::optional<LocalDate> ParseIsoDate(std::string_view text);
 
 class Clock {
 public:

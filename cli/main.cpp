@@ -36,21 +36,6 @@ constexpr int kDataErrors = 1;
 constexpr int kNotChecked = 2;
 constexpr int kUsage = 64;  // as sysexits.h names it: EX_USAGE
 
-// YYYY-MM-DD, a real calendar date.
-std::optional<LocalDate> ParseDate(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    }
-    const LocalDate date{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
-    static constexpr int kDaysPerMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (date.year < 1900 || date.month < 1 || date.month > 12 || date.day < 1) return std::nullopt;
-    if (date.day > kDaysPerMonth[date.month - 1]) return std::nullopt;
-    const bool leap = (date.year % 4 == 0 && date.year % 100 != 0) || date.year % 400 == 0;
-    if (date.month == 2 && date.day == 29 && !leap) return std::nullopt;
-    return date;
-}
-
 // A whole number of at least least.
 CLI::Validator AtLeast(long long least) {
     return CLI::Validator(
@@ -117,7 +102,7 @@ int main(int argc, char** argv) {
         ->type_name("N");
     app.add_option("--today", today, "Check against this date instead of the local date")
         ->check(CLI::Validator(
-            [](std::string& value) { return ParseDate(value) ? std::string() : "not a date YYYY-MM-DD: " + value; },
+            [](std::string& value) { return ParseIsoDate(value) ? std::string() : "not a date YYYY-MM-DD: " + value; },
             ""))
         ->type_name("YYYY-MM-DD");
     app.add_option("-j,--jobs", jobs, "Check N files at once (default: the number of cores)")
@@ -166,7 +151,7 @@ int main(int argc, char** argv) {
     if (today.empty()) {
         clock = std::make_unique<SystemClock>();
     } else {
-        clock = std::make_unique<FixedDateClock>(*ParseDate(today));
+        clock = std::make_unique<FixedDateClock>(*ParseIsoDate(today));
     }
     CheckSettings settings;
     settings.clock = clock.get();

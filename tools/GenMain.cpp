@@ -60,15 +60,9 @@ std::int64_t ParseNumber(const char* text, std::int64_t lo, std::int64_t hi, con
 }
 
 lorvik::LocalDate ParseDate(const char* text) {
-    const std::string s(text);
-    if (s.size() != 10 || s[4] != '-' || s[7] != '-') {
-        throw UsageError("invalid date (YYYY-MM-DD): " + s);
-    }
-    lorvik::LocalDate date;
-    date.year = static_cast<int>(ParseNumber(s.substr(0, 4).c_str(), 0, 9999, "year"));
-    date.month = static_cast<int>(ParseNumber(s.substr(5, 2).c_str(), 1, 12, "month"));
-    date.day = static_cast<int>(ParseNumber(s.substr(8, 2).c_str(), 1, 31, "day"));
-    return date;
+    const std::optional<lorvik::LocalDate> date = lorvik::ParseIsoDate(text);
+    if (!date) throw UsageError("invalid date (YYYY-MM-DD): " + std::string(text));
+    return *date;
 }
 
 unsigned ParseFaults(const char* text) {

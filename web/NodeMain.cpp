@@ -23,18 +23,6 @@ constexpr const char* kUsage =
     "Checks INPUT as lorvik INPUT OUTPUT does and writes the protocol to OUTPUT,\n"
     "a new file; the exit status is the result. --today checks against another day.\n";
 
-std::optional<lorvik::LocalDate> ParseDate(const char* psz) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    char rest = 0;
-    if (std::strlen(psz) != 10 || std::sscanf(psz, "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) {
-        return std::nullopt;
-    }
-    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-    return lorvik::LocalDate{year, month, day};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,7 +30,7 @@ int main(int argc, char** argv) {
     std::optional<lorvik::LocalDate> today;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--today") == 0 && i + 1 < argc) {
-            today = ParseDate(argv[++i]);
+            today = lorvik::ParseIsoDate(argv[++i]);
             if (!today) {
                 std::fprintf(stderr, "lorvik-node: --today wants YYYY-MM-DD\n");
                 return lorvik::kErrorInvalidParameter;
