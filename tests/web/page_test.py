@@ -573,8 +573,9 @@ class SlicedReadsPageTest(PageTest):
 
 
 class OfflineTest(unittest.TestCase):
-    """The page as an app: after one visit it opens and checks with its
-    server gone, and a new site takes the place of the kept one."""
+    """The page as an app: after one visit it keeps every file of the site
+    and opens and checks with its server gone, and a new site takes the
+    place of the kept one."""
 
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory(prefix="lorvik-offline-")
@@ -599,6 +600,13 @@ class OfflineTest(unittest.TestCase):
                   done(wasm ? keys[0] : null);
                 });""")
         return WebDriverWait(driver, 60, poll_frequency=0.3).until(kept)
+
+    def kept_files(self, driver, cache):
+        """The site's files the service worker keeps in cache, by their paths."""
+        return driver.execute_async_script("""
+            const [name, done] = [arguments[0], arguments[arguments.length - 1]];
+            caches.open(name).then((cache) => cache.keys())
+              .then((requests) => done(requests.map((r) => new URL(r.url).pathname)));""", cache)
 
     def check(self, driver, path):
         driver.execute_script("document.getElementById('check-date').value = arguments[0];"
@@ -625,7 +633,12 @@ class OfflineTest(unittest.TestCase):
                 self.assertTrue(manifest["file_handlers"][0]["accept"])
                 for icon in manifest["icons"]:
                     self.assertTrue((self.site / icon["src"]).is_file(), icon["src"])
-                self.wait_until_kept(driver)
+                cache = self.wait_until_kept(driver)
+                # Every file of the site is kept (every module of the page
+                # among them), whether this visit needed it or not.
+                site = sorted("/" + p.relative_to(self.site).as_posix() for p in self.site.rglob("*")
+                              if p.is_file() and p.name != "service-worker.js")
+                self.assertEqual(sorted(set(self.kept_files(driver, cache)) - {"/"}), site)
                 online = self.check(driver, data)
                 self.assertEqual(online[1], expected)
             # The server is gone: the page comes from what was kept.

@@ -1,22 +1,18 @@
 // Keeps the page's own files so that the page opens and checks files with no
 // network once it has been visited (and can be installed as an app).
 //
-// The build writes into kVersion a digest of every other file of the site:
-// a new site is a new service worker, which fetches the new files into a
-// cache of its own and removes the old one. While the network answers, every
-// file comes from the site itself and the cache is refreshed with it, so a
-// page never runs an engine older than the site's; only without a network
-// are the kept files used. Nothing is asked of any other origin.
+// The build (tools/build-web.sh) writes into kFiles every other file of the
+// site as it built it, and into kVersion a digest of them: a new site is a
+// new service worker, which fetches the new files into a cache of its own
+// and removes the old one. While the network answers, every file comes from
+// the site itself and the cache is refreshed with it, so a page never runs
+// an engine older than the site's; only without a network are the kept
+// files used. Nothing is asked of any other origin.
 'use strict';
 
 const kVersion = '@SITE_VERSION@';
 const kCache = `lorvik-${kVersion}`;
-const kFiles = [
-  './', 'index.html', 'page.css', 'page.js', 'page-texts.js', 'check-worker.js', 'read-ahead-worker.js',
-  'stream-ring.js',
-  'lorvik-web.js', 'lorvik-web.wasm', 'lorvik.webmanifest',
-  'icons/lorvik.svg', 'icons/lorvik-256.png', 'icons/lorvik-128.png', 'icons/lorvik-48.png',
-];
+const kFiles = ['./', /* @SITE_FILES@ */];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache)
