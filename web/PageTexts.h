@@ -2,7 +2,7 @@
 // with the program (the dialog's buttons and notices, the protocol's labels
 // and column titles), taken from the core's tables, and its own words. The
 // build writes them into the page (index.html) and into page-texts.js, from
-// which page.js takes every text it shows.
+// which the page's script (its module texts.js) takes every text it shows.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@
 namespace lorvik::web {
 
 // Every text by its key, as one JSON object of UTF-8 strings. A text with a
-// part that page.js fills in names it in braces: "Vybráno: {names}".
+// part that the page's script fills in names it in braces: "Vybráno: {names}".
 std::string PageTextsJson();
 
 // The page's template with every "{{key}}" replaced by that text, escaped

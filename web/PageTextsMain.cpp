@@ -4,8 +4,9 @@
 //   lorvik-page-texts TEMPLATE OUTPUT_DIR [MANIFEST_TEMPLATE]
 //
 // OUTPUT_DIR/index.html is TEMPLATE with its {{key}} filled in, and
-// OUTPUT_DIR/page-texts.js holds every text for page.js (kTexts); the web
-// app manifest, given, is filled in as well into OUTPUT_DIR under its name.
+// OUTPUT_DIR/page-texts.js holds every text for the page's script (kTexts,
+// which its module texts.js reads); the web app manifest, given, is filled
+// in as well into OUTPUT_DIR under its name.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
                        lorvik::web::FillManifestTemplate(ReadWhole(manifest)));
         }
         WriteWhole(dir + "/page-texts.js",
-                   "// Every text page.js shows that does not come with a check, by its key; written by the\n"
-                   "// build from the program's tables (web/PageTexts.cpp).\n"
+                   "// Every text the page's script shows that does not come with a check, by its key\n"
+                   "// (read by texts.js); written by the build from the program's tables (web/PageTexts.cpp).\n"
                    "'use strict';\n\nconst kTexts = Object.freeze(" +
                        lorvik::web::PageTextsJson() + ");\n");
     } catch (const std::exception& failure) {

@@ -496,7 +496,7 @@ class PageTest(unittest.TestCase):
                          d.execute_script("return kTexts.appDescription"))
         # Fetching and compiling the engine is the worker's: the page's own
         # thread, which has the page to show at load, does neither.
-        WebDriverWait(d, 30).until(lambda d: d.execute_script("return state.ready"))
+        WebDriverWait(d, 30).until(lambda d: d.execute_script("return document.body.dataset.engine === 'ready'"))
         self.assertEqual(d.execute_script(
             "return performance.getEntriesByType('resource').map((e) => e.name)"
             ".filter((name) => name.endsWith('.wasm'))"), [])

@@ -1,18 +1,11 @@
 // The page's engine in a Web Worker, so that the page never waits for a
 // check. The picked files are mounted with WORKERFS: the engine reads them
 // by slices, never whole; where the page is isolated from other sites, a
-// second thread reads them ahead while the engine checks. Messages from the page:
-//   {type: 'init', module}        the compiled WebAssembly module, or null: the
-//                                 worker fetches and compiles it, off the page's thread
-//   {type: 'check', files, today: 'YYYY-MM-DD', asItStands, maxFaults}
-//   {type: 'lines', from, to}     lines of the data of the last check
-// and to it: 'ready' (with the module, for the next worker), 'progress',
-// 'done', 'lines', 'failed' (kind 'load' when the engine could not be
-// fetched or compiled, 'unreadable' with the file's name when a picked file
-// can no longer be read, 'engine' otherwise).
+// second thread reads them ahead while the engine checks. The messages it
+// takes and sends are those of check-messages.js.
 'use strict';
 
-importScripts('lorvik-web.js', 'stream-ring.js');
+importScripts('check-messages.js', 'lorvik-web.js', 'stream-ring.js');
 
 const kMountDir = '/volumes';
 let enginePromise = null;
@@ -47,7 +40,7 @@ function postProgress() {
   if (now - progress.lastPost < 100) return;
   progress.lastPost = now;
   const expected = progress.total * (progress.copies ? 2 : 1);
-  self.postMessage({ type: 'progress', fraction: Math.min(1, progress.readBytes / expected) });
+  self.postMessage({ type: kFromWorker.progress, fraction: Math.min(1, progress.readBytes / expected) });
 }
 
 // Counts what the engine reads and notes whether it writes a copy.
@@ -217,7 +210,7 @@ async function check(message) {
   }
   const seconds = (performance.now() - started) / 1000;
   if (progress.unreadable !== null) {
-    self.postMessage({ type: 'failed', kind: 'unreadable', name: progress.unreadable });
+    self.postMessage({ type: kFromWorker.failed, kind: kWorkerFailure.unreadable, name: progress.unreadable });
     return;
   }
   const outcome = JSON.parse(Module.UTF8ToString(Module._lorvik_outcome_json()));
@@ -225,7 +218,7 @@ async function check(message) {
   const ptr = Module._lorvik_protocol_data();
   const protocol = Module.HEAPU8.slice(ptr, ptr + size);
   self.postMessage({
-    type: 'done',
+    type: kFromWorker.done,
     outcome,
     protocol,
     mounted: names,
@@ -247,13 +240,13 @@ async function lines(message) {
   } finally {
     if (streamedReads !== null) streamedReads.stop();
   }
-  self.postMessage({ type: 'lines', request: message.request, lines: JSON.parse(text) });
+  self.postMessage({ type: kFromWorker.lines, request: message.request, lines: JSON.parse(text) });
 }
 
 self.onmessage = (event) => {
   const message = event.data;
   let work;
-  if (message.type === 'init') {
+  if (message.type === kToWorker.init) {
     const compiled = compiledEngine(message.module);
     enginePromise = compiled.then(loadEngine).then((Module) => {
       installReads(Module.FS);
@@ -263,17 +256,17 @@ self.onmessage = (event) => {
         return Module;
       });
     });
-    work = compiled.then((module) => enginePromise.then(() => self.postMessage({ type: 'ready', module })),
+    work = compiled.then((module) => enginePromise.then(() => self.postMessage({ type: kFromWorker.ready, module })),
       () => {
-        enginePromise.catch(() => {});  // told once, as 'load'
-        self.postMessage({ type: 'failed', kind: 'load' });
+        enginePromise.catch(() => {});  // told once, as load
+        self.postMessage({ type: kFromWorker.failed, kind: kWorkerFailure.load });
       });
-  } else if (message.type === 'check') {
+  } else if (message.type === kToWorker.check) {
     work = check(message);
-  } else if (message.type === 'lines') {
+  } else if (message.type === kToWorker.lines) {
     work = lines(message);
   } else {
     return;
   }
-  work.catch(() => self.postMessage({ type: 'failed', kind: 'engine' }));
+  work.catch(() => self.postMessage({ type: kFromWorker.failed, kind: kWorkerFailure.engine }));
 };
