@@ -14,7 +14,7 @@ namespace lorvik {
 class InputFailure : public std::runtime_error {
 public:
     explicit InputFailure(ErrorNumber error, std::string path = {})
-        : std::runtime_error("input failure " + std::to_string(error) + (path.empty() ? "" : ": " + path)),
+        : std::runtime_error("input failure " + std::to_string(CodeOf(error)) + (path.empty() ? "" : ": " + path)),
           osError(error),
           path(std::move(path)) {}
 

@@ -97,7 +97,7 @@ ErrorNumber ErrorFromErrno(int errnoCode, const std::string& path) {
 }
 
 std::string GetSystemErrorText(ErrorNumber error) {
-    if (error == 0) return {};
+    if (error == kErrorSuccess) return {};
     for (const ErrorText& entry : kErrorTexts) {
         if (entry.error == error) return std::string(entry.text);
     }

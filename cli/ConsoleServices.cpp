@@ -6,36 +6,35 @@
 
 #include "base/SystemCalls.h"
 #include "base/TextCodec.h"
+#include "engine/ProgramTexts.h"
 
 namespace lorvik {
 
 namespace {
 
 struct Choice {
-    const char* label;  // as the terminal shows it
+    std::string label;  // as the terminal shows it
     char key;           // the letter that selects it
     MsgAnswer answer;
 };
 
-std::vector<Choice> ChoicesOf(MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::Ok: return {{"OK", 'o', MsgAnswer::Ok}};
-    case MsgButtons::OkCancel: return {{"OK", 'o', MsgAnswer::Ok}, {"Storno", 's', MsgAnswer::Cancel}};
-    case MsgButtons::YesNo: return {{"Ano", 'a', MsgAnswer::Yes}, {"Ne", 'n', MsgAnswer::No}};
-    case MsgButtons::YesNoCancel:
-        return {{"Ano", 'a', MsgAnswer::Yes}, {"Ne", 'n', MsgAnswer::No}, {"Storno", 's', MsgAnswer::Cancel}};
-    }
-    return {};
+Choice ChoiceOf(MsgAnswer answer) {
+    const std::string_view text = AnswerText(answer);
+    const char marked = AccessKeyOf(text);
+    const std::string label = WithoutAccessKey(text);
+    const char key = marked != '\0' ? marked : static_cast<char>(std::tolower(static_cast<unsigned char>(label[0])));
+    return {label, key, answer};
 }
 
-const char* IconLabel(MsgIcon icon) {
-    switch (icon) {
-    case MsgIcon::Information: return "Informace";
-    case MsgIcon::Warning: return "Upozornění";
-    case MsgIcon::Question: return "Dotaz";
-    case MsgIcon::None: break;
+std::vector<Choice> ChoicesOf(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return {ChoiceOf(MsgAnswer::Ok)};
+    case MsgButtons::OkCancel: return {ChoiceOf(MsgAnswer::Ok), ChoiceOf(MsgAnswer::Cancel)};
+    case MsgButtons::YesNo: return {ChoiceOf(MsgAnswer::Yes), ChoiceOf(MsgAnswer::No)};
+    case MsgButtons::YesNoCancel:
+        return {ChoiceOf(MsgAnswer::Yes), ChoiceOf(MsgAnswer::No), ChoiceOf(MsgAnswer::Cancel)};
     }
-    return "";
+    return {};
 }
 
 }  // namespace
@@ -53,8 +52,8 @@ void ConsoleServices::TellDecision(std::string_view text) {
 
 MsgAnswer ConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
     const MsgButtons buttons = ButtonsOf(kind);
-    const char* label = IconLabel(EffectiveIcon(buttons, icon));
-    PutText(m_err, std::string("lorvik: ") + label + ": " + Cp1250ToUtf8Lines(text) + "\n");
+    const std::string_view title = NoticeTitle(EffectiveIcon(buttons, icon));
+    PutText(m_err, "lorvik: " + Cp1250ToUtf8(title) + ": " + Cp1250ToUtf8Lines(text) + "\n");
     if (!m_interactive || kind == MsgKind::Notice) return UnansweredAnswer(kind);
 
     const std::vector<Choice> choices = ChoicesOf(buttons);
@@ -62,7 +61,7 @@ MsgAnswer ConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIc
         std::string prompt;
         for (const Choice& choice : choices) {
             if (!prompt.empty()) prompt += " / ";
-            prompt += choice.label;
+            prompt += Cp1250ToUtf8(choice.label);
             prompt += " [";
             prompt += choice.key;
             prompt += "]";
@@ -79,7 +78,7 @@ MsgAnswer ConsoleServices::MessageBox(MsgKind kind, std::string_view text, MsgIc
         while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.pop_back();
         while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.front()))) answer.erase(0, 1);
         for (const Choice& choice : choices) {
-            const std::string fullLabel = choice.label;
+            const std::string fullLabel = Cp1250ToUtf8(choice.label);
             std::string lower;
             for (char c : answer) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             std::string lowerLabel;

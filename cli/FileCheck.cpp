@@ -85,7 +85,7 @@ FileReport CheckFile(const std::string& path, const CheckSettings& settings) {
         CDataChecker checker(settings.clock ? *settings.clock : CDataChecker::DefaultClock());
         checker.SetFaultObserver(&collector);
         report.result = Run(checker, path, ui);
-        if (report.result == 0) {
+        if (report.result == kErrorSuccess) {
             report.values = ValuesOf(checker);
             report.outcome = collector.Count() == 0 ? Outcome::Clean : Outcome::DataErrors;
             if (!settings.protocolDir.empty()) protocolText = checker.GetProtocol();

@@ -173,7 +173,7 @@ std::string FormatSummary(const FileReport& report, bool colour) {
     case Outcome::Clean: text += Paint("OK", kGreen, colour); break;
     case Outcome::DataErrors: text += Paint(Plural(report.faultCount, "error", "errors"), kRed, colour); break;
     case Outcome::Failed:
-        text += Paint("not checked (error " + std::to_string(report.result) + ")", kBoldRed, colour);
+        text += Paint("not checked (error " + std::to_string(CodeOf(report.result)) + ")", kBoldRed, colour);
         text += ": " + OneLine(report.failure);
         break;
     }
@@ -187,9 +187,9 @@ std::string FormatSummary(const FileReport& report, bool colour) {
     for (const std::string& warning : report.warnings) {
         text += "  " + Paint("warning", kYellow, colour) + ": " + OneLine(warning) + "\n";
     }
-    if (report.protocol && report.protocol->result != 0) {
+    if (report.protocol && report.protocol->result != kErrorSuccess) {
         text += "  " + Paint("protocol not written", kBoldRed, colour) + ": " + report.protocol->path + " (error " +
-                std::to_string(report.protocol->result);
+                std::to_string(CodeOf(report.protocol->result));
         const std::string reason = OneLine(GetSystemErrorText(report.protocol->result));
         if (!reason.empty()) text += ": " + reason;
         text += ")\n";
@@ -203,7 +203,7 @@ void Count(Tally& tally, const FileReport& report) {
     case Outcome::DataErrors: ++tally.withErrors; break;
     case Outcome::Failed: ++tally.failed; break;
     }
-    if (report.protocol && report.protocol->result != 0) ++tally.protocolsNotWritten;
+    if (report.protocol && report.protocol->result != kErrorSuccess) ++tally.protocolsNotWritten;
 }
 
 std::string FormatTally(const Tally& tally, bool colour) {

@@ -47,14 +47,7 @@ ErrorNumber WriteNewFile(const std::string& path, const std::string& text) {
         return failure.osError;
     }
     ForgetOnSignal(slot);
-    return 0;
-}
-
-std::string UnattendedFailureText(ErrorNumber result) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%08X", static_cast<unsigned>(result));
-    return std::string("Při zpracování souboru se vyskytla chyba 0x0"_w1250) + number + "\r\n" +
-           GetSystemErrorText(result);
+    return kErrorSuccess;
 }
 
 ErrorNumber RunUnattendedCheck(const std::string& input, const std::string& outputText, UiServices& ui,
@@ -65,7 +58,7 @@ ErrorNumber RunUnattendedCheck(const std::string& input, const std::string& outp
         {
             CDataChecker checker(clock);
             result = Run(checker, input, ui);
-            text = (result == 0) ? checker.GetProtocol() : UnattendedFailureText(result);
+            text = (result == kErrorSuccess) ? checker.GetProtocol() : UnattendedFailureText(result);
         }  // the temporary file goes with the checker
         const ErrorNumber write = WriteNewFile(outputText, text);
         return write != kErrorSuccess ? write : result;
@@ -90,12 +83,8 @@ ErrorNumber RunUnattendedCheckOnConsole(const std::string& input, const std::str
 }
 
 void ReportResult(ErrorNumber result) {
-    if (result == 0) return;
-    std::string line = std::string("lorvik: kontrola skončila s výsledkem "_w1250) + std::to_string(result);
-    std::string description = GetSystemErrorText(result);
-    while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
-    if (!description.empty()) line += ": " + description;
-    PutText(stderr, Cp1250ToUtf8(line) + "\n");
+    if (result == kErrorSuccess) return;
+    PutText(stderr, Cp1250ToUtf8(ConsoleResultLine(result)) + "\n");
     std::fflush(stderr);
 }
 
@@ -103,10 +92,10 @@ int ExitStatusOf(ErrorNumber result) {
 #ifdef _WIN32
     // A Windows process ends with all 32 bits: the batch job sees the error
     // number itself (ERRORLEVEL 1223 for a cancel).
-    return result;
+    return CodeOf(result);
 #else
-    if (result == 0) return 0;
-    const int status = static_cast<int>(static_cast<unsigned>(result) % 256u);
+    if (result == kErrorSuccess) return 0;
+    const int status = static_cast<int>(UnsignedCodeOf(result) % 256u);
     return status == 0 ? 1 : status;
 #endif
 }

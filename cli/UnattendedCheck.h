@@ -5,6 +5,7 @@
 
 #include "base/Clock.h"
 #include "base/SystemError.h"
+#include "engine/FailureTexts.h"  // UnattendedFailureText, written instead of the protocol
 #include "engine/UiServices.h"
 
 namespace lorvik {
@@ -16,9 +17,6 @@ namespace lorvik {
 // leaves no output file behind.
 ErrorNumber RunUnattendedCheck(const std::string& input, const std::string& outputText, UiServices& ui,
                                const Clock& clock);
-
-// The failure text written instead of the protocol when the input failed.
-std::string UnattendedFailureText(ErrorNumber result);
 
 // Writes text to path as a new file, never to an existing one; returns 0
 // or the error number (80 when a file of that name exists). A file that

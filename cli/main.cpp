@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
         files, jobs, [&settings](const std::string& path) { return CheckFile(path, settings); },
         [&](const FileReport& report) {
             anyErrors = anyErrors || report.outcome == Outcome::DataErrors;
-            anyFailed =
-                anyFailed || report.outcome == Outcome::Failed || (report.protocol && report.protocol->result != 0);
+            anyFailed = anyFailed || report.outcome == Outcome::Failed ||
+                        (report.protocol && report.protocol->result != kErrorSuccess);
             Count(tally, report);
             if (!Write(json ? FormatJsonLine(report) : FormatSummary(report, colour))) {
                 outputFailed = true;

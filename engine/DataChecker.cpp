@@ -341,7 +341,7 @@ ErrorNumber CDataChecker::CheckRecords(UiServices& ui) {
         DeliverKept();
     }
     ui.EndWaitCursor();
-    return 0;
+    return kErrorSuccess;
 }
 
 }  // namespace lorvik

@@ -35,8 +35,8 @@ public:
     JoinedStream* Start(FileDescriptor&& data, bool inPlace) override {
         // The thread comes first: when none is to be had, nothing has changed.
         std::promise<void> go;
-        std::promise<int> result;
-        std::future<int> future = result.get_future();
+        std::promise<ErrorNumber> result;
+        std::future<ErrorNumber> future = result.get_future();
         try {
             m_thread = std::thread([this, ready = go.get_future(), result = std::move(result)]() mutable {
                 try {
@@ -77,7 +77,7 @@ public:
 
     bool Started() const { return m_result.valid(); }
     // The check's result once the joining is done; rethrows its failure.
-    int Result() {
+    ErrorNumber Result() {
         m_result.wait();
         m_thread.join();
         return m_result.get();
@@ -88,7 +88,7 @@ private:
     UiServices& m_ui;
     JoinedStream* m_stream = nullptr;  // owned by the checker's reader
     std::thread m_thread;
-    std::future<int> m_result;
+    std::future<ErrorNumber> m_result;
 };
 
 }  // namespace
@@ -100,7 +100,7 @@ ErrorNumber Run(CDataChecker& checker, const std::string& path, UiServices& ui) 
         ui.SetResultText("Sestavuji datový soubor. Čekejte prosím ..."_w1250);
         ui.Repaint();
         const ErrorNumber result = input.Assemble(path, nullptr);
-        if (result != 0) {
+        if (result != kErrorSuccess) {
             checker.SetResultMessage(input.FailureText());
             return result;
         }
@@ -113,7 +113,7 @@ ErrorNumber Run(CDataChecker& checker, const std::string& path, UiServices& ui) 
     // check can go along with the joining.
     CheckAlongside alongside(checker, ui);
     const ErrorNumber result = input.Assemble(path, &alongside);
-    if (result != 0) {
+    if (result != kErrorSuccess) {
         checker.SetResultMessage(input.FailureText());
         return result;
     }

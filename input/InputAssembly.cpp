@@ -15,6 +15,7 @@
 #include "base/SystemError.h"
 #include "base/TextCodec.h"
 #include "engine/DataChecker.h"
+#include "engine/FailureTexts.h"
 #include "input/FileSource.h"
 #include "input/JoinedStream.h"
 #include "input/VolumeNames.h"
@@ -101,15 +102,15 @@ ErrorNumber InputAssembly::Assemble(const std::string& path, JoiningObserver* al
             first = FileDescriptor();
             JoinVolumes(path);
         }
-        if (OpenJoined()) return 0;
+        if (OpenJoined()) return kErrorSuccess;
         // Empty data: the failure box comes as well, without a number, and
         // the check goes on over no data.
         Forget();
-        ShowFailure("Nastala chyba při zpracování vstupního souboru!"_w1250, 0);
-        return 0;
+        ShowFailure(kInputFailedText, kErrorSuccess);
+        return kErrorSuccess;
     } catch (const InputFailure& failure) {
         Forget();
-        ShowFailure("Nastala chyba při zpracování vstupního souboru!"_w1250, failure.osError);
+        ShowFailure(kInputFailedText, failure.osError);
         return failure.osError;
     }
 }
@@ -128,13 +129,7 @@ void InputAssembly::Forget() {
 }
 
 void InputAssembly::ShowFailure(std::string_view message, ErrorNumber error) {
-    m_failure = message;
-    if (error != kErrorSuccess) {
-        m_failure += "\r\n\r\nPopis: ";
-        m_failure += GetSystemErrorText(error);
-        m_failure += "Číslo: "_w1250;
-        m_failure += std::to_string(error);
-    }
+    m_failure = InputFailureNotice(message, error);
     m_ui.EndWaitCursor();
     m_ui.MessageBox(MsgKind::Notice, m_failure, MsgIcon::Warning);
 }
@@ -172,7 +167,7 @@ std::uint16_t InputAssembly::Checksum() {
 
 ErrorNumber InputAssembly::FailDuringCheck(ErrorNumber error) {
     Forget();
-    ShowFailure("Nastala chyba při zpracování vstupního souboru!"_w1250, error);
+    ShowFailure(kInputFailedText, error);
     return error;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/FailureTexts.h"
+
 namespace lorvik {
 
 bool DialogState::IsEnabled(DialogControl control) const {
@@ -30,15 +32,7 @@ std::string_view ToolTipText(DialogControl control) {
     return {};
 }
 
-std::string FaultMessage(ErrorNumber code) {
-    char codeCStr[16];
-    std::snprintf(codeCStr, sizeof codeCStr, "%08X", static_cast<unsigned>(code));
-    std::string text = std::string("\r\nNastala chyba při zpracování vstupního souboru!\n(0x"_w1250) + codeCStr + ")";
-    std::string description = GetSystemErrorText(code);
-    while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
-    if (!description.empty()) text += "\r\n" + description;
-    return text;
-}
+std::string FaultMessage(ErrorNumber code) { return DialogFailureNotice(code); }
 
 std::string ApplicationNameOf(std::string_view programPath) {
     const std::size_t slash = programPath.find_last_of("/\\:");

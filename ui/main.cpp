@@ -32,7 +32,7 @@ int RunOption(const char* option) {
     }
     lorvik::WriteLauncherText(std::string(lorvik::kUnknownOptionText) + "'" + lorvik::Utf8ToCp1250(option) + "'\n" +
                               std::string(lorvik::kTryHelpText));
-    return lorvik::kErrorInvalidParameter;
+    return lorvik::ExitStatusOf(lorvik::kErrorInvalidParameter);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ int RunOption(const char* option) {
 int main(int argc, char** argv) {
     if (const std::string problem = lorvik::KernelLevelRequestProblem(); !problem.empty()) {
         std::fprintf(stderr, "lorvik: %s\n", problem.c_str());
-        return lorvik::kErrorInvalidParameter;
+        return lorvik::ExitStatusOf(lorvik::kErrorInvalidParameter);
     }
     if (argc >= 2 && argv[1][0] == '-' && argv[1][1] != '\0') return RunOption(argv[1]);
     if (argc == 3) {

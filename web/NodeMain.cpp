@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
             today = lorvik::ParseIsoDate(argv[++i]);
             if (!today) {
                 std::fprintf(stderr, "lorvik-node: --today wants YYYY-MM-DD\n");
-                return lorvik::kErrorInvalidParameter;
+                return lorvik::ExitStatusOf(lorvik::kErrorInvalidParameter);
             }
         } else {
             paths.emplace_back(argv[i]);
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     if (paths.size() != 2) {
         std::fputs(kUsage, stderr);
-        return lorvik::kErrorInvalidParameter;
+        return lorvik::ExitStatusOf(lorvik::kErrorInvalidParameter);
     }
 
     const lorvik::FixedDateClock fixedClock(today.value_or(lorvik::LocalDate{}));

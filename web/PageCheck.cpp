@@ -127,9 +127,9 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
         checker.SetFaultObserver(&faults);
         result = Run(checker, request.firstVolume, ui);
         // The output of lorvik INPUT OUTPUT: the protocol, or the failure text.
-        outcome.protocol = (result == 0) ? checker.GetProtocol() : UnattendedFailureText(result);
-        if (result == 0 && faults.Count() == 0) json["values"] = ValuesOf(checker);
-        if (result != 0) json["failure"] = Cp1250ToUtf8(checker.ResultMessage());
+        outcome.protocol = (result == kErrorSuccess) ? checker.GetProtocol() : UnattendedFailureText(result);
+        if (result == kErrorSuccess && faults.Count() == 0) json["values"] = ValuesOf(checker);
+        if (result != kErrorSuccess) json["failure"] = Cp1250ToUtf8(checker.ResultMessage());
     } catch (...) {
         // As lorvik INPUT OUTPUT: a failure of the check itself is its
         // number, told with its Czech text.

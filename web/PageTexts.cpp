@@ -36,9 +36,6 @@ constexpr std::array kOwnTexts = std::to_array<PageText>({
     {"checkDate",           "Den kontroly"},
     {"progressLabel",       "Průběh kontroly"_w1250},
     {"noticesLabel",        "Upozornění"_w1250},
-    {"informationTitle",    "Informace"},
-    {"warningTitle",        "Upozornění"_w1250},
-    {"questionTitle",       "Dotaz"},
     {"unknownError",        "neznámá chyba"_w1250},
     {"fileUnreadable",      "soubor {name} nelze přečíst; byl možná po výběru změněn, přesunut nebo smazán. Vyberte jej prosím znovu."_w1250},
     {"workerFailed",        "kontrolní program se neočekávaně ukončil. Zkuste kontrolu spustit znovu."_w1250},
@@ -85,39 +82,30 @@ constexpr std::array kOwnTexts = std::to_array<PageText>({
 });
 // clang-format on
 
-// A button's text without the mark of its access key; the page gives the
-// key to the button apart (its accesskey).
-std::string WithoutAccessKey(std::string_view text) {
-    std::string plain;
-    for (const char c : text) {
-        if (c != '&') plain += c;
-    }
-    return plain;
-}
-
-// The access key of a button's text: the character after its '&', in
-// lower case (the keys are ASCII letters).
-std::string AccessKeyOf(std::string_view text) {
-    const std::size_t mark = text.find('&');
-    if (mark == std::string_view::npos || mark + 1 >= text.size()) return {};
-    const char key = text[mark + 1];
-    return std::string(1, key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key);
+// The access key of a button's text as the page gives it to the button
+// (its accesskey); empty where the text has none.
+std::string AccessKeyAttribute(std::string_view text) {
+    const char key = AccessKeyOf(text);
+    return key == '\0' ? std::string() : std::string(1, key);
 }
 
 // The words the page shares with the program, from the tables the program
 // itself takes them from.
 std::vector<std::pair<std::string_view, std::string>> SharedTexts() {
     return {
+        {"informationTitle", std::string(NoticeTitle(MsgIcon::Information))},
+        {"warningTitle", std::string(NoticeTitle(MsgIcon::Warning))},
+        {"questionTitle", std::string(NoticeTitle(MsgIcon::Question))},
         {"checkButton", WithoutAccessKey(kCheckButtonText)},
         {"cancelButton", WithoutAccessKey(kCancelButtonText)},
         {"printButton", WithoutAccessKey(kPrintButtonText)},
         {"yesButton", WithoutAccessKey(kYesButtonText)},
         {"noButton", WithoutAccessKey(kNoButtonText)},
-        {"checkKey", AccessKeyOf(kCheckButtonText)},
-        {"cancelKey", AccessKeyOf(kCancelButtonText)},
-        {"printKey", AccessKeyOf(kPrintButtonText)},
-        {"yesKey", AccessKeyOf(kYesButtonText)},
-        {"noKey", AccessKeyOf(kNoButtonText)},
+        {"checkKey", AccessKeyAttribute(kCheckButtonText)},
+        {"cancelKey", AccessKeyAttribute(kCancelButtonText)},
+        {"printKey", AccessKeyAttribute(kPrintButtonText)},
+        {"yesKey", AccessKeyAttribute(kYesButtonText)},
+        {"noKey", AccessKeyAttribute(kNoButtonText)},
         {"totalLabel", std::string(kTotalLabel)},
         {"checking", std::string(kCheckingText)},
         {"cancelled", std::string(kCancelledText)},

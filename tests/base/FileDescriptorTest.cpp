@@ -138,7 +138,7 @@ TEST_F(FileDescriptorTest, FailureThrowsTheNumberAndThePath) {
             }
         });
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->osError, c.expected);
+        EXPECT_EQ(CodeOf(failure->osError), c.expected);
         EXPECT_EQ(failure->path, c.path);
         EXPECT_EQ(calls.Failed(), 1);
         // Whatever failed, the descriptor opened is closed, and only once.
@@ -180,7 +180,7 @@ TEST_F(FileDescriptorTest, CloseReportsItsFailureAndIsNotMadeAgain) {
     const int fd = file.Get();
     const auto failure = FailureOf([&] { file.Close(); });
     ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->osError, 1117u);
+    EXPECT_EQ(failure->osError, kErrorDevice);
     EXPECT_EQ(failure->path, m_path);
     EXPECT_FALSE(file.IsOpen());
     file.Close();  // closed already: no second call

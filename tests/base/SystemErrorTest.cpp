@@ -43,20 +43,20 @@ TEST(ErrorFromErrnoTest, MapsPosixFailuresToTheProgramsNumbers) {
         {0, "", 31},
         {EPROTO, "", 31},  // no equivalent: the documented fallback, never 0
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorFromErrno(c.errnoCode, c.path), c.expected) << c.errnoCode;
+    for (const auto& c : cases) EXPECT_EQ(CodeOf(ErrorFromErrno(c.errnoCode, c.path)), c.expected) << c.errnoCode;
 }
 
 TEST(SystemErrorTextTest, KnownNumbersHaveCzechTextsEndingWithCrLf) {
-    EXPECT_EQ(GetSystemErrorText(0), "");
-    EXPECT_EQ(GetSystemErrorText(2), "Systém nemůže nalézt uvedený soubor.\r\n"_w1250);
-    EXPECT_EQ(GetSystemErrorText(1223), "Operace byla zrušena uživatelem.\r\n"_w1250);
+    EXPECT_EQ(GetSystemErrorText(ErrorNumberOf(0)), "");
+    EXPECT_EQ(GetSystemErrorText(ErrorNumberOf(2)), "Systém nemůže nalézt uvedený soubor.\r\n"_w1250);
+    EXPECT_EQ(GetSystemErrorText(ErrorNumberOf(1223)), "Operace byla zrušena uživatelem.\r\n"_w1250);
     for (int errnoCode = 1; errnoCode < 134; ++errnoCode) {
-        const int error = ErrorFromErrno(errnoCode);
+        const ErrorNumber error = ErrorFromErrno(errnoCode);
         const std::string text = GetSystemErrorText(error);
         ASSERT_GE(text.size(), 3u) << "errno " << errnoCode << " gives " << error << " without a text";
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     }
-    EXPECT_EQ(GetSystemErrorText(2250), "");  // the network range has no texts of its own
+    EXPECT_EQ(GetSystemErrorText(ErrorNumberOf(2250)), "");  // the network range has no texts of its own
 }
 
 // Whatever a check throws becomes one number, the same in every front end,
@@ -70,13 +70,13 @@ TEST(ErrorNumberOfCurrentExceptionTest, EveryThrownThingGivesItsNumber) {
         }
         return kErrorSuccess;
     };
-    EXPECT_EQ(numberOf([] { throw InputFailure(kErrorDevice, "/tmp/x"); }), 1117);
-    EXPECT_EQ(numberOf([] { throw std::system_error(ENOSPC, std::generic_category(), "write"); }), 112);
-    EXPECT_EQ(numberOf([] { throw std::system_error(std::make_error_code(std::future_errc::no_state)); }), 1);
-    EXPECT_EQ(numberOf([] { throw std::bad_alloc(); }), 8);
-    EXPECT_EQ(numberOf([] { throw std::runtime_error("iconv_open failed"); }), 1);
+    EXPECT_EQ(numberOf([] { throw InputFailure(kErrorDevice, "/tmp/x"); }), kErrorDevice);
+    EXPECT_EQ(numberOf([] { throw std::system_error(ENOSPC, std::generic_category(), "write"); }), kErrorDiskFull);
+    EXPECT_EQ(numberOf([] { throw std::system_error(std::make_error_code(std::future_errc::no_state)); }), kErrorProgramFailure);
+    EXPECT_EQ(numberOf([] { throw std::bad_alloc(); }), kErrorNotEnoughMemory);
+    EXPECT_EQ(numberOf([] { throw std::runtime_error("iconv_open failed"); }), kErrorProgramFailure);
     EXPECT_EQ(numberOf([] { throw 42; }), kErrorUncaughtException);
-    EXPECT_EQ(static_cast<unsigned>(kErrorUncaughtException), 0xE06D7363u);
+    EXPECT_EQ(UnsignedCodeOf(kErrorUncaughtException), 0xE06D7363u);
     EXPECT_EQ(UnattendedFailureText(kErrorNotEnoughMemory),
               "Při zpracování souboru se vyskytla chyba 0x000000008\r\n"
               "Pro zpracování tohoto příkazu není dostatek paměti.\r\n"_w1250);
@@ -91,18 +91,18 @@ TEST(ProgramVersionTest, BuildVersionAndTheNoVersionRule) {
 
 #ifndef _WIN32  // Windows keeps every bit (tests/windows/WindowsSeamsTest.cpp)
 TEST(ExitStatusTest, NoFailureExitsWithZero) {
-    EXPECT_EQ(ExitStatusOf(0), 0);
-    EXPECT_EQ(ExitStatusOf(2), 2);
-    EXPECT_EQ(ExitStatusOf(255), 255);
-    EXPECT_EQ(ExitStatusOf(1223), 199);
-    EXPECT_EQ(ExitStatusOf(256), 1);
-    EXPECT_EQ(ExitStatusOf(512), 1);
-    EXPECT_EQ(ExitStatusOf(-1), 255);
+    EXPECT_EQ(ExitStatusOf(ErrorNumberOf(0)), 0);
+    EXPECT_EQ(ExitStatusOf(ErrorNumberOf(2)), 2);
+    EXPECT_EQ(ExitStatusOf(ErrorNumberOf(255)), 255);
+    EXPECT_EQ(ExitStatusOf(ErrorNumberOf(1223)), 199);
+    EXPECT_EQ(ExitStatusOf(ErrorNumberOf(256)), 1);
+    EXPECT_EQ(ExitStatusOf(ErrorNumberOf(512)), 1);
+    EXPECT_EQ(ExitStatusOf(ErrorNumberOf(-1)), 255);
 }
 #endif
 
 TEST(UnattendedFailureTextTest, NumberInEightHexDigitsAfterZeroXZero) {
-    EXPECT_EQ(UnattendedFailureText(87),
+    EXPECT_EQ(UnattendedFailureText(ErrorNumberOf(87)),
               "Při zpracování souboru se vyskytla chyba 0x000000057\r\nParametr není správný.\r\n"_w1250);
 }
 

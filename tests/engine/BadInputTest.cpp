@@ -19,7 +19,7 @@ void ExpectProtocol(const std::string& data, UiServices& ui) {
     const FixedDateClock clock(kToday);
     CDataChecker checker(clock);
     int result = -1;
-    ASSERT_NO_THROW(result = checker.RunOnData(data, "12345678.01A", ByteSum(data), ui));
+    ASSERT_NO_THROW(result = CodeOf(checker.RunOnData(data, "12345678.01A", ByteSum(data), ui)));
     EXPECT_EQ(result, 0);
     EXPECT_LE(checker.Errors().size(), 7u);
     std::string protocol;

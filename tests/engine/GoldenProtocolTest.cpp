@@ -29,7 +29,7 @@ TEST_P(GoldenProtocol, MatchesByteForByte) {
     const FixedDateClock clock(kToday);
     CDataChecker checker(clock);
     ScriptedServices ui;
-    ASSERT_EQ(checker.RunOnData(data, name + ".dat", ByteSum(data), ui), 0);
+    ASSERT_EQ(checker.RunOnData(data, name + ".dat", ByteSum(data), ui), kErrorSuccess);
     const std::string protocol = checker.GetProtocol();
     EXPECT_EQ(protocol, expected) << "--- got (as UTF-8):\n"
                                   << Cp1250ToUtf8(protocol) << "--- expected:\n"

@@ -64,7 +64,7 @@ RunResult RunData(const std::string& data, ScriptedServices& ui) {
     CDataChecker checker(clock);
     FaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
-    const int result = checker.RunOnData(data, "00000001.01A", ByteSum(data), ui);
+    const int result = CodeOf(checker.RunOnData(data, "00000001.01A", ByteSum(data), ui));
     if (result == 0) ExpectErrorListMatches(checker, recorder.faults);
     return {result, WithoutLineBytes(recorder.faults), DataCheckerTestAccess::LineNumber(checker),
             checker.GetProtocol(), checker.AllTotals()};

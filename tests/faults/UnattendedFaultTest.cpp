@@ -111,7 +111,7 @@ protected:
         std::snprintf(head, sizeof head, "0x0%08X\r\n", static_cast<unsigned>(result));
         EXPECT_EQ(output.rfind("Při zpracování souboru se vyskytla chyba "_w1250, 0), 0u) << output;
         EXPECT_NE(output.find(head), std::string::npos) << output;
-        EXPECT_EQ(output, UnattendedFailureText(result));
+        EXPECT_EQ(output, UnattendedFailureText(ErrorNumberOf(result)));
     }
 
     // The data in two volumes, the first one incomplete, so that they are

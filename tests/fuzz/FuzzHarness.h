@@ -141,7 +141,7 @@ inline std::string CheckBytes(std::string_view bytes) {
             CDataChecker checker(FuzzClock());
             checker.SetCheckPath(pass.path);
             checker.SetFaultObserver(&observer);
-            const int result = checker.RunOnData(std::string(bytes), "12345678.01A", ByteSum(bytes), ui);
+            const int result = CodeOf(checker.RunOnData(std::string(bytes), "12345678.01A", ByteSum(bytes), ui));
             if (result != 0) return pass.name + ": run ended with " + std::to_string(result);
             if (!observer.Problem().empty()) return observer.Problem();
             const std::string protocol = checker.GetProtocol();
@@ -261,7 +261,7 @@ inline std::string CheckVolumes(const VolumeInput& input, const std::string& fol
             std::string fromFiles;
             {
                 CDataChecker checker(FuzzClock());
-                const int result = lorvik::Run(checker, paths.front(), ui);
+                const int result = CodeOf(lorvik::Run(checker, paths.front(), ui));
                 if (result != 0) problem = "run over the volumes ended with " + std::to_string(result) + where;
                 fromFiles = checker.GetProtocol();
             }

@@ -155,7 +155,7 @@ TEST_F(ChangingInputTest, FileCutShortOrGrownWhileCheckedEndsWithTheProtocolOfWh
         {
             const ScopedSystemCalls scope(calls);
             CDataChecker checker(m_clock);
-            result = lorvik::Run(checker, volume, ui);
+            result = CodeOf(lorvik::Run(checker, volume, ui));
             protocol = checker.GetProtocol();
         }
         EXPECT_TRUE(calls.Changed());

@@ -41,7 +41,7 @@ protected:
         test::FaultRecorder recorder;
         CDataChecker checker(m_clock);
         checker.SetFaultObserver(&recorder);
-        const int result = lorvik::Run(checker, path, ui);
+        const int result = CodeOf(lorvik::Run(checker, path, ui));
         return {result, checker.GetProtocol(), recorder.faults};
     }
 
@@ -50,7 +50,7 @@ protected:
         ScriptedServices ui;
         CDataChecker checker(m_clock);
         checker.SetFaultObserver(&recorder);
-        const int result = checker.RunOnData(bytes, "12345678.01A", test::ByteSum(bytes), ui);
+        const int result = CodeOf(checker.RunOnData(bytes, "12345678.01A", test::ByteSum(bytes), ui));
         return {result, checker.GetProtocol(), recorder.faults};
     }
 

@@ -209,9 +209,9 @@ TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
     ScriptedServices ui(true);
     {
         CDataChecker checker(m_clock);
-        ASSERT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), 0);
+        ASSERT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), kErrorSuccess);
         EXPECT_EQ(m_tmp.FilesLeft(), 1);
-        ASSERT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), 0);  // the first run's file goes first
+        ASSERT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), kErrorSuccess);  // the first run's file goes first
         EXPECT_EQ(m_tmp.FilesLeft(), 1);
     }
     EXPECT_EQ(m_tmp.FilesLeft(), 0);
@@ -289,7 +289,7 @@ TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialo
             test::FaultRecorder recorder;
             CDataChecker checker(m_clock);
             checker.SetFaultObserver(&recorder);
-            EXPECT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), 0);
+            EXPECT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), kErrorSuccess);
             protocols.push_back(checker.GetProtocol());
             boxes.emplace_back();
             for (const auto& box : ui.boxes) boxes.back().push_back(box.text);

@@ -91,7 +91,7 @@ protected:
             const ScopedSystemCalls scope(calls);
             CDataChecker checker(m_clock);
             checker.SetFaultObserver(&recorder);
-            result = lorvik::Run(checker, m_volume, ui);
+            result = CodeOf(lorvik::Run(checker, m_volume, ui));
             protocol = checker.GetProtocol();
             EXPECT_EQ(TempFilesLeft(), 0) << "while the checker lives";
         }
@@ -246,7 +246,7 @@ TEST_F(InputFaultTest, ReadOfTheJoinedDataFailingDuringTheCheckEndsTheRunWithThe
             }
         }
         ASSERT_TRUE(failure.has_value()) << "the run ended without the failure";
-        EXPECT_EQ(failure->osError, 1117u);
+        EXPECT_EQ(failure->osError, kErrorDevice);
         EXPECT_EQ(failure->path.rfind(m_tmp / "SBU", 0), 0u) << failure->path;
         EXPECT_EQ(calls.Failed(), 1);
         for (const auto& box : ui.boxes) EXPECT_NE(box.icon, MsgIcon::Warning) << box.text;
@@ -283,7 +283,7 @@ TEST_F(InputFaultTest, OutputFileIsWrittenWholeOrRemoved) {
         int result = -1;
         {
             const ScopedSystemCalls scope(calls);
-            result = WriteNewFile(path, text);
+            result = CodeOf(WriteNewFile(path, text));
         }
         EXPECT_GE(calls.Failed(), 1);
         EXPECT_EQ(result, c.expected);
@@ -303,7 +303,7 @@ TEST_F(InputFaultTest, OutputFileIsWrittenWholeOrRemoved) {
         FailingCalls calls;
         {
             const ScopedSystemCalls scope(calls);
-            EXPECT_EQ(WriteNewFile(existing, text), 80);
+            EXPECT_EQ(WriteNewFile(existing, text), kErrorFileExists);
         }
         EXPECT_EQ(calls.Count(Call::Write) + calls.Count(Call::Unlink), 0);
         ASSERT_TRUE(std::filesystem::exists(existing));
@@ -336,13 +336,13 @@ TEST_F(InputFaultTest, UnattendedCheckReportsInputAndOutputFailures) {
         int result = -1;
         {
             const ScopedSystemCalls scope(calls);
-            result = RunUnattendedCheck(m_volume, output, ui, m_clock);
+            result = CodeOf(RunUnattendedCheck(m_volume, output, ui, m_clock));
         }
         EXPECT_EQ(calls.Failed(), 1);
         EXPECT_EQ(result, c.expected);
         ASSERT_EQ(std::filesystem::exists(output), c.output);
         if (c.output) {
-            EXPECT_EQ(ReadFile(output), UnattendedFailureText(c.expected));
+            EXPECT_EQ(ReadFile(output), UnattendedFailureText(ErrorNumberOf(c.expected)));
         }
         EXPECT_EQ(TempFilesLeft(), 0);
         std::filesystem::remove(output);

@@ -66,7 +66,7 @@ TEST_F(JoinedStreamTest, FailedReadOfTheDataFileEndsTheCheckWithTheFailure) {
         stream.NextChunk();
         ADD_FAILURE() << "the failed read went unnoticed";
     } catch (const InputFailure& failure) {
-        EXPECT_EQ(failure.osError, 1117u);
+        EXPECT_EQ(failure.osError, kErrorDevice);
         EXPECT_EQ(failure.path, m_path);
     }
 }

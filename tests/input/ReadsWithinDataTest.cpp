@@ -184,7 +184,7 @@ TEST_F(ReadsWithinDataTest, EverySourceOnEveryLevelOverSoundAndDamagedFiles) {
             ScriptedServices ui(c.dialog);
             ui.SetInteractive(c.dialog);
             CDataChecker checker(m_clock);
-            EXPECT_EQ(lorvik::Run(checker, path, ui), 0);
+            EXPECT_EQ(lorvik::Run(checker, path, ui), kErrorSuccess);
             EXPECT_EQ(checker.GetProtocol(), expected);
         }
     }

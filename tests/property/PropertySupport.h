@@ -61,7 +61,7 @@ inline CheckedFile CheckInMemory(const std::string& bytes, const LocalDate& toda
     test::ScriptedServices ui;
     CDataChecker checker(clock);
     checker.SetFaultObserver(observer);
-    RC_ASSERT(checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui) == 0);
+    RC_ASSERT(checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui) == kErrorSuccess);
     CheckedFile result;
     result.protocol = checker.GetProtocol();
     result.errors = checker.Errors();

@@ -26,7 +26,7 @@ const test::TempDir& TempFolder() {
 std::string ProtocolOfFile(const std::string& path, const LocalDate& today, test::ScriptedServices& ui) {
     const FixedDateClock clock(today);
     CDataChecker checker(clock);
-    RC_ASSERT(lorvik::Run(checker, path, ui) == 0);
+    RC_ASSERT(lorvik::Run(checker, path, ui) == kErrorSuccess);
     return checker.GetProtocol();
 }
 

@@ -92,7 +92,7 @@ Outcome CheckInPieces(const std::string& bytes, std::size_t piece, bool tamper =
     ScriptedServices ui;
     auto sourcePtr = std::make_unique<JudgingSource>(bytes, piece, tamper);
     const JudgingSource& source = *sourcePtr;
-    const int result = checker.RunOnSource(std::move(sourcePtr), "12345678.01A", ByteSum(bytes), ui);
+    const int result = CodeOf(checker.RunOnSource(std::move(sourcePtr), "12345678.01A", ByteSum(bytes), ui));
     return {result, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate(), source.StretchRecords()};
 }
 
@@ -105,7 +105,7 @@ Outcome CheckWhole(const std::string& bytes, bool runs, ScriptedServices& ui) {
     checker.SetCheckPath(runs ? CheckPath::Stretches : CheckPath::RuleByRule);
     FaultRecorder recorder;
     checker.SetFaultObserver(&recorder);
-    const int result = checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui);
+    const int result = CodeOf(checker.RunOnData(bytes, "12345678.01A", ByteSum(bytes), ui));
     return {result, checker.GetProtocol(), recorder.faults, checker.LastTransactionDate()};
 }
 

@@ -19,7 +19,7 @@
 namespace lorvik::test {
 
 struct CheckedFile {
-    ErrorNumber result = 0;
+    ErrorNumber result = kErrorSuccess;
     std::string protocol;
 };
 
@@ -50,7 +50,7 @@ protected:
     int Check(const std::string& path, UiServices& ui) {
         const CheckedFile checked = CheckFile(m_clock, path, ui);
         m_protocol = checked.protocol;
-        return checked.result;
+        return CodeOf(checked.result);
     }
 
     // The protocol of the same bytes checked from memory, as the reference.

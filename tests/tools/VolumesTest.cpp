@@ -172,7 +172,7 @@ TEST(GeneratorVolumes, TheCheckJoinsThemAndFindsNoError) {
         FaultRecorder recorder;
         CDataChecker checker(clock);
         checker.SetFaultObserver(&recorder);
-        EXPECT_EQ(lorvik::Run(checker, paths[0], ui), 0);
+        EXPECT_EQ(lorvik::Run(checker, paths[0], ui), kErrorSuccess);
         EXPECT_TRUE(recorder.faults.empty());
 
         // One question after each volume but the last, naming the next one.

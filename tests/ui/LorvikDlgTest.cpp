@@ -674,7 +674,7 @@ private slots:
         ShowAndActivate(dlg);
         dlg.onText = [&](const QString& text) {
             if (!text.startsWith(Text("Sestavuji datový soubor. Čekejte"_w1250))) return;
-            if (kind == QStringLiteral("io")) throw InputFailure(1117, "/tmp/SBU123456");
+            if (kind == QStringLiteral("io")) throw InputFailure(kErrorDevice, "/tmp/SBU123456");
             if (kind == QStringLiteral("memory")) throw std::bad_alloc();
             if (kind == QStringLiteral("runtime")) throw std::runtime_error("iconv_open failed");
             throw 42;

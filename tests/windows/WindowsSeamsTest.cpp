@@ -77,7 +77,7 @@ TEST_F(WindowsSeamsTest, ProtocolOfTheUnattendedCheckKeepsItsLineEnds) {
     const std::string bytes = test::ValidSample(kToday, "\r\n", 20);
     test::WriteFile(m_data / "12345678.01A", bytes);
     ScriptedServices ui;
-    ASSERT_EQ(RunUnattendedCheck(m_data / "12345678.01A", m_data / "out.txt", ui, m_clock), 0);
+    ASSERT_EQ(RunUnattendedCheck(m_data / "12345678.01A", m_data / "out.txt", ui, m_clock), kErrorSuccess);
     const std::string written = RawBytes(m_data / "out.txt");
     EXPECT_EQ(written, ProtocolOf(bytes, "12345678.01A"));
     EXPECT_EQ(written.find("\r\r"), std::string::npos);
@@ -217,13 +217,14 @@ TEST_F(WindowsSeamsTest, NamesOutsideTheCodePage) {
     ScriptedServices ui;
     EXPECT_EQ(Check(path, ui), 0);
     EXPECT_EQ(m_protocol, ProtocolOf(bytes, "12345678.01A"));
-    EXPECT_EQ(RunUnattendedCheck(path, folder + "\\out.txt", ui, m_clock), 0);
+    EXPECT_EQ(RunUnattendedCheck(path, folder + "\\out.txt", ui, m_clock), kErrorSuccess);
     EXPECT_EQ(RawBytes(folder + "\\out.txt"), m_protocol);
 }
 
 TEST(WindowsExitStatus, CarriesTheWholeErrorNumber) {
-    for (const ErrorNumber result : {0, 2, 80, 87, 256, 1223, kErrorUncaughtException}) {
-        EXPECT_EQ(static_cast<unsigned>(ExitStatusOf(result)), static_cast<unsigned>(result));
+    for (const ErrorNumber result : {kErrorSuccess, kErrorFileNotFound, kErrorFileExists, kErrorInvalidParameter,
+                                     ErrorNumberOf(256), kErrorCancelled, kErrorUncaughtException}) {
+        EXPECT_EQ(static_cast<unsigned>(ExitStatusOf(result)), UnsignedCodeOf(result));
     }
 }
 
