@@ -93,6 +93,7 @@ public:
     const std::vector<ErrorEntry>& Errors() const { return m_errors; }
     const std::string& ResultMessage() const { return m_strResult; }
     const RecapTotals& AllTotals() const { return m_totals.totAll; }
+    const FileTotals& AllFileTotals() const { return m_totals; }
     bool TotalsValid() const { return m_totals.valid; }
 
     // What the run learned of the file, for front ends that report it value

@@ -106,37 +106,43 @@ std::string CDataChecker::GetProtocol() const {
     return text;
 }
 
-void CDataChecker::AppendRecapitulation(std::string& text) const {
-    AppendRecapHeading(text);
-    text += kSeparator;
-    AppendRecapRow(text, kTotalLabel, m_totals.totAll);
-    text += kSeparator;
-
+std::vector<RecapLine> RecapitulationLines(const FileTotals& totals) {
+    std::vector<RecapLine> lines{{{}, kTotalLabel, totals.totAll}};
     const auto homeBankRows = std::span(kRecapRowTexts).first<kHomeBankRowCount>();
     RecapTotals homeBank;
-    for (const RecapRowText& row : homeBankRows) homeBank += m_totals.Row(row.row);
+    for (const RecapRowText& row : homeBankRows) homeBank += totals.Row(row.row);
     if (homeBank.HasRecords()) {
-        text += "\r\n";
-        text += kHomeBankName;
-        text += "\r\n";
-        text += std::string(kHomeBankName.size(), '-');
-        text += "\r\n";
         for (const RecapRowText& row : homeBankRows) {
-            if (m_totals.Row(row.row).HasRecords()) AppendRecapRow(text, row.label, m_totals.Row(row.row));
+            if (totals.Row(row.row).HasRecords()) lines.push_back({kHomeBankName, row.label, totals.Row(row.row)});
         }
-        text += kSeparator;
-        AppendRecapRow(text, kTotalLabel, homeBank);
-        text += kSeparator;
+        lines.push_back({kHomeBankName, kTotalLabel, homeBank});
     }
-
     const RecapRowText& otherBanks = kRecapRowTexts[kHomeBankRowCount];
-    if (m_totals.Row(otherBanks.row).HasRecords()) {
-        text += "\r\n";
-        text += otherBanks.label;
-        text += "\r\n";
-        text += kSeparator;
-        AppendRecapRow(text, kTotalLabel, m_totals.Row(otherBanks.row));
-        text += kSeparator;
+    if (totals.Row(otherBanks.row).HasRecords())
+        lines.push_back({otherBanks.label, kTotalLabel, totals.Row(otherBanks.row)});
+    return lines;
+}
+
+// Each group under its name (the home bank's underlined, as its kinds of
+// account follow), each sum between two separators.
+void CDataChecker::AppendRecapitulation(std::string& text) const {
+    AppendRecapHeading(text);
+    std::string_view group;
+    for (const RecapLine& line : RecapitulationLines(m_totals)) {
+        if (line.group != group) {
+            group = line.group;
+            text += "\r\n";
+            text += group;
+            text += "\r\n";
+            if (group == kHomeBankName) {
+                text += std::string(group.size(), '-');
+                text += "\r\n";
+            }
+        }
+        const bool sum = line.label == kTotalLabel;
+        if (sum) text += kSeparator;
+        AppendRecapRow(text, line.label, line.totals);
+        if (sum) text += kSeparator;
     }
 }
 

@@ -6,12 +6,29 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Cp1250.h"
+#include "rules/Totals.h"
 
 namespace lorvik {
 
 class CDataChecker;
+
+// A row of the recapitulation: the group it stands under (empty for the
+// whole file, kHomeBankName for the home bank's kinds of account, the other
+// banks' label for theirs), its label (kTotalLabel for the sum of a group or
+// of the file) and its counts and sums.
+struct RecapLine {
+    std::string_view group;
+    std::string_view label;
+    RecapTotals totals;
+};
+
+// The recapitulation's rows in their order, those without records left
+// out: the whole file; the home bank's kinds of account, then their sum;
+// the other banks' sum. The protocol writes them, the page shows them.
+std::vector<RecapLine> RecapitulationLines(const FileTotals& totals);
 
 // RRMMDD as DD.MM.20RR; a shorter string gives what of those pieces exists.
 std::string FormatDate(std::string_view date);

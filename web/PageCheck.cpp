@@ -92,20 +92,13 @@ Json ValuesOf(const CDataChecker& checker) {
         header.push_back(
             {{"label", Cp1250ToUtf8(item.label)}, {"value", Cp1250ToUtf8(ProtocolValue(checker, item.item))}});
     }
+    // A group whose one row is its sum (the other banks) is shown by the
+    // group's name.
     Json recap = Json::array();
-    recap.push_back(RecapRowOf(kTotalLabel, "", checker.AllTotals()));
-    RecapTotals homeBank;
-    for (std::size_t i = 0; i < kHomeBankRowCount; ++i) {
-        const RecapRowText& row = kRecapRowTexts[i];
-        homeBank += checker.Totals(row.row);
-        if (checker.Totals(row.row).HasRecords())
-            recap.push_back(RecapRowOf(row.label, kHomeBankName, checker.Totals(row.row)));
-    }
-    // The home bank's rows together, as the protocol sums them up below them.
-    if (homeBank.HasRecords()) recap.push_back(RecapRowOf(kTotalLabel, kHomeBankName, homeBank));
-    const RecapRowText& otherBanks = kRecapRowTexts[kHomeBankRowCount];
-    if (checker.Totals(otherBanks.row).HasRecords()) {
-        recap.push_back(RecapRowOf(otherBanks.label, "", checker.Totals(otherBanks.row)));
+    for (const RecapLine& line : RecapitulationLines(checker.AllFileTotals())) {
+        const bool byGroupName = !line.group.empty() && line.group != kHomeBankName;
+        recap.push_back(byGroupName ? RecapRowOf(line.group, "", line.totals)
+                                    : RecapRowOf(line.label, line.group, line.totals));
     }
     return {{"header", std::move(header)}, {"recap", std::move(recap)}};
 }
