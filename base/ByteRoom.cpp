@@ -72,33 +72,33 @@ void detail::RoomRelease::operator()(char* bytes) const {
     delete[] bytes;
 }
 
-ByteRoom::ByteRoom(std::size_t sizeValue) {
+ByteRoom::ByteRoom(std::size_t byteCount) {
     if (GuardPagesOn() && GuardPagesAvailable()) {
-        *this = AgainstGuardPage(sizeValue);
+        *this = AgainstGuardPage(byteCount);
         return;
     }
-    m_bytes = std::unique_ptr<char[], detail::RoomRelease>(new char[sizeValue], detail::RoomRelease{});
-    m_size = sizeValue;
+    m_bytes = std::unique_ptr<char[], detail::RoomRelease>(new char[byteCount], detail::RoomRelease{});
+    m_size = byteCount;
 }
 
-ByteRoom ByteRoom::Cleared(std::size_t sizeValue) {
-    ByteRoom room(sizeValue);
-    if (sizeValue > 0) std::memset(room.data(), 0, sizeValue);
+ByteRoom ByteRoom::Cleared(std::size_t byteCount) {
+    ByteRoom room(byteCount);
+    if (byteCount > 0) std::memset(room.data(), 0, byteCount);
     return room;
 }
 
-ByteRoom ByteRoom::AgainstGuardPage(std::size_t sizeValue, GuardAt edge) {
+ByteRoom ByteRoom::AgainstGuardPage(std::size_t byteCount, GuardAt edge) {
     ByteRoom room;
 #if LORVIK_GUARD_PAGES_AVAILABLE
     // The room's pages and one more, which is made inaccessible.
     const std::size_t page = PageSize();
-    const std::size_t pages = (sizeValue + page - 1) / page;
+    const std::size_t pages = (byteCount + page - 1) / page;
     const std::size_t mapped = (pages + 1) * page;
     void* mapping = MapPages(mapped);
     if (mapping == nullptr) throw std::bad_alloc();
     char* const first = static_cast<char*>(mapping);
     char* guard = first + pages * page;
-    char* bytes = guard - sizeValue;
+    char* bytes = guard - byteCount;
     if (edge == GuardAt::Start) {
         guard = first;
         bytes = first + page;
@@ -110,9 +110,9 @@ ByteRoom ByteRoom::AgainstGuardPage(std::size_t sizeValue, GuardAt edge) {
     room.m_bytes = std::unique_ptr<char[], detail::RoomRelease>(bytes, detail::RoomRelease{first, mapped});
 #else
     (void)edge;
-    room.m_bytes = std::unique_ptr<char[], detail::RoomRelease>(new char[sizeValue], detail::RoomRelease{});
+    room.m_bytes = std::unique_ptr<char[], detail::RoomRelease>(new char[byteCount], detail::RoomRelease{});
 #endif
-    room.m_size = sizeValue;
+    room.m_size = byteCount;
     return room;
 }
 

@@ -34,13 +34,13 @@ public:
     enum class GuardAt { End, Start };
 
     ByteRoom() = default;
-    // sizeValue bytes, uncleared; against a guard page when they are on.
-    explicit ByteRoom(std::size_t sizeValue);
-    // sizeValue bytes, all 0.
-    static ByteRoom Cleared(std::size_t sizeValue);
-    // sizeValue bytes against an inaccessible page at either edge, guard pages on
+    // byteCount bytes, uncleared; against a guard page when they are on.
+    explicit ByteRoom(std::size_t byteCount);
+    // byteCount bytes, all 0.
+    static ByteRoom Cleared(std::size_t byteCount);
+    // byteCount bytes against an inaccessible page at either edge, guard pages on
     // or not; where the system has no such pages, plain memory.
-    static ByteRoom AgainstGuardPage(std::size_t sizeValue, GuardAt edge = GuardAt::End);
+    static ByteRoom AgainstGuardPage(std::size_t byteCount, GuardAt edge = GuardAt::End);
 
     char* data() const { return m_bytes.get(); }
     std::size_t size() const { return m_size; }

@@ -52,17 +52,17 @@ FileDescriptor FileDescriptor::Open(const std::string& path, int flags, mode_t m
 
 void FileDescriptor::Fail(int errnoCode) const { ThrowSystemFailure(errnoCode, m_path); }
 
-std::size_t FileDescriptor::ReadSome(void* buffer, std::size_t sizeValue) const {
-    const ssize_t read = Retry([&] { return System().Read(m_fd, buffer, sizeValue); });
+std::size_t FileDescriptor::ReadSome(void* buffer, std::size_t byteCount) const {
+    const ssize_t read = Retry([&] { return System().Read(m_fd, buffer, byteCount); });
     if (read < 0) Fail(errno);
     return static_cast<std::size_t>(read);
 }
 
-std::size_t FileDescriptor::ReadAt(void* buffer, std::size_t sizeValue, std::int64_t offset) const {
+std::size_t FileDescriptor::ReadAt(void* buffer, std::size_t byteCount, std::int64_t offset) const {
     std::size_t have = 0;
-    while (have < sizeValue) {
+    while (have < byteCount) {
         const ssize_t read = Retry([&] {
-            return System().ReadAt(m_fd, static_cast<char*>(buffer) + have, sizeValue - have,
+            return System().ReadAt(m_fd, static_cast<char*>(buffer) + have, byteCount - have,
                                    static_cast<off_t>(offset + static_cast<std::int64_t>(have)));
         });
         if (read < 0) Fail(errno);
@@ -72,14 +72,14 @@ std::size_t FileDescriptor::ReadAt(void* buffer, std::size_t sizeValue, std::int
     return have;
 }
 
-void FileDescriptor::WriteAll(const void* data, std::size_t sizeValue) const {
+void FileDescriptor::WriteAll(const void* data, std::size_t byteCount) const {
     const char* p = static_cast<const char*>(data);
-    while (sizeValue > 0) {
-        const ssize_t written = Retry([&] { return System().Write(m_fd, p, sizeValue); });
+    while (byteCount > 0) {
+        const ssize_t written = Retry([&] { return System().Write(m_fd, p, byteCount); });
         if (written < 0) Fail(errno);
         if (written == 0) Fail(ENOSPC);
         p += written;
-        sizeValue -= static_cast<std::size_t>(written);
+        byteCount -= static_cast<std::size_t>(written);
     }
 }
 

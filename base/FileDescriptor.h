@@ -28,12 +28,12 @@ public:
     int Get() const { return m_fd; }
     const std::string& Path() const { return m_path; }
 
-    // Up to sizeValue bytes; 0 at the end of the file.
-    std::size_t ReadSome(void* buffer, std::size_t sizeValue) const;
-    // sizeValue bytes from offset on, fewer only where the file ends.
-    std::size_t ReadAt(void* buffer, std::size_t sizeValue, std::int64_t offset) const;
-    // All sizeValue bytes; a write that takes nothing counts as a full disk.
-    void WriteAll(const void* data, std::size_t sizeValue) const;
+    // Up to byteCount bytes; 0 at the end of the file.
+    std::size_t ReadSome(void* buffer, std::size_t byteCount) const;
+    // byteCount bytes from offset on, fewer only where the file ends.
+    std::size_t ReadAt(void* buffer, std::size_t byteCount, std::int64_t offset) const;
+    // All byteCount bytes; a write that takes nothing counts as a full disk.
+    void WriteAll(const void* data, std::size_t byteCount) const;
     std::int64_t Size() const;
     // Closes now and throws when closing failed (written data may be lost).
     void Close();

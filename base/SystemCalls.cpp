@@ -26,16 +26,16 @@ namespace lorvik {
 
 #ifndef _WIN32
 
-int SystemCalls::Open(const char* pathCStr, int flags, mode_t mode) { return ::open(pathCStr, flags, mode); }
+int SystemCalls::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int SystemCalls::MakeTemp(char* nameTemplate, int flags) { return ::mkostemp(nameTemplate, flags); }
-ssize_t SystemCalls::Read(int fd, void* buffer, std::size_t sizeValue) { return ::read(fd, buffer, sizeValue); }
-ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t sizeValue, std::int64_t offset) {
-    return ::pread(fd, buffer, sizeValue, static_cast<off_t>(offset));
+ssize_t SystemCalls::Read(int fd, void* buffer, std::size_t byteCount) { return ::read(fd, buffer, byteCount); }
+ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t byteCount, std::int64_t offset) {
+    return ::pread(fd, buffer, byteCount, static_cast<off_t>(offset));
 }
-ssize_t SystemCalls::Write(int fd, const void* data, std::size_t sizeValue) { return ::write(fd, data, sizeValue); }
+ssize_t SystemCalls::Write(int fd, const void* data, std::size_t byteCount) { return ::write(fd, data, byteCount); }
 int SystemCalls::Stat(int fd, struct stat* statPtr) { return ::fstat(fd, statPtr); }
 int SystemCalls::Close(int fd) { return ::close(fd); }
-int SystemCalls::Unlink(const char* pathCStr) { return ::unlink(pathCStr); }
+int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
 
 void AdviseSequential(int fd) { ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); }
 
@@ -50,8 +50,8 @@ void UseBinaryMode(std::FILE* /*stream*/) {}
 void PutText(std::FILE* stream, std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stream); }
 
 std::string TemporaryFolder() {
-    const char* folderCStr = std::getenv("TMPDIR");
-    std::string folder = (folderCStr && *folderCStr) ? folderCStr : "/tmp";
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string folder = (tmpdir && *tmpdir) ? tmpdir : "/tmp";
     if (folder.back() != '/') folder += '/';
     return folder;
 }
@@ -109,8 +109,8 @@ int FailWith(DWORD error) {
     return -1;
 }
 
-std::wstring WidePath(const char* pathCStr) {
-    const std::u16string wide = Utf8ToUtf16(pathCStr);
+std::wstring WidePath(const char* path) {
+    const std::u16string wide = Utf8ToUtf16(path);
     return std::wstring(wide.begin(), wide.end());
 }
 
@@ -118,7 +118,7 @@ HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 
 }  // namespace
 
-int SystemCalls::Open(const char* pathCStr, int flags, mode_t /*mode*/) {
+int SystemCalls::Open(const char* path, int flags, mode_t /*mode*/) {
     const int access = flags & (O_RDONLY | O_WRONLY | O_RDWR);
     DWORD desired = GENERIC_READ;
     if (access == O_WRONLY) desired = GENERIC_WRITE;
@@ -146,7 +146,7 @@ int SystemCalls::Open(const char* pathCStr, int flags, mode_t /*mode*/) {
         disposition = TRUNCATE_EXISTING;
     }
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), nullptr, (flags & O_CLOEXEC) ? FALSE : TRUE};
-    const HANDLE handle = ::CreateFileW(WidePath(pathCStr).c_str(), desired, share, &security, disposition,
+    const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), desired, share, &security, disposition,
                                         attributes | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return FailWith(::GetLastError());
     // A folder opens only with FILE_FLAG_BACKUP_SEMANTICS: a folder given as
@@ -183,12 +183,12 @@ int SystemCalls::MakeTemp(char* nameTemplate, int flags) {
     return -1;
 }
 
-ssize_t SystemCalls::Read(int fd, void* buffer, std::size_t sizeValue) {
-    const auto count = static_cast<unsigned>(std::min<std::size_t>(sizeValue, INT_MAX));
+ssize_t SystemCalls::Read(int fd, void* buffer, std::size_t byteCount) {
+    const auto count = static_cast<unsigned>(std::min<std::size_t>(byteCount, INT_MAX));
     return ::_read(fd, buffer, count);
 }
 
-ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t sizeValue, std::int64_t offset) {
+ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t byteCount, std::int64_t offset) {
     // ReadFile at an offset moves a synchronous handle's file position to the
     // end of what it read; the position is put back, so that a sequential
     // read of the same file goes on where it was.
@@ -199,7 +199,7 @@ ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t sizeValue, std::in
     at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
     at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     DWORD read = 0;
-    const auto count = static_cast<DWORD>(std::min<std::size_t>(sizeValue, 1u << 30));
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(byteCount, 1u << 30));
     const BOOL ok = ::ReadFile(handle, buffer, count, &read, &at);
     const DWORD error = ::GetLastError();
     ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
@@ -207,8 +207,8 @@ ssize_t SystemCalls::ReadAt(int fd, void* buffer, std::size_t sizeValue, std::in
     return static_cast<ssize_t>(read);
 }
 
-ssize_t SystemCalls::Write(int fd, const void* data, std::size_t sizeValue) {
-    const auto count = static_cast<unsigned>(std::min<std::size_t>(sizeValue, INT_MAX));
+ssize_t SystemCalls::Write(int fd, const void* data, std::size_t byteCount) {
+    const auto count = static_cast<unsigned>(std::min<std::size_t>(byteCount, INT_MAX));
     return ::_write(fd, data, count);
 }
 
@@ -230,8 +230,8 @@ int SystemCalls::Stat(int fd, struct stat* statPtr) {
 
 int SystemCalls::Close(int fd) { return ::_close(fd); }
 
-int SystemCalls::Unlink(const char* pathCStr) {
-    return ::DeleteFileW(WidePath(pathCStr).c_str()) ? 0 : FailWith(::GetLastError());
+int SystemCalls::Unlink(const char* path) {
+    return ::DeleteFileW(WidePath(path).c_str()) ? 0 : FailWith(::GetLastError());
 }
 
 void AdviseSequential(int /*fd*/) {}  // every file is opened for sequential reading

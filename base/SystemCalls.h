@@ -42,10 +42,10 @@ public:
     virtual ~SystemCalls() = default;
     virtual int Open(const char* path, int flags, mode_t mode);
     virtual int MakeTemp(char* nameTemplate, int flags);  // mkostemp
-    virtual ssize_t Read(int fd, void* buffer, std::size_t sizeValue);
+    virtual ssize_t Read(int fd, void* buffer, std::size_t byteCount);
     // Reads at an offset and leaves the file position where it was (pread).
-    virtual ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, std::int64_t offset);
-    virtual ssize_t Write(int fd, const void* data, std::size_t sizeValue);
+    virtual ssize_t ReadAt(int fd, void* buffer, std::size_t byteCount, std::int64_t offset);
+    virtual ssize_t Write(int fd, const void* data, std::size_t byteCount);
     virtual int Stat(int fd, struct stat* statPtr);
     virtual int Close(int fd);
     virtual int Unlink(const char* path);

@@ -75,9 +75,9 @@ const char* StatusName(Outcome outcome) {
     return "failed";
 }
 
-std::string Paint(const std::string& text, const char* colourCStr, bool colour) {
+std::string Paint(const std::string& text, const char* colourCode, bool colour) {
     if (!colour) return text;
-    return std::string("\x1b[") + colourCStr + "m" + text + "\x1b[0m";
+    return std::string("\x1b[") + colourCode + "m" + text + "\x1b[0m";
 }
 
 constexpr const char* kGreen = "32";

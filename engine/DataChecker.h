@@ -78,11 +78,11 @@ public:
 
     // Reports a fault of the current line: message (Windows-1250), 0-based
     // column and the number of bytes to mark from it (0: no data excerpt).
-    void AddError(Rule rule, std::string_view messageText, int column, int countValue) override;
+    void AddError(Rule rule, std::string_view messageText, int column, int count) override;
 
-    // The data excerpt of the current line with countValue bytes marked from
+    // The data excerpt of the current line with count bytes marked from
     // nColumn on: marker line, text line, rule, high and low hex digits.
-    std::string MakeExcerpt(int column, int countValue) const;
+    std::string MakeExcerpt(int column, int count) const;
 
     // Takes the next line, at most limit bytes of it.
     void ReadLine(int limit);

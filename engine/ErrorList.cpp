@@ -6,34 +6,34 @@
 
 namespace lorvik {
 
-void CDataChecker::AddError(Rule rule, std::string_view message, int column, int countValue) {
+void CDataChecker::AddError(Rule rule, std::string_view message, int column, int count) {
     const std::int64_t lineNumber = m_reader.LineNumber();
     if (m_observer) {
         const std::string_view line = m_reader.Line();
         KeptReport report;
-        report.fault = Fault{rule,   std::string(message), lineNumber,
-                             column, countValue,           countValue > 0 ? std::string(line) : std::string()};
+        report.fault =
+            Fault{rule, std::string(message), lineNumber, column, count, count > 0 ? std::string(line) : std::string()};
         Deliver(std::move(report));
     }
     if (static_cast<int>(m_errors.size()) >= m_nMaxErrors) return;  // only the first faults are kept
-    m_errors.push_back(ErrorEntry{std::string(message), lineNumber, column, MakeExcerpt(column, countValue)});
+    m_errors.push_back(ErrorEntry{std::string(message), lineNumber, column, MakeExcerpt(column, count)});
 }
 
-std::string CDataChecker::MakeExcerpt(int column, int countValue) const {
+std::string CDataChecker::MakeExcerpt(int column, int count) const {
     const std::string_view line = m_reader.Line();
     const auto lengthInBytes = static_cast<std::int64_t>(line.size());
-    if (column < 0 || countValue < 0 || static_cast<std::int64_t>(column) + countValue > lengthInBytes) {
+    if (column < 0 || count < 0 || static_cast<std::int64_t>(column) + count > lengthInBytes) {
         throw std::invalid_argument("MakeExcerpt: marked stretch outside the line");
     }
-    if (countValue == 0) return {};
+    if (count == 0) return {};
 
     static constexpr char kHexDigits[] = "0123456789ABCDEF";
     const std::size_t length = line.size();
     std::string excerpt;
-    excerpt.reserve(static_cast<std::size_t>(column + countValue) + 4 * length + 10);
+    excerpt.reserve(static_cast<std::size_t>(column + count) + 4 * length + 10);
 
     excerpt.append(static_cast<std::size_t>(column), ' ');
-    excerpt.append(static_cast<std::size_t>(countValue), '!');
+    excerpt.append(static_cast<std::size_t>(count), '!');
     excerpt += "\r\n";
     for (char c : line) {
         const auto b = static_cast<unsigned char>(c);

@@ -11,11 +11,11 @@ constexpr std::size_t kWindowSize = 1 << 20;
 }
 
 // A small file needs no more room than its own size.
-FileSource::FileSource(FileDescriptor file, std::int64_t sizeValue, std::unique_ptr<TempFile> temp)
+FileSource::FileSource(FileDescriptor file, std::int64_t byteCount, std::unique_ptr<TempFile> temp)
     : m_temp(std::move(temp)),
       m_file(std::move(file)),
-      m_left(sizeValue),
-      m_window(static_cast<std::size_t>(std::clamp<std::int64_t>(sizeValue, 1, kWindowSize))) {}
+      m_left(byteCount),
+      m_window(static_cast<std::size_t>(std::clamp<std::int64_t>(byteCount, 1, kWindowSize))) {}
 
 std::string_view FileSource::NextChunk() {
     if (m_left <= 0) return {};

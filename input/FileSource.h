@@ -17,7 +17,7 @@ namespace lorvik {
 // check keeps its source until the next run or its end.
 class FileSource : public DataSource {
 public:
-    FileSource(FileDescriptor file, std::int64_t sizeValue, std::unique_ptr<TempFile> temp = nullptr);
+    FileSource(FileDescriptor file, std::int64_t byteCount, std::unique_ptr<TempFile> temp = nullptr);
 
     std::string_view NextChunk() override;
 
@@ -36,7 +36,7 @@ private:
 // itself: its byte sum is taken from the bytes as the check reads them.
 class VolumeSource final : public FileSource {
 public:
-    VolumeSource(FileDescriptor volume, std::int64_t sizeValue) : FileSource(std::move(volume), sizeValue) {
+    VolumeSource(FileDescriptor volume, std::int64_t byteCount) : FileSource(std::move(volume), byteCount) {
         m_hasSum = true;
     }
     // The byte sum of the whole data; reads what the check left unread.

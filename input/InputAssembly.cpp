@@ -87,8 +87,8 @@ struct GiveBackUnused {
 ErrorNumber InputAssembly::Assemble(const std::string& path, JoiningObserver* alongside) {
     m_alongside = alongside;
     try {
-        std::int64_t sizeValue = 0;
-        FileDescriptor first = WaitForMedium(path, &sizeValue);
+        std::int64_t byteCount = 0;
+        FileDescriptor first = WaitForMedium(path, &byteCount);
         if (!first.IsOpen()) throw InputFailure(kErrorCancelled, path);
 
         // Paths are UTF-8; the protocol shows the name in Windows-1250.
@@ -98,7 +98,7 @@ ErrorNumber InputAssembly::Assemble(const std::string& path, JoiningObserver* al
             return kErrorInvalidParameter;
         }
         m_fileName = name;
-        if (m_alongside == nullptr || !ReadInPlace(path, std::move(first), sizeValue)) {
+        if (m_alongside == nullptr || !ReadInPlace(path, std::move(first), byteCount)) {
             first = FileDescriptor();
             JoinVolumes(path);
         }
@@ -171,28 +171,28 @@ ErrorNumber InputAssembly::FailDuringCheck(ErrorNumber error) {
     return error;
 }
 
-bool InputAssembly::ReadInPlace(const std::string& path, FileDescriptor&& volume, std::int64_t sizeValue) {
+bool InputAssembly::ReadInPlace(const std::string& path, FileDescriptor&& volume, std::int64_t byteCount) {
     // The same test as after joining the first volume: complete by itself,
     // or, with nobody to ask whether more follows, no further volume there.
     char last[kEndTestBytes];
     const bool complete =
-        sizeValue >= static_cast<std::int64_t>(kEndTestBytes) &&
-        volume.ReadAt(last, sizeof last, sizeValue - static_cast<std::int64_t>(kEndTestBytes)) == sizeof last &&
+        byteCount >= static_cast<std::int64_t>(kEndTestBytes) &&
+        volume.ReadAt(last, sizeof last, byteCount - static_cast<std::int64_t>(kEndTestBytes)) == sizeof last &&
         EndsWithTrailer(std::string_view(last, sizeof last));
     if (!complete && (m_ui.IsInteractive() || VolumeExists(NextVolumePath(path)))) return false;
     if (!complete) m_ui.TellDecision(std::string(kNextVolumeMissing) + Utf8ToCp1250(BaseName(NextVolumePath(path))));
 
-    m_empty = sizeValue == 0;
-    if (sizeValue >= kCheckAlongsideFrom) {
+    m_empty = byteCount == 0;
+    if (byteCount >= kCheckAlongsideFrom) {
         AdviseSequential(volume.Get());
         m_stream = m_alongside->Start(std::move(volume), true);
         if (m_stream) {
-            HandOverInPlace(sizeValue);
+            HandOverInPlace(byteCount);
             return true;
         }
         // No check alongside: the check reads the volume itself.
     }
-    auto volumePtr = std::make_unique<VolumeSource>(std::move(volume), sizeValue);
+    auto volumePtr = std::make_unique<VolumeSource>(std::move(volume), byteCount);
     m_volume = volumePtr.get();
     m_source = std::move(volumePtr);
     return true;
@@ -201,17 +201,17 @@ bool InputAssembly::ReadInPlace(const std::string& path, FileDescriptor&& volume
 // Reads the volume into the stream's blocks, up to the size it had when it
 // was opened (a file that grows meanwhile is checked as it was then; one cut
 // short ends early), and takes the byte sum of every byte on the way.
-void InputAssembly::HandOverInPlace(std::int64_t sizeValue) {
+void InputAssembly::HandOverInPlace(std::int64_t byteCount) {
     const FileDescriptor& volume = m_stream->Data();
     ByteRoom ownBlock;  // for the bytes read while the check reads no more
     char* handed = nullptr;
     const GiveBackUnused giveBack{m_stream, handed};
-    for (std::int64_t offset = 0; offset < sizeValue;) {
+    for (std::int64_t offset = 0; offset < byteCount;) {
         handed = m_stream->TakeFreeBlock();
         if (handed == nullptr && ownBlock.data() == nullptr) ownBlock = ByteRoom(m_stream->BlockSize());
         char* const block = handed ? handed : ownBlock.data();
         const auto wanted = static_cast<std::size_t>(
-            std::min<std::int64_t>(sizeValue - offset, static_cast<std::int64_t>(m_stream->BlockSize())));
+            std::min<std::int64_t>(byteCount - offset, static_cast<std::int64_t>(m_stream->BlockSize())));
         const std::size_t read = volume.ReadAt(block, wanted, offset);
         if (read == 0) break;
         m_checksum = static_cast<std::uint16_t>(m_checksum + ByteSum(block, read));
@@ -291,10 +291,10 @@ bool InputAssembly::AppendVolume(const std::string& path) {
     }
 
     // The end test looks at the last 50 bytes of everything joined so far.
-    const std::int64_t sizeValue = temp.Size();
-    if (sizeValue < static_cast<std::int64_t>(kEndTestBytes)) return false;
+    const std::int64_t byteCount = temp.Size();
+    if (byteCount < static_cast<std::int64_t>(kEndTestBytes)) return false;
     char last[kEndTestBytes];
-    if (temp.ReadAt(last, sizeof last, sizeValue - static_cast<std::int64_t>(kEndTestBytes)) != sizeof last)
+    if (temp.ReadAt(last, sizeof last, byteCount - static_cast<std::int64_t>(kEndTestBytes)) != sizeof last)
         return false;
     return EndsWithTrailer(std::string_view(last, sizeof last));
 }
@@ -318,13 +318,13 @@ bool InputAssembly::OpenJoined() {
         return false;
     }
     FileDescriptor joined = FileDescriptor::Open(m_temp->Path(), O_RDONLY | O_CLOEXEC | kOpenTemporary);
-    const std::int64_t sizeValue = joined.Size();
-    if (sizeValue == 0) {
+    const std::int64_t byteCount = joined.Size();
+    if (byteCount == 0) {
         m_ui.MessageBox(MsgKind::Notice, kEmptyInput, MsgIcon::Warning);
         return false;
     }
     AdviseSequential(joined.Get());
-    m_source = std::make_unique<FileSource>(std::move(joined), sizeValue, std::move(m_temp));
+    m_source = std::make_unique<FileSource>(std::move(joined), byteCount, std::move(m_temp));
     return true;
 }
 

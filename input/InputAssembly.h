@@ -62,9 +62,9 @@ public:
 private:
     // Without a dialog, a volume that is the whole data by itself is checked
     // where it is, with no temporary copy; false for any other.
-    // volume is the first volume, open, of sizeValue bytes.
-    bool ReadInPlace(const std::string& path, FileDescriptor&& volume, std::int64_t sizeValue);
-    void HandOverInPlace(std::int64_t sizeValue);
+    // volume is the first volume, open, of byteCount bytes.
+    bool ReadInPlace(const std::string& path, FileDescriptor&& volume, std::int64_t byteCount);
+    void HandOverInPlace(std::int64_t byteCount);
     void JoinVolumes(const std::string& path);
     bool AppendVolume(const std::string& path);
     // False for empty data.

@@ -172,10 +172,10 @@ std::string_view JoinedStream::NextChunk() {
             const Block& first = m_handed[static_cast<std::size_t>(m_firstHanded)];
             if (first.offset == m_readPos) {
                 m_currentBlock = first.p;
-                m_readPos += static_cast<std::int64_t>(first.sizeValue);
+                m_readPos += static_cast<std::int64_t>(first.byteCount);
                 m_firstHanded = (m_firstHanded + 1) % kBlocks;
                 --m_handedNumber;
-                return {m_currentBlock, first.sizeValue};
+                return {m_currentBlock, first.byteCount};
             }
             // Bytes before it were not handed over: from the file.
             return ReadFromFile(lock, first.offset);

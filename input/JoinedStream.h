@@ -98,7 +98,7 @@ private:
     struct Block {
         char* p;
         std::int64_t offset;
-        std::size_t sizeValue;
+        std::size_t byteCount;
     };
     enum class State { Joining, Joined, Abandoned };
 

@@ -34,10 +34,10 @@ inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7
 
 }  // namespace detail
 
-// Column of the first non-digit among countValue bytes from start; kNoColumn
+// Column of the first non-digit among count bytes from start; kNoColumn
 // when all are digits.
-inline int FindNonDigit(std::string_view line, int start, int countValue) {
-    for (int col = start; col < start + countValue; ++col) {
+inline int FindNonDigit(std::string_view line, int start, int count) {
+    for (int col = start; col < start + count; ++col) {
         if (!IsDigitByte(static_cast<unsigned char>(line[static_cast<std::size_t>(col)]))) return col;
     }
     return kNoColumn;

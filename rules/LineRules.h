@@ -23,7 +23,7 @@ public:
     // A fault of the line being judged: the message (Windows-1250), the
     // 0-based column and the number of bytes to mark from it (0: no data
     // excerpt).
-    virtual void AddError(Rule rule, std::string_view message, int column, int countValue) = 0;
+    virtual void AddError(Rule rule, std::string_view message, int column, int count) = 0;
     // A notice for the user that is no fault of the data (Windows-1250).
     virtual void Notice(std::string_view content) = 0;
 };

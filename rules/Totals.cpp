@@ -64,10 +64,10 @@ RecapTotals& RecapTotals::operator+=(const RecapTotals& other) {
     return *this;
 }
 
-std::string CountText(std::int64_t countValue) {
-    if (IsBeyondRange(countValue)) return "???";
-    std::string text = GroupedDigits(Magnitude(countValue));
-    if (countValue < 0) text.insert(0, 1, '-');
+std::string CountText(std::int64_t count) {
+    if (IsBeyondRange(count)) return "???";
+    std::string text = GroupedDigits(Magnitude(count));
+    if (count < 0) text.insert(0, 1, '-');
     return text;
 }
 
@@ -84,7 +84,7 @@ std::string AmountText(std::int64_t amount) {
     return text;
 }
 
-std::string FormatCount(std::int64_t countValue) { return RightAligned(CountText(countValue), kCountWidth); }
+std::string FormatCount(std::int64_t count) { return RightAligned(CountText(count), kCountWidth); }
 
 std::string FormatAmount(std::int64_t amount) { return RightAligned(AmountText(amount), kAmountWidth); }
 

@@ -115,7 +115,7 @@ struct FileTotals {
 
 // A count grouped in threes ("1 234 567"); "???" for a count held at the
 // end of the 64-bit range.
-std::string CountText(std::int64_t countValue);
+std::string CountText(std::int64_t count);
 
 // Hundredths as "1 234,56 Kč" (Windows-1250); "???" for a sum held at the
 // end of the 64-bit range.
@@ -123,7 +123,7 @@ std::string AmountText(std::int64_t amount);
 
 // The same as the table's columns have them: a count right-aligned in 9
 // characters, an amount in 23 (of a longer text, its rightmost characters).
-std::string FormatCount(std::int64_t countValue);
+std::string FormatCount(std::int64_t count);
 std::string FormatAmount(std::int64_t amount);
 
 // The titles of the table's four columns of values: payments, their sum,

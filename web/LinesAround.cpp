@@ -23,8 +23,8 @@ public:
     explicit VolumesSource(const std::vector<std::string>& volumes) {
         for (const std::string& path : volumes) {
             FileDescriptor file = FileDescriptor::Open(path, O_RDONLY | O_CLOEXEC);
-            const std::int64_t sizeValue = file.Size();
-            m_parts.push_back(std::make_unique<FileSource>(std::move(file), sizeValue));
+            const std::int64_t byteCount = file.Size();
+            m_parts.push_back(std::make_unique<FileSource>(std::move(file), byteCount));
         }
     }
 

@@ -20,13 +20,13 @@ std::string g_lines;
 
 extern "C" {
 
-// Checks the data file at firstVolumeCStr (UTF-8) against the given day.
+// Checks the data file at firstVolume (UTF-8) against the given day.
 // Returns 0; the outcome (lorvik_outcome_json, lorvik_protocol_data) holds
 // the result lorvik INPUT OUTPUT would end with, and the rest.
-EMSCRIPTEN_KEEPALIVE int lorvik_check(const char* firstVolumeCStr, int year, int month, int day, int checkAsItStands,
+EMSCRIPTEN_KEEPALIVE int lorvik_check(const char* firstVolume, int year, int month, int day, int checkAsItStands,
                                       int maxFaults) {
     lorvik::web::PageCheckRequest request;
-    request.firstVolume = firstVolumeCStr;
+    request.firstVolume = firstVolume;
     request.today = {year, month, day};
     request.checkAsItStands = checkAsItStands != 0;
     request.maxFaults = maxFaults;

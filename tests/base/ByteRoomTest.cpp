@@ -30,19 +30,19 @@ TEST(ByteRoomTest, AReadPastTheEndOrBeforeTheStartOfAGuardedRoomStopsTheProgram)
     if (!GuardPagesAvailable()) GTEST_SKIP() << "no guard pages on this system";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     NoCrashDialog();
-    for (const std::size_t sizeValue : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{4096},
+    for (const std::size_t byteCount : {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{4096},
                                     std::size_t{65536 + 3}}) {
-        SCOPED_TRACE(sizeValue);
-        const ByteRoom end = ByteRoom::AgainstGuardPage(sizeValue, ByteRoom::GuardAt::End);
-        if (sizeValue > 0) {
-            std::memset(end.data(), 'x', sizeValue);
-            EXPECT_EQ(ReadAt(end.data() + sizeValue - 1), 'x');
+        SCOPED_TRACE(byteCount);
+        const ByteRoom end = ByteRoom::AgainstGuardPage(byteCount, ByteRoom::GuardAt::End);
+        if (byteCount > 0) {
+            std::memset(end.data(), 'x', byteCount);
+            EXPECT_EQ(ReadAt(end.data() + byteCount - 1), 'x');
         }
-        EXPECT_DEATH(ReadAt(end.data() + sizeValue), "");
+        EXPECT_DEATH(ReadAt(end.data() + byteCount), "");
 
-        const ByteRoom start = ByteRoom::AgainstGuardPage(sizeValue, ByteRoom::GuardAt::Start);
-        if (sizeValue > 0) {
-            std::memset(start.data(), 'y', sizeValue);
+        const ByteRoom start = ByteRoom::AgainstGuardPage(byteCount, ByteRoom::GuardAt::Start);
+        if (byteCount > 0) {
+            std::memset(start.data(), 'y', byteCount);
             EXPECT_EQ(ReadAt(start.data()), 'y');
         }
         EXPECT_DEATH(ReadAt(start.data() - 1), "");

@@ -164,21 +164,21 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
 
 TEST(ByteScan, FindNonDigitFindsEveryNonDigitAtEveryPlaceOfEveryField) {
     for (int start = 0; start <= 12; ++start) {
-        for (int countValue = 1; countValue <= 17; ++countValue) {
+        for (int count = 1; count <= 17; ++count) {
             // Non-digits right before and after the field must not count.
-            std::string line(static_cast<std::size_t>(start + countValue + 1), '5');
+            std::string line(static_cast<std::size_t>(start + count + 1), '5');
             if (start > 0) line[static_cast<std::size_t>(start - 1)] = ':';
             line.back() = '/';
-            ASSERT_EQ(FindNonDigit(line, start, countValue), kNoColumn) << start << "+" << countValue;
-            for (int col = start; col < start + countValue; ++col) {
+            ASSERT_EQ(FindNonDigit(line, start, count), kNoColumn) << start << "+" << count;
+            for (int col = start; col < start + count; ++col) {
                 for (int b = 0; b < 256; ++b) {
                     std::string bad = line;
                     bad[static_cast<std::size_t>(col)] = static_cast<char>(b);
                     const int expected = (b >= '0' && b <= '9') ? kNoColumn : col;
-                    ASSERT_EQ(FindNonDigit(bad, start, countValue), expected)
-                        << "byte " << b << " at " << col << " of " << start << "+" << countValue;
-                    ASSERT_EQ(ScanNonDigit(InBlock(bad, 'x').data(), start, start + countValue), expected)
-                        << "block scan: byte " << b << " at " << col << " of " << start << "+" << countValue;
+                    ASSERT_EQ(FindNonDigit(bad, start, count), expected)
+                        << "byte " << b << " at " << col << " of " << start << "+" << count;
+                    ASSERT_EQ(ScanNonDigit(InBlock(bad, 'x').data(), start, start + count), expected)
+                        << "block scan: byte " << b << " at " << col << " of " << start << "+" << count;
                 }
             }
         }

@@ -283,13 +283,13 @@ TEST_F(LorvikCheck, CleanFileGivesOkWithItsHeaderValuesTotalsAndByteSum) {
                                             "collections": {"count": 0, "sum": 0}})"));
     EXPECT_EQ(totals["home_bank"], totals["all"]);
     // Every record stands in exactly one row.
-    std::int64_t countValue = 0, sum = 0;
+    std::int64_t count = 0, sum = 0;
     for (const char* row : {"deposits", "lemvo", "current_accounts", "loans", "symbols", "card_accounts",
                             "undetermined", "other_banks"}) {
-        countValue += totals[row]["payments"]["count"].get<std::int64_t>();
+        count += totals[row]["payments"]["count"].get<std::int64_t>();
         sum += totals[row]["payments"]["sum"].get<std::int64_t>();
     }
-    EXPECT_EQ(countValue, 2);
+    EXPECT_EQ(count, 2);
     EXPECT_EQ(sum, 62345);
 }
 

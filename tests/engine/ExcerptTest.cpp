@@ -12,10 +12,10 @@
 namespace lorvik {
 namespace {
 
-std::string ExcerptOf(std::string line, int column, int countValue) {
+std::string ExcerptOf(std::string line, int column, int count) {
     CDataChecker checker;
     DataCheckerTestAccess::SetLine(checker, std::move(line), 1);
-    return checker.MakeExcerpt(column, countValue);
+    return checker.MakeExcerpt(column, count);
 }
 
 TEST(MakeExcerpt, MarkTextRuleAndHexDigits) {

@@ -38,9 +38,9 @@ public:
     ChangingVolume(std::string path, std::size_t changeAfter, std::size_t cutTo, std::string added)
         : m_path(std::move(path)), m_changeAfter(changeAfter), m_cutTo(cutTo), m_added(std::move(added)) {}
 
-    int Open(const char* pathCStr, int flags, mode_t mode) override {
-        const int fd = SystemCalls::Open(pathCStr, flags, mode);
-        if (fd >= 0 && m_path == pathCStr) {
+    int Open(const char* path, int flags, mode_t mode) override {
+        const int fd = SystemCalls::Open(path, flags, mode);
+        if (fd >= 0 && m_path == path) {
             const std::lock_guard lock(m_mutex);
             m_volumeFds.insert(fd);
         }
@@ -53,13 +53,13 @@ public:
         }
         return SystemCalls::Close(fd);
     }
-    ssize_t Read(int fd, void* buffer, std::size_t sizeValue) override {
+    ssize_t Read(int fd, void* buffer, std::size_t byteCount) override {
         BeforeRead(fd);
-        return Count(fd, SystemCalls::Read(fd, buffer, sizeValue));
+        return Count(fd, SystemCalls::Read(fd, buffer, byteCount));
     }
-    ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, std::int64_t offset) override {
+    ssize_t ReadAt(int fd, void* buffer, std::size_t byteCount, std::int64_t offset) override {
         BeforeRead(fd);
-        return Count(fd, SystemCalls::ReadAt(fd, buffer, sizeValue, offset));
+        return Count(fd, SystemCalls::ReadAt(fd, buffer, byteCount, offset));
     }
 
     bool Changed() const { return m_changed; }

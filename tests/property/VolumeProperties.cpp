@@ -62,14 +62,14 @@ RC_GTEST_PROP(VolumeProperties, SplitAnywhereGivesTheProtocolOfTheWholeFile, ())
         file.bytes = gen::GenerateDataFile(options);
     }
     const std::string& bytes = file.bytes;
-    const std::size_t sizeValue = bytes.size();
+    const std::size_t byteCount = bytes.size();
     const int volumeCount = *rc::gen::inRange(2, 4).as("volumes");
     // Cuts anywhere, and often in the last 60 bytes, where the end test
     // looks and the trailer record stands, or around its line end.
-    const auto nearEnd = [sizeValue](std::size_t n) {
-        return rc::gen::inRange<std::size_t>(sizeValue - std::min(sizeValue, n), sizeValue + 1);
+    const auto nearEnd = [byteCount](std::size_t n) {
+        return rc::gen::inRange<std::size_t>(byteCount - std::min(byteCount, n), byteCount + 1);
     };
-    const auto anyCut = rc::gen::oneOf(rc::gen::inRange<std::size_t>(0, sizeValue + 1), nearEnd(60), nearEnd(3));
+    const auto anyCut = rc::gen::oneOf(rc::gen::inRange<std::size_t>(0, byteCount + 1), nearEnd(60), nearEnd(3));
     std::vector<std::size_t> cuts =
         *rc::gen::container<std::vector<std::size_t>>(static_cast<std::size_t>(volumeCount - 1), anyCut).as("cuts");
     std::sort(cuts.begin(), cuts.end());
@@ -79,18 +79,18 @@ RC_GTEST_PROP(VolumeProperties, SplitAnywhereGivesTheProtocolOfTheWholeFile, ())
     std::filesystem::create_directory(dir.Path() / "whole");
     test::WriteFile(dir / "whole/12345678.01A", bytes);
     std::vector<std::size_t> ends = cuts;
-    ends.push_back(sizeValue);
+    ends.push_back(byteCount);
     std::size_t from = 0;
     for (std::size_t v = 0; v < ends.size(); ++v) {
         test::WriteFile(dir / (std::string("12345678.01") + static_cast<char>('A' + v)), bytes.substr(from, ends[v] - from));
         from = ends[v];
     }
 
-    const bool crLf = bytes.size() >= 2 && bytes.compare(sizeValue - 2, 2, "\r\n") == 0;
+    const bool crLf = bytes.size() >= 2 && bytes.compare(byteCount - 2, 2, "\r\n") == 0;
     int expectedQuestions = 0;
-    std::size_t read = sizeValue;
+    std::size_t read = byteCount;
     for (std::size_t end : ends) {
-        if (end == sizeValue || (crLf && end == sizeValue - 1)) {
+        if (end == byteCount || (crLf && end == byteCount - 1)) {
             read = end;
             break;
         }
@@ -107,7 +107,7 @@ RC_GTEST_PROP(VolumeProperties, SplitAnywhereGivesTheProtocolOfTheWholeFile, ())
     RC_ASSERT(ContinuationQuestions(ui) == (interactive ? expectedQuestions : 0));
     RC_ASSERT(TemporaryFilesIn(temp.Path()) == 0);
     RC_ASSERT(whole.find("Opravte si") == std::string::npos);
-    if (read == sizeValue) {
+    if (read == byteCount) {
         RC_ASSERT(joined == whole);
     } else {
         test::ScriptedServices memoryUi;

@@ -77,10 +77,10 @@ public:
         return n;
     }
 
-    int Open(const char* pathCStr, int flags, mode_t mode) override {
-        if (int e = Fault(Call::Open, pathCStr)) return Fail(e);
-        const int fd = SystemCalls::Open(pathCStr, flags, mode);
-        if (fd >= 0) Remember(fd, pathCStr);
+    int Open(const char* path, int flags, mode_t mode) override {
+        if (int e = Fault(Call::Open, path)) return Fail(e);
+        const int fd = SystemCalls::Open(path, flags, mode);
+        if (fd >= 0) Remember(fd, path);
         return fd;
     }
     int MakeTemp(char* nameTemplate, int flags) override {
@@ -89,20 +89,20 @@ public:
         if (fd >= 0) Remember(fd, nameTemplate);
         return fd;
     }
-    ssize_t Read(int fd, void* buffer, std::size_t sizeValue) override {
+    ssize_t Read(int fd, void* buffer, std::size_t byteCount) override {
         if (int e = Fault(Call::Read, PathOf(fd), fd)) return Fail(e);
-        return SystemCalls::Read(fd, buffer, sizeValue);
+        return SystemCalls::Read(fd, buffer, byteCount);
     }
-    ssize_t ReadAt(int fd, void* buffer, std::size_t sizeValue, std::int64_t offset) override {
+    ssize_t ReadAt(int fd, void* buffer, std::size_t byteCount, std::int64_t offset) override {
         if (int e = Fault(Call::ReadAt, PathOf(fd), fd)) return Fail(e);
-        return SystemCalls::ReadAt(fd, buffer, sizeValue, offset);
+        return SystemCalls::ReadAt(fd, buffer, byteCount, offset);
     }
-    ssize_t Write(int fd, const void* data, std::size_t sizeValue) override {
+    ssize_t Write(int fd, const void* data, std::size_t byteCount) override {
         std::size_t limit = 0;
         const int e = Fault(Call::Write, PathOf(fd), fd, &limit);
         if (e == kTakesNothing) return 0;
         if (e != 0) return Fail(e);
-        return SystemCalls::Write(fd, data, limit != 0 && limit < sizeValue ? limit : sizeValue);
+        return SystemCalls::Write(fd, data, limit != 0 && limit < byteCount ? limit : byteCount);
     }
     int Stat(int fd, struct stat* statPtr) override {
         if (int e = Fault(Call::Stat, PathOf(fd), fd)) return Fail(e);
@@ -120,9 +120,9 @@ public:
         if (e != 0) return Fail(e);
         return result;
     }
-    int Unlink(const char* pathCStr) override {
-        if (int e = Fault(Call::Unlink, pathCStr)) return Fail(e);
-        return SystemCalls::Unlink(pathCStr);
+    int Unlink(const char* path) override {
+        if (int e = Fault(Call::Unlink, path)) return Fail(e);
+        return SystemCalls::Unlink(path);
     }
 
 private:
@@ -164,9 +164,9 @@ private:
         return 0;
     }
 
-    void Remember(int fd, const char* pathCStr) {
+    void Remember(int fd, const char* path) {
         const std::lock_guard lock(m_mutex);
-        m_paths[fd] = pathCStr;
+        m_paths[fd] = path;
     }
     std::string PathOf(int fd) const {
         const std::lock_guard lock(m_mutex);

@@ -125,12 +125,12 @@ GenSummary WriteDataFile(const GenOptions& options, std::FILE* file);
 // The summary (size included) without keeping or writing any byte.
 GenSummary MeasureDataFile(const GenOptions& options);
 
-// Where a file of sizeValue bytes is cut into volumeCount volumes: volumeCount - 1
+// Where a file of byteCount bytes is cut into volumeCount volumes: volumeCount - 1
 // strictly increasing offsets, each volume at least one byte, roughly equal
 // parts moved by a seeded jitter. isBadCut(offset) rules out an offset (one
 // after which the joined data would already look complete). Throws
 // std::invalid_argument when no such cutting exists.
-std::vector<std::uint64_t> ChooseVolumeCuts(std::uint64_t sizeValue, int volumeCount, std::uint32_t seed,
+std::vector<std::uint64_t> ChooseVolumeCuts(std::uint64_t byteCount, int volumeCount, std::uint32_t seed,
                                             const std::function<bool(std::uint64_t)>& isBadCut);
 
 // Cuts a file into volumes; joined in order they give the bytes back, and no

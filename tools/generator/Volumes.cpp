@@ -15,21 +15,21 @@
 
 namespace lorvik::gen {
 
-std::vector<std::uint64_t> ChooseVolumeCuts(std::uint64_t sizeValue, int volumeCount, std::uint32_t seed,
+std::vector<std::uint64_t> ChooseVolumeCuts(std::uint64_t byteCount, int volumeCount, std::uint32_t seed,
                                             const std::function<bool(std::uint64_t)>& isBadCut) {
     if (volumeCount < 1) throw std::invalid_argument("at least one volume");
     const auto n = static_cast<std::uint64_t>(volumeCount);
-    if (n > sizeValue) throw std::invalid_argument("more volumes than bytes");
+    if (n > byteCount) throw std::invalid_argument("more volumes than bytes");
     Random rnd(0x566F6C756D65ull ^ seed);
     std::vector<std::uint64_t> cuts;
     std::uint64_t prev = 0;
-    const std::uint64_t part = sizeValue / n;
+    const std::uint64_t part = byteCount / n;
     for (std::uint64_t k = 1; k < n; ++k) {
         // Room for the volumes still to come, one byte each at least.
         const std::uint64_t lo = prev + 1;
-        const std::uint64_t hi = sizeValue - (n - k);
+        const std::uint64_t hi = byteCount - (n - k);
         const std::uint64_t jitter = part / 4;
-        std::uint64_t cut = k * sizeValue / n;
+        std::uint64_t cut = k * byteCount / n;
         if (jitter > 0) cut = cut - jitter + rnd.Next() % (2 * jitter + 1);
         cut = std::clamp(cut, lo, hi);
         // Step aside from a bad place, first backwards, then forwards.
