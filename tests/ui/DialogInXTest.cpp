@@ -22,10 +22,11 @@
 #include "base/Clock.h"
 #include "base/Cp1250.h"
 #include "support/SampleFiles.h"
-#include "ui/LorvikDlg.h"
-#include "ui/QtText.h"
+#include "ui/qt/LorvikDlg.h"
+#include "ui/qt/QtText.h"
 
 using namespace lorvik;
+using namespace lorvik::qt;
 
 namespace {
 

@@ -13,11 +13,13 @@
 #include <cwchar>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Clock.h"
 #include "base/Cp1250.h"
 #include "base/ProgramVersion.h"
+#include "engine/ProgramTexts.h"
 #include "base/TextCodec.h"
 #include "support/SampleFiles.h"
 #include "support/TempDir.h"
@@ -287,9 +289,9 @@ TEST_F(DialogTest, EnterAtTheContinuationQuestionJoinsTheNextVolume) {
 }
 
 // A file created 20 days ago, in this month's period: the check tells one
-// notice, that the file is older than 14 days.
-std::string OldFileOfThisPeriod() {
-    std::string data = ValidSample(DaysAgo(20), "\r\n", 3);
+// notice, that the file is older than 14 days, before its records.
+std::string OldFileOfThisPeriod(int records = 3) {
+    std::string data = ValidSample(DaysAgo(20), "\r\n", records);
     const std::string period = DateField(DaysAgo(0)).substr(0, 4);
     data.replace(30, 4, period);  // the header's period, after its creation date
     return data;
@@ -342,6 +344,129 @@ TEST_F(DialogTest, EnterAtTheStopQuestionStopsTheCheck) {
     Press({VK_ESCAPE});
     EXPECT_EQ(program.ExitCode(), 0);
 }
+
+// A request to cancel during a check, by real input, as the Qt dialog's
+// table has the cases (tests/ui/LorvikDlgTest.cpp, cancel). The input is
+// given at a moment the check holds still for, so that it waits in the queue
+// when the check goes on:
+// - "before": with the Alt+K that starts the check, found by the check's
+//   first look at "&Storno", in the joining of the data;
+// - "records": with the Enter that takes the notice of an old file, found by
+//   the first look of the record loop;
+// - "last": with that Enter where no look follows (a file without records):
+//   it comes after the check's last look and is dropped.
+struct CancelCase {
+    const char* name;
+    const char* when;
+    const char* input;  // on "&Storno": "left", "right", "double" (a left double click); "Esc", "Alt+S", "close box"
+    bool yes;           // every question answered Ano (Enter) or Ne (N)
+    int questions;
+    const char* result;  // "cancelled", "protocol", "input cancelled"
+};
+
+const CancelCase kCancelCases[] = {
+    {"RecordsLeftYes", "records", "left", true, 1, "cancelled"},
+    {"RecordsLeftNoTheCheckGoesOn", "records", "left", false, 1, "protocol"},
+    {"BeforeLeftYesTheInputEndsCancelled", "before", "left", true, 1, "input cancelled"},
+    {"BeforeRightNoQuestion", "before", "right", true, 0, "protocol"},
+    {"RecordsDoubleClickOneQuestion", "records", "double", false, 1, "protocol"},
+    {"RecordsEscYes", "records", "Esc", true, 1, "cancelled"},
+    {"RecordsEscNo", "records", "Esc", false, 1, "protocol"},
+    {"RecordsAltSYes", "records", "Alt+S", true, 1, "cancelled"},
+    {"RecordsAltSNo", "records", "Alt+S", false, 1, "protocol"},
+    {"RecordsCloseBoxYes", "records", "close box", true, 1, "cancelled"},
+    {"RecordsCloseBoxNo", "records", "close box", false, 1, "protocol"},
+    {"LastLeftDropped", "last", "left", true, 0, "protocol"},
+    {"LastEscDropped", "last", "Esc", true, 0, "protocol"},
+    {"LastCloseBoxDropped", "last", "close box", true, 0, "protocol"},
+};
+
+class CancelTest : public DialogTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// The input of a case, where the dialog is now.
+std::vector<INPUT> CancelInput(HWND dialog, std::string_view input) {
+    std::vector<INPUT> inputs;
+    const POINT storno = CentreOf(GetDlgItem(dialog, IDCANCEL));
+    if (input == "left") AddClick(inputs, storno, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    if (input == "right") AddClick(inputs, storno, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    if (input == "double") AddClick(inputs, storno, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
+    if (input == "Esc") AddChord(inputs, {VK_ESCAPE});
+    if (input == "Alt+S") AddChord(inputs, {VK_MENU, 'S'});
+    if (input == "close box") AddClick(inputs, CloseBoxOf(dialog), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    return inputs;
+}
+
+TEST_P(CancelTest, ARequestToCancelAsksOnceWhileTheCheckLooksAndIsDroppedAfter) {
+    const CancelCase& c = GetParam();
+    const std::string_view when = c.when;
+    if (when != "before") WriteFile(m_input, OldFileOfThisPeriod(when == "last" ? 0 : 3));
+    Program program(L"\"" + Wide(m_input) + L"\"");
+    const HWND dialog = program.Window(kMainCaption);
+    ASSERT_NE(dialog, nullptr);
+    if (std::string_view(c.input) == "close box") ASSERT_GE(CloseBoxOf(dialog).x, 0) << "no close box";
+    Activate(dialog);
+
+    std::vector<INPUT> inputs;
+    if (when == "before") {
+        AddChord(inputs, {VK_MENU, 'K'});
+    } else {
+        Press({VK_MENU, 'K'});
+        const HWND notice = Question(program, {IDOK});
+        ASSERT_NE(notice, nullptr);
+        Activate(notice);
+        AddChord(inputs, {VK_RETURN});
+    }
+    const std::vector<INPUT> cancel = CancelInput(dialog, c.input);
+    inputs.insert(inputs.end(), cancel.begin(), cancel.end());
+    SendInTurn(inputs);
+
+    // Every box until the check is over: the question answered as the case
+    // says, anything else taken with Enter.
+    const std::wstring question = FromCp1250("Opravdu si přejete ukončit zpracování souboru?"_w1250);
+    int questions = 0;
+    std::vector<std::wstring> others;
+    for (;;) {
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            box = program.Window(L"lorvik", 0);
+            return box != nullptr || Enabled(dialog, kIdCheck);
+        })) << "neither a box nor the end of the check";
+        if (box == nullptr) break;
+        Activate(box);
+        if (BoxText(box) == question) {
+            ++questions;
+            Press({static_cast<WORD>(c.yes ? VK_RETURN : 'N')});
+        } else {
+            others.push_back(BoxText(box));
+            Press({VK_RETURN});
+        }
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    }
+    EXPECT_EQ(questions, c.questions);
+
+    const std::wstring result = TextOf(GetDlgItem(dialog, kIdResult));
+    const std::string_view expected = c.result;
+    if (expected == "cancelled") {
+        EXPECT_NE(result.find(FromCp1250(kCancelledText)), std::wstring::npos) << Utf8Of(result);
+    } else if (expected == "protocol") {
+        EXPECT_EQ(result.rfind(FromCp1250("Verze kontr. programu:"_w1250), 0), 0u) << Utf8Of(result);
+        EXPECT_TRUE(others.empty()) << Utf8Of(others.front());
+    } else {
+        EXPECT_EQ(result.rfind(FromCp1250("Nastala chyba při zpracování vstupního souboru!"_w1250), 0), 0u)
+            << Utf8Of(result);
+        EXPECT_TRUE(result.ends_with(L"1223")) << Utf8Of(result);
+    }
+    // The input went to the check, not to the dialog: it is open, with no
+    // box, also once anything still on its way has arrived.
+    EXPECT_EQ(program.ExitCode(500), -1) << "the dialog ended";
+    EXPECT_EQ(program.Window(L"lorvik", 500), nullptr) << "a box after the check";
+    Activate(dialog);
+    Press({VK_ESCAPE});
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelTest, ::testing::ValuesIn(kCancelCases),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, EnterAtTheInsertMediumQuestionLooksForTheFileAgain) {
     const std::wstring expected = UnattendedProtocol();

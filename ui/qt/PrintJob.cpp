@@ -1,14 +1,14 @@
-#include "ui/PrintJob.h"
+#include "ui/qt/PrintJob.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 
 #include "engine/ProgramTexts.h"
-#include "ui/Pagination.h"
-#include "ui/QtText.h"
+#include "ui/qt/Pagination.h"
+#include "ui/qt/QtText.h"
 
-namespace lorvik {
+namespace lorvik::qt {
 
 QString PrintJobName() { return FromCp1250(kRecapitulationTitle); }
 
@@ -50,4 +50,4 @@ bool PrintRecapitulation(const QString& text, QPrinter& printer) {
     return true;
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::qt
