@@ -79,8 +79,8 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_last = modal;
             boxes << box->text();
-            QAbstractButton* buttonPtr = m_answer != QMessageBox::NoButton ? box->button(m_answer) : nullptr;
-            (buttonPtr ? buttonPtr : box->defaultButton())->click();
+            QAbstractButton* button = m_answer != QMessageBox::NoButton ? box->button(m_answer) : nullptr;
+            (button ? button : box->defaultButton())->click();
         } else if (auto* fileDialog = qobject_cast<QFileDialog*>(modal)) {
             m_last = modal;
             ++fileDialogs;

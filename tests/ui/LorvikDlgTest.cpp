@@ -462,6 +462,7 @@ private slots:
         RunCheck(dlg, file);
 
         QCOMPARE(answerer.texts.size(), boxes.size());
+        if (file == m_missing) QCOMPARE(answerer.buttonTexts[0], QStringList({"OK", "Storno"}));
         for (int i = 0; i < boxes.size(); ++i) {
             QVERIFY2(answerer.texts[i].startsWith(boxes[i]), qPrintable(answerer.texts[i]));
             QCOMPARE(answerer.titles[i], QFileInfo(QCoreApplication::applicationFilePath()).fileName());

@@ -20,7 +20,8 @@
 
 namespace lorvik::test {
 
-inline constexpr int kIdBrowse = 1000, kIdResult = 1001, kIdFileName = 1003, kIdCheck = 1004, kIdPrint = 1005;
+inline constexpr int kIdBrowse = 1000, kIdResult = 1001, kIdFileLabel = 1002, kIdFileName = 1003, kIdCheck = 1004,
+                     kIdPrint = 1005;
 
 inline std::wstring Wide(const std::string& utf8) {
     const std::u16string wide = Utf8ToUtf16(utf8);
@@ -153,26 +154,6 @@ inline POINT CentreOf(HWND hwnd) {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
-// A point of the window's close box, as the window itself tells it (its
-// answer to WM_NCHITTEST) along the middle of its caption; {-1, -1} when
-// there is none.
-inline POINT CloseBoxOf(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    const int y = rect.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-    auto isClose = [&](int x) {
-        DWORD_PTR hit = 0;
-        return SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 5000, &hit) &&
-               hit == HTCLOSE;
-    };
-    int right = rect.right - 1;
-    while (right > rect.left && !isClose(right)) --right;
-    if (right == rect.left) return {-1, -1};
-    int left = right;
-    while (left > rect.left && isClose(left - 1)) --left;
-    return {(left + right) / 2, y};
 }
 
 // One run of lorvik.exe; killed at the end of the test if still running.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +126,11 @@ TEST_F(DialogTest, ChecksTheFileAndShowsTheProtocolOfTheUnattendedCheck) {
     // The caption ends in the version; the name from the command line is
     // shown instead of the remembered one.
     EXPECT_EQ(TextOf(dialog), kMainCaption + Wide(GetProgramVersion()));
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdBrowse)), L"S&oubor...");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdFileLabel)), L"Soubor:");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdCheck)), L"&Kontrola");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDCANCEL)), L"&Storno");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdPrint)), L"&Tisk");
     EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdFileName)), Wide(m_input));
     EXPECT_TRUE(Enabled(dialog, kIdCheck));
     EXPECT_FALSE(Enabled(dialog, kIdPrint));
@@ -217,6 +223,9 @@ TEST_F(DialogTest, AMissingFileIsAskedForInABoxCaptionedWithTheProgramsName) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(TextOf(box), L"lorvik");
     EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), FromCp1250("Vložte médium se souborem "_w1250) + Wide(missing) + L"!");
+    // The answers in the program's words, whatever the system's language.
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), L"OK");
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDCANCEL)), L"Storno");
     EXPECT_FALSE(Enabled(dialog, kIdCheck));
     Activate(box);
     Press({VK_ESCAPE});
@@ -335,6 +344,8 @@ TEST_F(DialogTest, EnterAtTheStopQuestionStopsTheCheck) {
     const HWND box = Question(program, {IDYES, IDNO});
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxText(box), FromCp1250("Opravdu si přejete ukončit zpracování souboru?"_w1250));
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDYES)), L"&Ano");
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDNO)), L"&Ne");
     Activate(box);
     Press({VK_RETURN});
     // Ne would let the check finish with the recapitulation.
@@ -355,6 +366,9 @@ TEST_F(DialogTest, EnterAtTheStopQuestionStopsTheCheck) {
 //   the first look of the record loop;
 // - "last": with that Enter where no look follows (a file without records):
 //   it comes after the check's last look and is dropped.
+// The close box is a window manager's under Wine (Xvfb has none, and no
+// caption on the screen to click): pressed, it has Wine post the dialog
+// WM_SYSCOMMAND SC_CLOSE, as the test does while the notice is shown.
 struct CancelCase {
     const char* name;
     const char* when;
@@ -381,6 +395,9 @@ const CancelCase kCancelCases[] = {
     {"LastCloseBoxDropped", "last", "close box", true, 0, "protocol"},
 };
 
+// A case by its name in the test's output.
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
 class CancelTest : public DialogTest, public ::testing::WithParamInterface<CancelCase> {};
 
 // The input of a case, where the dialog is now.
@@ -392,7 +409,6 @@ std::vector<INPUT> CancelInput(HWND dialog, std::string_view input) {
     if (input == "double") AddClick(inputs, storno, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
     if (input == "Esc") AddChord(inputs, {VK_ESCAPE});
     if (input == "Alt+S") AddChord(inputs, {VK_MENU, 'S'});
-    if (input == "close box") AddClick(inputs, CloseBoxOf(dialog), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
     return inputs;
 }
 
@@ -403,7 +419,6 @@ TEST_P(CancelTest, ARequestToCancelAsksOnceWhileTheCheckLooksAndIsDroppedAfter) 
     Program program(L"\"" + Wide(m_input) + L"\"");
     const HWND dialog = program.Window(kMainCaption);
     ASSERT_NE(dialog, nullptr);
-    if (std::string_view(c.input) == "close box") ASSERT_GE(CloseBoxOf(dialog).x, 0) << "no close box";
     Activate(dialog);
 
     std::vector<INPUT> inputs;
@@ -413,6 +428,7 @@ TEST_P(CancelTest, ARequestToCancelAsksOnceWhileTheCheckLooksAndIsDroppedAfter) 
         Press({VK_MENU, 'K'});
         const HWND notice = Question(program, {IDOK});
         ASSERT_NE(notice, nullptr);
+        if (std::string_view(c.input) == "close box") PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         Activate(notice);
         AddChord(inputs, {VK_RETURN});
     }
@@ -526,6 +542,7 @@ TEST_F(DialogTest, AboutFromTheWindowMenuShowsVersionAndMakerEachTimeAlike) {
         const HWND about = program.Window(L"O aplikaci Lorvik");
         ASSERT_NE(about, nullptr) << "opening " << opening;
         EXPECT_EQ(TextOf(GetDlgItem(about, 1006)), line);
+        EXPECT_EQ(TextOf(GetDlgItem(about, IDOK)), L"OK");
         // The maker's line ends with the name the program's file carries as
         // its company.
         const std::wstring maker = TextOf(GetDlgItem(about, 1007));

@@ -92,6 +92,7 @@ CLorvikDlg::CLorvikDlg(QWidget* parent)
     m_editResult = m_ui->IDC_RESULT;
     m_btnBrowse = m_ui->IDC_BROWSE;
     m_btnStorno = m_ui->IDCANCEL;
+    // Every word from the tables; the layout (res/MainDlg.ui) holds none.
     m_btnBrowse->setText(FromCp1250(kBrowseButtonText));
     m_btnCheck->setText(FromCp1250(kCheckButtonText));
     m_btnStorno->setText(FromCp1250(kCancelButtonText));

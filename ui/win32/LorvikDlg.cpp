@@ -123,11 +123,15 @@ UINT IconFlag(MsgIcon icon) {
     return 0;
 }
 
+// The message box's text control, by which a box is told from the dialog
+// that the system activates again when the box goes.
+constexpr int kBoxTextId = 0xFFFF;
+
 // The buttons of the system's message boxes carry the program's words,
 // whatever the system's language: while a box of the program is shown, a
 // hook of the dialog's thread sets them as the box is activated.
 LRESULT CALLBACK SetAnswerTexts(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
+    if (code == HCBT_ACTIVATE && GetDlgItem(reinterpret_cast<HWND>(wParam), kBoxTextId)) {
         const HWND box = reinterpret_cast<HWND>(wParam);
         for (const auto& [id, text] : {std::pair{IDOK, kOkButtonText}, std::pair{IDCANCEL, kCancelAnswerText},
                                        std::pair{IDYES, kYesButtonText}, std::pair{IDNO, kNoButtonText}}) {
@@ -229,6 +233,12 @@ INT_PTR CLorvikDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
             OnAbout();
             return TRUE;
         }
+        // A close request during a check, also while one of its boxes holds
+        // the dialog: it asks at the check's next look, as below.
+        if ((wParam & 0xFFF0) == SC_CLOSE && IsChecking()) {
+            ++m_closeRequests;
+            return TRUE;
+        }
         break;
     case WM_PAINT:
         if (IsIconic(m_hwnd)) {
@@ -240,8 +250,14 @@ INT_PTR CLorvikDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
         // The icon a minimized window is dragged by, as the program's icon.
         return reinterpret_cast<INT_PTR>(m_icon.Get());
     case WM_CLOSE:
-        // The close box, Close in the window menu, Alt+F4: the name is
+        // The close box, Close in the window menu, Alt+F4. While a check
+        // runs it asks, as "&Storno" does, whether to stop the check, at the
+        // check's next look (PollCancelPresses). Otherwise the name is
         // remembered, and the dialog manager goes on to "&Storno".
+        if (IsChecking()) {
+            ++m_closeRequests;
+            return TRUE;
+        }
         RememberFileName();
         break;
     case WM_SETCURSOR:
@@ -334,7 +350,18 @@ void CLorvikDlg::OnBrowse() {
 
 std::string CLorvikDlg::FileToCheck() const { return Utf8FromWide(WindowText(Control(DialogControl::FileName))); }
 
-void CLorvikDlg::ReleaseInput() { DropPendingInput(); }
+void CLorvikDlg::ReleaseInput() {
+    DropPendingInput();
+    DeliverPostedCommands();
+    m_closeRequests = 0;
+}
+
+// Commands of the window menu posted to the dialog: a window manager's close
+// box under Wine posts SC_CLOSE, which becomes WM_CLOSE.
+void CLorvikDlg::DeliverPostedCommands() {
+    MSG msg;
+    while (PeekMessageW(&msg, m_hwnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) DispatchMessageW(&msg);
+}
 
 void CLorvikDlg::AfterButtonsBack() {
     // A button disabled while it had the focus leaves the dialog without one;
@@ -418,7 +445,8 @@ int CLorvikDlg::PollCancelPresses() {
     while (PeekMessageW(&msg, m_hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
         if (msg.wParam == HTCLOSE) ++presses;
     }
-    return presses;
+    DeliverPostedCommands();
+    return presses + std::exchange(m_closeRequests, 0);
 }
 
 void CLorvikDlg::ShowWaitCursor(bool show) {

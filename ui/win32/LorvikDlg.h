@@ -58,6 +58,7 @@ private:
     void OnPaintMinimized();
     void RememberFileName();
     void AddToolTips();
+    void DeliverPostedCommands();
     HWND Control(DialogControl control) const;
 
     HWND m_hwnd = nullptr;
@@ -67,6 +68,7 @@ private:
     HWND m_toolTips = nullptr;
     std::string m_strPresetFile;
     bool m_cursorShown = false;
+    int m_closeRequests = 0;  // WM_CLOSE during a check, not yet polled
 };
 
 // Opens the main dialog of lorvik.exe: one argument presets that file, any
