@@ -19,6 +19,8 @@ inline constexpr std::string_view kPrintButtonText = "&Tisk";
 // join it, or check the data as it stands.
 inline constexpr std::string_view kYesButtonText = "&Ano";
 inline constexpr std::string_view kNoButtonText = "&Ne";
+// The button that takes note of a notice or goes on after a question.
+inline constexpr std::string_view kOkButtonText = "OK";
 
 // The answers of the program's boxes as their buttons say them. The dialog
 // boxes show them; the console offers them with their keys (the character
@@ -31,7 +33,7 @@ constexpr std::string_view AnswerText(MsgAnswer answer) {
     case MsgAnswer::Yes: return kYesButtonText;
     case MsgAnswer::No: return kNoButtonText;
     }
-    return "OK";
+    return kOkButtonText;
 }
 
 // A box's title where no box can be shown (the console, the page): what

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         today ? static_cast<const lorvik::Clock&>(fixedClock) : lorvik::CDataChecker::DefaultClock();
     // As lorvik in a batch job: nobody answers, notices go to standard error.
     lorvik::ConsoleServices ui(stdin, stderr, false);
-    const int result = lorvik::RunUnattendedCheck(paths[0], paths[1], ui, clock);
+    const lorvik::ErrorNumber result = lorvik::RunUnattendedCheck(paths[0], paths[1], ui, clock);
     lorvik::ReportResult(result);
     return lorvik::ExitStatusOf(result);
 }

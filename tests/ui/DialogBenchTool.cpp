@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/LorvikDlg.h"
+#include "ui/qt/LorvikDlg.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ int Fail(const char* why) {
 
 // The dialog, noting when the check's phases begin: the joining's first
 // text, and the first step of the record loop.
-class PhaseDlg : public lorvik::CLorvikDlg {
+class PhaseDlg : public lorvik::qt::CLorvikDlg {
 public:
     const QElapsedTimer* clock = nullptr;
     qint64 joiningAt = -1;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+k")});
         if (!QTest::qWaitFor([&] { return endedAt >= 0; }, 120000)) return Fail("Alt+K started no check");
         if (keys.pressedAt < 0) return Fail("the key press was not seen");
-        if (!dlg.ResultText().startsWith(QStringLiteral("Verze kontr."))) return Fail("the check gave no protocol");
+        if (!dlg.ResultText().starts_with("Verze kontr.")) return Fail("the check gave no protocol");
         dialog.push_back(static_cast<double>(endedAt - keys.pressedAt) / 1e9);
         ratios.push_back(dialog.back() / unattended.back());
         joining.push_back(static_cast<double>(dlg.recordsAt - dlg.joiningAt) / 1e9);

@@ -22,10 +22,11 @@
 #include "base/Clock.h"
 #include "base/Cp1250.h"
 #include "support/SampleFiles.h"
-#include "ui/LorvikDlg.h"
-#include "ui/QtText.h"
+#include "ui/qt/LorvikDlg.h"
+#include "ui/qt/QtText.h"
 
 using namespace lorvik;
+using namespace lorvik::qt;
 
 namespace {
 
@@ -78,8 +79,8 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             m_last = modal;
             boxes << box->text();
-            QAbstractButton* buttonPtr = m_answer != QMessageBox::NoButton ? box->button(m_answer) : nullptr;
-            (buttonPtr ? buttonPtr : box->defaultButton())->click();
+            QAbstractButton* button = m_answer != QMessageBox::NoButton ? box->button(m_answer) : nullptr;
+            (button ? button : box->defaultButton())->click();
         } else if (auto* fileDialog = qobject_cast<QFileDialog*>(modal)) {
             m_last = modal;
             ++fileDialogs;

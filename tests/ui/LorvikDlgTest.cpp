@@ -42,13 +42,14 @@
 #include "base/ProgramVersion.h"
 #include "support/SampleFiles.h"
 #include "tests/ui/PdfTools.h"
-#include "ui/AboutDlg.h"
-#include "ui/FileNames.h"
-#include "ui/LorvikDlg.h"
-#include "ui/QtText.h"
+#include "ui/qt/AboutDlg.h"
+#include "ui/qt/FileNames.h"
+#include "ui/qt/LorvikDlg.h"
+#include "ui/qt/QtText.h"
 
-using lorvik::FromCp1250;
+using lorvik::qt::FromCp1250;
 using namespace lorvik;  // for the _w1250 literals
+using namespace lorvik::qt;
 
 namespace {
 
@@ -65,11 +66,11 @@ void OnNextWindow(std::function<void(T*)> handler) {
     QObject::connect(timer, &QTimer::timeout, timer, [timer, handler] {
         QWidget* widget = QApplication::activePopupWidget();
         if (!widget) widget = QApplication::activeModalWidget();
-        auto* windowPtr = qobject_cast<T*>(widget);
-        if (!windowPtr || !windowPtr->isVisible()) return;
+        auto* window = qobject_cast<T*>(widget);
+        if (!window || !window->isVisible()) return;
         timer->stop();
         timer->deleteLater();
-        handler(windowPtr);
+        handler(window);
     });
     timer->start(5);
 }
@@ -91,19 +92,19 @@ public:
 
 private:
     void Poll() {
-        auto* boxPtr = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!boxPtr || !boxPtr->isVisible() || boxPtr == m_last) return;
-        m_last = boxPtr;
-        texts << boxPtr->text();
-        titles << boxPtr->windowTitle();
-        icons << boxPtr->icon();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == m_last) return;
+        m_last = box;
+        texts << box->text();
+        titles << box->windowTitle();
+        icons << box->icon();
         QStringList labels;
-        for (QAbstractButton* buttonPtr : boxPtr->buttons()) labels << buttonPtr->text();
+        for (QAbstractButton* button : box->buttons()) labels << button->text();
         buttonTexts << labels;
-        QAbstractButton* buttonPtr = boxPtr->defaultButton();
-        if (!m_answers.isEmpty()) buttonPtr = boxPtr->button(m_answers.takeFirst());
-        if (!buttonPtr) buttonPtr = boxPtr->buttons().constFirst();
-        buttonPtr->click();
+        QAbstractButton* button = box->defaultButton();
+        if (!m_answers.isEmpty()) button = box->button(m_answers.takeFirst());
+        if (!button) button = box->buttons().constFirst();
+        button->click();
     }
 
     QTimer m_timer;
@@ -171,7 +172,7 @@ public:
 
     QLineEdit* FileName() const { return findChild<QLineEdit*>(QStringLiteral("IDC_FILENAME")); }
     QPlainTextEdit* Result() const { return findChild<QPlainTextEdit*>(QStringLiteral("IDC_RESULT")); }
-    QPushButton* Button(const char* nameCStr) const { return findChild<QPushButton*>(QLatin1String(nameCStr)); }
+    QPushButton* Button(const char* name) const { return findChild<QPushButton*>(QLatin1String(name)); }
     QPushButton* Browse() const { return Button("IDC_BROWSE"); }
     QPushButton* Check() const { return Button("IDC_CHECK"); }
     QPushButton* Print() const { return Button("IDC_PRINT"); }
@@ -258,7 +259,7 @@ private:
         QCOMPARE(QDir(m_tempDir.path()).entryList(QDir::Files), QStringList());
         QVERIFY(dlg.Browse()->isEnabled());
         QVERIFY(dlg.Check()->isEnabled());
-        QCOMPARE(dlg.Print()->isEnabled(), !dlg.ResultText().isEmpty());
+        QCOMPARE(dlg.Print()->isEnabled(), !dlg.ResultText().empty());
     }
 
 private slots:
@@ -461,6 +462,7 @@ private slots:
         RunCheck(dlg, file);
 
         QCOMPARE(answerer.texts.size(), boxes.size());
+        if (file == m_missing) QCOMPARE(answerer.buttonTexts[0], QStringList({"OK", "Storno"}));
         for (int i = 0; i < boxes.size(); ++i) {
             QVERIFY2(answerer.texts[i].startsWith(boxes[i]), qPrintable(answerer.texts[i]));
             QCOMPARE(answerer.titles[i], QFileInfo(QCoreApplication::applicationFilePath()).fileName());
@@ -469,7 +471,7 @@ private slots:
         QVERIFY2(shown.startsWith(resultStart), qPrintable(shown));
         QVERIFY2(shown.contains(resultPart), qPrintable(shown));
         QVERIFY2(!shown.contains(QLatin1Char('\r')), "CR LF is shown as a line break");
-        QVERIFY2(dlg.ResultText().contains(QStringLiteral("\r\n")) || !shown.contains(QLatin1Char('\n')),
+        QVERIFY2(dlg.ResultText().find("\r\n") != std::string::npos || !shown.contains(QLatin1Char('\n')),
                  "the box keeps the text with its CR LF line ends for printing");
 
         // The first texts of every check, and the state of the controls while
@@ -615,7 +617,7 @@ private slots:
             QCOMPARE(answerer.buttonTexts[0], QStringList({"&Ano", "&Ne"}));
         }
         QVERIFY2(dlg.Result()->toPlainText().startsWith(result), qPrintable(dlg.Result()->toPlainText()));
-        if (result.startsWith(Text("Nastala"_w1250))) QVERIFY(dlg.ResultText().endsWith(QStringLiteral("1223")));
+        if (result.startsWith(Text("Nastala"_w1250))) QVERIFY(dlg.ResultText().ends_with("1223"));
         // The presses went to the check, not to the button: the dialog is
         // open, also once everything still on its way has arrived.
         QTest::qWait(50);
@@ -755,10 +757,10 @@ private slots:
         const QByteArray path = folder + "/12345678.01A";
         const std::string valid = test::ValidSample(SystemClock().Today());
         {
-            std::FILE* filePtr = std::fopen(path.constData(), "wb");
-            QVERIFY(filePtr);
-            QCOMPARE(std::fwrite(valid.data(), 1, valid.size(), filePtr), valid.size());
-            std::fclose(filePtr);
+            std::FILE* file = std::fopen(path.constData(), "wb");
+            QVERIFY(file);
+            QCOMPARE(std::fwrite(valid.data(), 1, valid.size(), file), valid.size());
+            std::fclose(file);
         }
         const QString name = DecodeFileName(path);
         QCOMPARE(EncodeFileName(name), path);

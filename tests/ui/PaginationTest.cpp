@@ -2,9 +2,9 @@
 // the result box is cut into rows and pages.
 #include <QTest>
 
-#include "ui/Pagination.h"
+#include "ui/qt/Pagination.h"
 
-using lorvik::PaginatePrintText;
+using lorvik::qt::PaginatePrintText;
 using lorvik::PrintLastRow;
 using lorvik::PrintLineHeight;
 

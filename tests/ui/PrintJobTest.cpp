@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "tests/ui/PdfTools.h"
-#include "ui/Pagination.h"
-#include "ui/PrintJob.h"
+#include "ui/qt/Pagination.h"
+#include "ui/qt/PrintJob.h"
 
 namespace {
 
@@ -81,9 +81,9 @@ private slots:
         QString text;
         const int lines = 30;
         for (int i = 1; i <= lines; ++i) text += QStringLiteral("Řádek%1 účet\r\n").arg(i, 2, 10, QLatin1Char('0'));
-        QVERIFY(lorvik::PrintRecapitulation(text, printer));
+        QVERIFY(lorvik::qt::PrintRecapitulation(text, printer));
 
-        const QFontMetrics metrics(QFont(lorvik::RecapFont(), &printer), &printer);
+        const QFontMetrics metrics(QFont(lorvik::qt::RecapFont(), &printer), &printer);
         const int h = metrics.height() * 110 / 100;
         const int rowsPerPage = printer.height() / h - 3;
         QVERIFY2(rowsPerPage > 3 && rowsPerPage < lines / 2, "the test page should hold a few rows");
@@ -121,7 +121,7 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         SetUpPdf(printer, pdf);
         const QString longLine = QStringLiteral("Začátek ") + QString(300, QLatin1Char('x')) + QStringLiteral(" Konec");
-        QVERIFY(lorvik::PrintRecapitulation(longLine + QStringLiteral("\r\nDalší\r\n"), printer));
+        QVERIFY(lorvik::qt::PrintRecapitulation(longLine + QStringLiteral("\r\nDalší\r\n"), printer));
 
         const QString fonts = RunPdfTool(QStringLiteral("pdffonts"), {pdf});
         QVERIFY2(fonts.contains(QStringLiteral("LiberationMono")), qPrintable(fonts));
@@ -137,7 +137,7 @@ private slots:
             if (word.text == QStringLiteral("Začátek")) yStart = word.y;
             if (word.text == QStringLiteral("Další")) yNext = word.y;
         }
-        const QFontMetrics metrics(QFont(lorvik::RecapFont(), &printer), &printer);
+        const QFontMetrics metrics(QFont(lorvik::qt::RecapFont(), &printer), &printer);
         const double pointHeight = (metrics.height() * 110 / 100) * 72.0 / printer.resolution();
         QVERIFY2(std::abs(yNext - yStart - pointHeight) < 0.5, "the next line follows one row below, not wrapped");
     }
@@ -147,7 +147,7 @@ private slots:
         const QString pdf = dir.filePath(QStringLiteral("empty.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         SetUpPdf(printer, pdf);
-        QVERIFY(!lorvik::PrintRecapitulation(QString(), printer));
+        QVERIFY(!lorvik::qt::PrintRecapitulation(QString(), printer));
         QVERIFY(!QFile::exists(pdf));
     }
 };

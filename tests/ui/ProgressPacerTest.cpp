@@ -1,5 +1,5 @@
 // The pace of the progress texts that both dialogs show during a check.
-#include "ui/ProgressPacer.h"
+#include "ui/dialog/ProgressPacer.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "ui/AboutDlg.h"
-#include "ui/LorvikDlg.h"
+#include "ui/qt/AboutDlg.h"
+#include "ui/qt/LorvikDlg.h"
 
 int main(int argc, char** argv) {
     const bool question = argc == 4 && std::string_view(argv[1]) == "--question";
@@ -39,11 +39,11 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     QCoreApplication::setOrganizationName(QStringLiteral("ZQBK"));
     QCoreApplication::setApplicationName(QStringLiteral("lorvik"));
-    QApplication::setWindowIcon(lorvik::ApplicationIcon());
+    QApplication::setWindowIcon(lorvik::qt::ApplicationIcon());
     QTemporaryDir settingsDir;  // leaves the user's remembered file name alone
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
 
-    lorvik::CLorvikDlg dlg;
+    lorvik::qt::CLorvikDlg dlg;
     dlg.SetPresetFile(QFile::decodeName(dataFile));
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;

@@ -74,8 +74,8 @@ LorvikRun Lorvik(Display display, const std::vector<std::string>& args, const st
 class StartupTest : public ::testing::TestWithParam<Display> {
 protected:
     void SetUp() override {
-        const char* displayCStr = std::getenv("DISPLAY");
-        ASSERT_TRUE(displayCStr && *displayCStr) << "run by run-in-x.sh, with an X server";
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display && *display) << "run by run-in-x.sh, with an X server";
     }
 };
 

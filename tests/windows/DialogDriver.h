@@ -20,7 +20,8 @@
 
 namespace lorvik::test {
 
-inline constexpr int kIdBrowse = 1000, kIdResult = 1001, kIdFileName = 1003, kIdCheck = 1004, kIdPrint = 1005;
+inline constexpr int kIdBrowse = 1000, kIdResult = 1001, kIdFileLabel = 1002, kIdFileName = 1003, kIdCheck = 1004,
+                     kIdPrint = 1005;
 
 inline std::wstring Wide(const std::string& utf8) {
     const std::u16string wide = Utf8ToUtf16(utf8);
@@ -112,15 +113,47 @@ inline void Press(std::initializer_list<WORD> keys) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-// Chords one right after the other, given to the input queue at once: the
-// program finds the later ones waiting there when it has acted on the first,
-// as with a hand quicker than the program (Enter at a box, then Esc at once
-// for the check that the box let go on).
+// The mouse moved to a point of the screen, then clicks times a click of
+// one button (down and up flags), as a hand does: all clicks at once are a
+// double click.
+inline void AddClick(std::vector<INPUT>& inputs, POINT at, DWORD down, DWORD up, int clicks = 1) {
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs.push_back(move);
+    for (int i = 0; i < clicks; ++i) {
+        for (DWORD flag : {down, up}) {
+            INPUT button{};
+            button.type = INPUT_MOUSE;
+            button.mi.dwFlags = flag;
+            inputs.push_back(button);
+        }
+    }
+}
+
+// Input given to the queue at once: the program finds the later events
+// waiting there when it has acted on the first, as with a hand quicker than
+// the program (Enter at a box, then Esc at once for the check that the box
+// let go on).
+inline void SendInTurn(const std::vector<INPUT>& inputs) {
+    SendInput(static_cast<UINT>(inputs.size()), const_cast<INPUT*>(inputs.data()), sizeof(INPUT));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// Chords one right after the other (SendInTurn).
 inline void PressInTurn(std::initializer_list<std::initializer_list<WORD>> chords) {
     std::vector<INPUT> inputs;
     for (const auto& keys : chords) AddChord(inputs, keys);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SendInTurn(inputs);
+}
+
+// The middle of a window on the screen.
+inline POINT CentreOf(HWND hwnd) {
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 // One run of lorvik.exe; killed at the end of the test if still running.

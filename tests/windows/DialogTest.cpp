@@ -12,12 +12,15 @@
 #include <cstdlib>
 #include <cwchar>
 #include <fstream>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Clock.h"
 #include "base/Cp1250.h"
 #include "base/ProgramVersion.h"
+#include "engine/ProgramTexts.h"
 #include "base/TextCodec.h"
 #include "support/SampleFiles.h"
 #include "support/TempDir.h"
@@ -123,6 +126,11 @@ TEST_F(DialogTest, ChecksTheFileAndShowsTheProtocolOfTheUnattendedCheck) {
     // The caption ends in the version; the name from the command line is
     // shown instead of the remembered one.
     EXPECT_EQ(TextOf(dialog), kMainCaption + Wide(GetProgramVersion()));
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdBrowse)), L"S&oubor...");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdFileLabel)), L"Soubor:");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdCheck)), L"&Kontrola");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, IDCANCEL)), L"&Storno");
+    EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdPrint)), L"&Tisk");
     EXPECT_EQ(TextOf(GetDlgItem(dialog, kIdFileName)), Wide(m_input));
     EXPECT_TRUE(Enabled(dialog, kIdCheck));
     EXPECT_FALSE(Enabled(dialog, kIdPrint));
@@ -215,6 +223,9 @@ TEST_F(DialogTest, AMissingFileIsAskedForInABoxCaptionedWithTheProgramsName) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(TextOf(box), L"lorvik");
     EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), FromCp1250("Vložte médium se souborem "_w1250) + Wide(missing) + L"!");
+    // The answers in the program's words, whatever the system's language.
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDOK)), L"OK");
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDCANCEL)), L"Storno");
     EXPECT_FALSE(Enabled(dialog, kIdCheck));
     Activate(box);
     Press({VK_ESCAPE});
@@ -287,9 +298,9 @@ TEST_F(DialogTest, EnterAtTheContinuationQuestionJoinsTheNextVolume) {
 }
 
 // A file created 20 days ago, in this month's period: the check tells one
-// notice, that the file is older than 14 days.
-std::string OldFileOfThisPeriod() {
-    std::string data = ValidSample(DaysAgo(20), "\r\n", 3);
+// notice, that the file is older than 14 days, before its records.
+std::string OldFileOfThisPeriod(int records = 3) {
+    std::string data = ValidSample(DaysAgo(20), "\r\n", records);
     const std::string period = DateField(DaysAgo(0)).substr(0, 4);
     data.replace(30, 4, period);  // the header's period, after its creation date
     return data;
@@ -333,6 +344,8 @@ TEST_F(DialogTest, EnterAtTheStopQuestionStopsTheCheck) {
     const HWND box = Question(program, {IDYES, IDNO});
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(BoxText(box), FromCp1250("Opravdu si přejete ukončit zpracování souboru?"_w1250));
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDYES)), L"&Ano");
+    EXPECT_EQ(TextOf(GetDlgItem(box, IDNO)), L"&Ne");
     Activate(box);
     Press({VK_RETURN});
     // Ne would let the check finish with the recapitulation.
@@ -342,6 +355,134 @@ TEST_F(DialogTest, EnterAtTheStopQuestionStopsTheCheck) {
     Press({VK_ESCAPE});
     EXPECT_EQ(program.ExitCode(), 0);
 }
+
+// A request to cancel during a check, by real input, as the Qt dialog's
+// table has the cases (tests/ui/LorvikDlgTest.cpp, cancel). The input is
+// given at a moment the check holds still for, so that it waits in the queue
+// when the check goes on:
+// - "before": with the Alt+K that starts the check, found by the check's
+//   first look at "&Storno", in the joining of the data;
+// - "records": with the Enter that takes the notice of an old file, found by
+//   the first look of the record loop;
+// - "last": with that Enter where no look follows (a file without records):
+//   it comes after the check's last look and is dropped.
+// The close box is a window manager's under Wine (Xvfb has none, and no
+// caption on the screen to click): pressed, it has Wine post the dialog
+// WM_SYSCOMMAND SC_CLOSE, as the test does while the notice is shown.
+struct CancelCase {
+    const char* name;
+    const char* when;
+    const char* input;  // on "&Storno": "left", "right", "double" (a left double click); "Esc", "Alt+S", "close box"
+    bool yes;           // every question answered Ano (Enter) or Ne (N)
+    int questions;
+    const char* result;  // "cancelled", "protocol", "input cancelled"
+};
+
+const CancelCase kCancelCases[] = {
+    {"RecordsLeftYes", "records", "left", true, 1, "cancelled"},
+    {"RecordsLeftNoTheCheckGoesOn", "records", "left", false, 1, "protocol"},
+    {"BeforeLeftYesTheInputEndsCancelled", "before", "left", true, 1, "input cancelled"},
+    {"BeforeRightNoQuestion", "before", "right", true, 0, "protocol"},
+    {"RecordsDoubleClickOneQuestion", "records", "double", false, 1, "protocol"},
+    {"RecordsEscYes", "records", "Esc", true, 1, "cancelled"},
+    {"RecordsEscNo", "records", "Esc", false, 1, "protocol"},
+    {"RecordsAltSYes", "records", "Alt+S", true, 1, "cancelled"},
+    {"RecordsAltSNo", "records", "Alt+S", false, 1, "protocol"},
+    {"RecordsCloseBoxYes", "records", "close box", true, 1, "cancelled"},
+    {"RecordsCloseBoxNo", "records", "close box", false, 1, "protocol"},
+    {"LastLeftDropped", "last", "left", true, 0, "protocol"},
+    {"LastEscDropped", "last", "Esc", true, 0, "protocol"},
+    {"LastCloseBoxDropped", "last", "close box", true, 0, "protocol"},
+};
+
+// A case by its name in the test's output.
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class CancelTest : public DialogTest, public ::testing::WithParamInterface<CancelCase> {};
+
+// The input of a case, where the dialog is now.
+std::vector<INPUT> CancelInput(HWND dialog, std::string_view input) {
+    std::vector<INPUT> inputs;
+    const POINT storno = CentreOf(GetDlgItem(dialog, IDCANCEL));
+    if (input == "left") AddClick(inputs, storno, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    if (input == "right") AddClick(inputs, storno, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    if (input == "double") AddClick(inputs, storno, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
+    if (input == "Esc") AddChord(inputs, {VK_ESCAPE});
+    if (input == "Alt+S") AddChord(inputs, {VK_MENU, 'S'});
+    return inputs;
+}
+
+TEST_P(CancelTest, ARequestToCancelAsksOnceWhileTheCheckLooksAndIsDroppedAfter) {
+    const CancelCase& c = GetParam();
+    const std::string_view when = c.when;
+    if (when != "before") WriteFile(m_input, OldFileOfThisPeriod(when == "last" ? 0 : 3));
+    Program program(L"\"" + Wide(m_input) + L"\"");
+    const HWND dialog = program.Window(kMainCaption);
+    ASSERT_NE(dialog, nullptr);
+    Activate(dialog);
+
+    std::vector<INPUT> inputs;
+    if (when == "before") {
+        AddChord(inputs, {VK_MENU, 'K'});
+    } else {
+        Press({VK_MENU, 'K'});
+        const HWND notice = Question(program, {IDOK});
+        ASSERT_NE(notice, nullptr);
+        if (std::string_view(c.input) == "close box") PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        Activate(notice);
+        AddChord(inputs, {VK_RETURN});
+    }
+    const std::vector<INPUT> cancel = CancelInput(dialog, c.input);
+    inputs.insert(inputs.end(), cancel.begin(), cancel.end());
+    SendInTurn(inputs);
+
+    // Every box until the check is over: the question answered as the case
+    // says, anything else taken with Enter.
+    const std::wstring question = FromCp1250("Opravdu si přejete ukončit zpracování souboru?"_w1250);
+    int questions = 0;
+    std::vector<std::wstring> others;
+    for (;;) {
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            box = program.Window(L"lorvik", 0);
+            return box != nullptr || Enabled(dialog, kIdCheck);
+        })) << "neither a box nor the end of the check";
+        if (box == nullptr) break;
+        Activate(box);
+        if (BoxText(box) == question) {
+            ++questions;
+            Press({static_cast<WORD>(c.yes ? VK_RETURN : 'N')});
+        } else {
+            others.push_back(BoxText(box));
+            Press({VK_RETURN});
+        }
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    }
+    EXPECT_EQ(questions, c.questions);
+
+    const std::wstring result = TextOf(GetDlgItem(dialog, kIdResult));
+    const std::string_view expected = c.result;
+    if (expected == "cancelled") {
+        EXPECT_NE(result.find(FromCp1250(kCancelledText)), std::wstring::npos) << Utf8Of(result);
+    } else if (expected == "protocol") {
+        EXPECT_EQ(result.rfind(FromCp1250("Verze kontr. programu:"_w1250), 0), 0u) << Utf8Of(result);
+        EXPECT_TRUE(others.empty()) << Utf8Of(others.front());
+    } else {
+        EXPECT_EQ(result.rfind(FromCp1250("Nastala chyba při zpracování vstupního souboru!"_w1250), 0), 0u)
+            << Utf8Of(result);
+        EXPECT_TRUE(result.ends_with(L"1223")) << Utf8Of(result);
+    }
+    // The input went to the check, not to the dialog: it is open, with no
+    // box, also once anything still on its way has arrived.
+    EXPECT_EQ(program.ExitCode(500), -1) << "the dialog ended";
+    EXPECT_EQ(program.Window(L"lorvik", 500), nullptr) << "a box after the check";
+    Activate(dialog);
+    Press({VK_ESCAPE});
+    EXPECT_EQ(program.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelTest, ::testing::ValuesIn(kCancelCases),
+                         [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, EnterAtTheInsertMediumQuestionLooksForTheFileAgain) {
     const std::wstring expected = UnattendedProtocol();
@@ -401,6 +542,7 @@ TEST_F(DialogTest, AboutFromTheWindowMenuShowsVersionAndMakerEachTimeAlike) {
         const HWND about = program.Window(L"O aplikaci Lorvik");
         ASSERT_NE(about, nullptr) << "opening " << opening;
         EXPECT_EQ(TextOf(GetDlgItem(about, 1006)), line);
+        EXPECT_EQ(TextOf(GetDlgItem(about, IDOK)), L"OK");
         // The maker's line ends with the name the program's file carries as
         // its company.
         const std::wstring maker = TextOf(GetDlgItem(about, 1007));

@@ -28,8 +28,8 @@ wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lorvik'
   fail "no uninstall entry in the user's registry"
 # The publisher in the list of installed programs is the maker the About box
 # names ("Copyright © YEAR NAME"), not the settings store's company key.
-maker=$(sed -n 's/.*kCopyrightText = "Copyright © [0-9]* \(.*\)"_w1250;.*/\1/p' "$(dirname "$0")/../../ui/DialogState.h")
-[ -n "$maker" ] || fail "no maker's name in ui/DialogState.h"
+maker=$(sed -n 's/.*kCopyrightText = "Copyright © [0-9]* \(.*\)"_w1250;.*/\1/p' "$(dirname "$0")/../../ui/dialog/DialogTexts.h")
+[ -n "$maker" ] || fail "no maker's name in ui/dialog/DialogTexts.h"
 publisher=$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lorvik' /v Publisher |
   tr -d '\r' | sed -n 's/^ *Publisher *REG_SZ *//p')
 [ "$publisher" = "$maker" ] || fail "the publisher is \"$publisher\", the About box names \"$maker\""

@@ -3,21 +3,18 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/ProgramVersion.h"
 #include "base/SystemCalls.h"
-#include "base/SystemError.h"
-#include "base/TextCodec.h"
-#include "engine/DataChecker.h"
 #include "engine/ProgramTexts.h"
-#include "input/CheckRun.h"
+#include "ui/dialog/DialogTexts.h"
 #include "ui/win32/DialogIds.h"
 #include "ui/win32/PrintJob.h"
 
-namespace lorvik {
+namespace lorvik::win32 {
 
 static_assert(LORVIK_IDC_BROWSE == static_cast<int>(DialogControl::Browse));
 static_assert(LORVIK_IDC_RESULT == static_cast<int>(DialogControl::Result));
@@ -28,16 +25,6 @@ static_assert(LORVIK_IDC_PRINT == static_cast<int>(DialogControl::Print));
 static_assert(IDCANCEL == static_cast<int>(DialogControl::Cancel));
 
 namespace {
-
-std::wstring WideFromUtf8(std::string_view text) {
-    const std::u16string wide = Utf8ToUtf16(text);
-    return std::wstring(wide.begin(), wide.end());
-}
-
-std::string Utf8FromWide(std::wstring_view text) { return Utf16ToUtf8(std::u16string(text.begin(), text.end())); }
-
-// A program text (Windows-1250) for the W calls.
-std::wstring Wide(std::string_view text) { return WideFromUtf8(Cp1250ToUtf8(text)); }
 
 // A text as an edit control shows it: every line break a CR LF.
 std::wstring ForEditControl(std::wstring_view text) {
@@ -136,6 +123,24 @@ UINT IconFlag(MsgIcon icon) {
     return 0;
 }
 
+// The message box's text control, by which a box is told from the dialog
+// that the system activates again when the box goes.
+constexpr int kBoxTextId = 0xFFFF;
+
+// The buttons of the system's message boxes carry the program's words,
+// whatever the system's language: while a box of the program is shown, a
+// hook of the dialog's thread sets them as the box is activated.
+LRESULT CALLBACK SetAnswerTexts(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && GetDlgItem(reinterpret_cast<HWND>(wParam), kBoxTextId)) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        for (const auto& [id, text] : {std::pair{IDOK, kOkButtonText}, std::pair{IDCANCEL, kCancelAnswerText},
+                                       std::pair{IDYES, kYesButtonText}, std::pair{IDNO, kNoButtonText}}) {
+            if (const HWND button = GetDlgItem(box, id)) SetWindowTextW(button, Wide(text).c_str());
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 MsgAnswer AnswerOf(int result) {
     switch (result) {
     case IDCANCEL: return MsgAnswer::Cancel;
@@ -147,14 +152,15 @@ MsgAnswer AnswerOf(int result) {
 
 bool IsAboutCommand(WPARAM command) { return (command & 0xFFF0) == static_cast<WPARAM>(kAboutCommandId); }
 
-// The About box: the version line is the template's text with the version
-// after it, rebuilt at each opening.
+// The About box: its words, the version after its line, set at each opening.
 INT_PTR CALLBACK AboutProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     switch (message) {
     case WM_INITDIALOG: {
-        const std::wstring line = WindowText(GetDlgItem(hwnd, LORVIK_IDC_VERSION)) + WideFromUtf8(GetProgramVersion());
+        SetWindowTextW(hwnd, Wide(kAboutCaption).c_str());
+        const std::wstring line = Wide(kVersionLineText) + WideFromUtf8(GetProgramVersion());
         SetDlgItemTextW(hwnd, LORVIK_IDC_VERSION, line.c_str());
         SetDlgItemTextW(hwnd, LORVIK_IDC_COPYRIGHT, Wide(kCopyrightText).c_str());
+        SetDlgItemTextW(hwnd, IDOK, Wide(kOkButtonText).c_str());
         return TRUE;
     }
     case WM_COMMAND:
@@ -178,21 +184,18 @@ void DropPendingInput() {
     while (PeekMessageW(&msg, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {}
 }
 
+// The program's icon at the size of the system metrics given.
+HICON LoadProgramIcon(int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(LORVIK_IDR_MAINFRAME), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0));
+}
+
 }  // namespace
 
-CLorvikDlg::CLorvikDlg() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    m_hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(LORVIK_IDR_MAINFRAME), IMAGE_ICON,
-                                            GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    m_hSmallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(LORVIK_IDR_MAINFRAME), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-}
+CLorvikDlg::CLorvikDlg()
+    : m_icon(LoadProgramIcon(SM_CXICON, SM_CYICON)), m_smallIcon(LoadProgramIcon(SM_CXSMICON, SM_CYSMICON)) {}
 
-CLorvikDlg::~CLorvikDlg() {
-    if (m_font) DeleteObject(m_font);
-    if (m_hIcon) DestroyIcon(m_hIcon);
-    if (m_hSmallIcon) DestroyIcon(m_hSmallIcon);
-}
+CLorvikDlg::~CLorvikDlg() = default;
 
 INT_PTR CLorvikDlg::DoModal() {
     return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(LORVIK_IDD_MAIN), nullptr,
@@ -216,7 +219,7 @@ INT_PTR CLorvikDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case LORVIK_IDC_BROWSE: OnBrowse(); return TRUE;
-        case LORVIK_IDC_CHECK: OnCheck(); return TRUE;
+        case LORVIK_IDC_CHECK: CheckNamedFile(); return TRUE;
         case LORVIK_IDC_PRINT: OnPrint(); return TRUE;
         case IDCANCEL: OnStorno(); return TRUE;
         case LORVIK_IDC_FILENAME:
@@ -230,6 +233,12 @@ INT_PTR CLorvikDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
             OnAbout();
             return TRUE;
         }
+        // A close request during a check, also while one of its boxes holds
+        // the dialog: it asks at the check's next look, as below.
+        if ((wParam & 0xFFF0) == SC_CLOSE && IsChecking()) {
+            ++m_closeRequests;
+            return TRUE;
+        }
         break;
     case WM_PAINT:
         if (IsIconic(m_hwnd)) {
@@ -239,10 +248,16 @@ INT_PTR CLorvikDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
         break;
     case WM_QUERYDRAGICON:
         // The icon a minimized window is dragged by, as the program's icon.
-        return reinterpret_cast<INT_PTR>(m_hIcon);
+        return reinterpret_cast<INT_PTR>(m_icon.Get());
     case WM_CLOSE:
-        // The close box, Close in the window menu, Alt+F4: the name is
+        // The close box, Close in the window menu, Alt+F4. While a check
+        // runs it asks, as "&Storno" does, whether to stop the check, at the
+        // check's next look (PollCancelPresses). Otherwise the name is
         // remembered, and the dialog manager goes on to "&Storno".
+        if (IsChecking()) {
+            ++m_closeRequests;
+            return TRUE;
+        }
         RememberFileName();
         break;
     case WM_SETCURSOR:
@@ -264,31 +279,34 @@ void CLorvikDlg::OnInitDialog() {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(kAboutCommandId), Wide(kAboutCommandText).c_str());
     }
-    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
-    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
-
-    const std::wstring caption = WindowText(m_hwnd) + WideFromUtf8(GetProgramVersion());
-    SetWindowTextW(m_hwnd, caption.c_str());
-
-    SetWindowTextW(Control(DialogControl::Check), Wide(kCheckButtonText).c_str());
-    SetWindowTextW(Control(DialogControl::Cancel), Wide(kCancelButtonText).c_str());
-    SetWindowTextW(Control(DialogControl::Print), Wide(kPrintButtonText).c_str());
+    SendMessageW(m_hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon.Get()));
+    SendMessageW(m_hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.Get()));
+    SetTexts();
 
     // The result box: 9-point Courier New at the screen's resolution, and
     // room for a protocol of any length.
     HWND result = Control(DialogControl::Result);
     HDC dc = GetDC(result);
-    const int height = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    m_font.Reset(CreateRecapFont(dc));
     ReleaseDC(result, dc);
-    m_font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
-    SendMessageW(result, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    SendMessageW(result, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), TRUE);
     SendMessageW(result, EM_SETLIMITTEXT, 0, 0);
 
     const std::wstring file = m_strPresetFile.empty() ? ReadRememberedFile() : WideFromUtf8(m_strPresetFile);
     SetWindowTextW(Control(DialogControl::FileName), file.c_str());
     OnFileNameChange();
     AddToolTips();
+}
+
+// The caption with the version after it, and the controls' words.
+void CLorvikDlg::SetTexts() {
+    SetWindowTextW(m_hwnd, (Wide(kMainCaption) + WideFromUtf8(GetProgramVersion())).c_str());
+    for (const auto& [control, text] :
+         {std::pair{DialogControl::Browse, kBrowseButtonText}, std::pair{DialogControl::FileLabel, kFileLabelText},
+          std::pair{DialogControl::Check, kCheckButtonText}, std::pair{DialogControl::Cancel, kCancelButtonText},
+          std::pair{DialogControl::Print, kPrintButtonText}}) {
+        SetWindowTextW(Control(control), Wide(text).c_str());
+    }
 }
 
 void CLorvikDlg::AddToolTips() {
@@ -308,16 +326,11 @@ void CLorvikDlg::AddToolTips() {
     }
 }
 
-void CLorvikDlg::ApplyState() {
-    for (DialogControl control : {DialogControl::Check, DialogControl::Print, DialogControl::Browse}) {
-        EnableWindow(Control(control), m_state.IsEnabled(control) ? TRUE : FALSE);
-    }
+void CLorvikDlg::EnableControl(DialogControl control, bool enabled) {
+    EnableWindow(Control(control), enabled ? TRUE : FALSE);
 }
 
-void CLorvikDlg::OnFileNameChange() {
-    m_state.FileNameChanged(GetWindowTextLengthW(Control(DialogControl::FileName)) > 0);
-    EnableWindow(Control(DialogControl::Check), m_state.IsEnabled(DialogControl::Check) ? TRUE : FALSE);
-}
+void CLorvikDlg::OnFileNameChange() { FileNameChanged(GetWindowTextLengthW(Control(DialogControl::FileName)) > 0); }
 
 void CLorvikDlg::OnBrowse() {
     const std::wstring filter = Wide(kDataFilesLabel) + L'\0' + Wide(kDataFilesPattern) + L'\0' + Wide(kAllFilesLabel) +
@@ -335,29 +348,22 @@ void CLorvikDlg::OnBrowse() {
     SetWindowTextW(Control(DialogControl::FileName), file.data());
 }
 
-void CLorvikDlg::OnCheck() {
-    if (m_state.IsRunning()) return;
-    BeginWaitCursor();
-    m_state.BeginCheck();
-    ApplyState();
+std::string CLorvikDlg::FileToCheck() const { return Utf8FromWide(WindowText(Control(DialogControl::FileName))); }
 
-    std::optional<ErrorNumber> fault;
-    try {
-        RunCheck();
-    } catch (...) {
-        fault = ErrorNumberOfCurrentException();
-    }
+void CLorvikDlg::ReleaseInput() {
     DropPendingInput();
-    if (fault) {
-        EndWaitCursor();
-        SetResult({});
-        EnableWindow(Control(DialogControl::Print), FALSE);
-        MessageBox(MsgKind::Notice, FaultMessage(*fault), MsgIcon::None);
-    }
-    m_state.EndCheck(!m_resultText.empty());
-    ApplyState();
-    EndWaitCursor();
+    DeliverPostedCommands();
+    m_closeRequests = 0;
+}
 
+// Commands of the window menu posted to the dialog: a window manager's close
+// box under Wine posts SC_CLOSE, which becomes WM_CLOSE.
+void CLorvikDlg::DeliverPostedCommands() {
+    MSG msg;
+    while (PeekMessageW(&msg, m_hwnd, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+void CLorvikDlg::AfterButtonsBack() {
     // A button disabled while it had the focus leaves the dialog without one;
     // the focus goes back to the file-name box, so that Enter activates the
     // default button "S&oubor..." and never ends the program.
@@ -366,20 +372,9 @@ void CLorvikDlg::OnCheck() {
     SendMessageW(m_hwnd, DM_SETDEFID, static_cast<WPARAM>(DialogControl::Browse), 0);
 }
 
-void CLorvikDlg::RunCheck() {
-    const std::string path = Utf8FromWide(WindowText(Control(DialogControl::FileName)));
-    SetResult(kCheckingText);
-    m_pacer.Begin();
-    m_progressShown = false;
-    CDataChecker checker;
-    Run(checker, path, *this);
-    ShowLastProgress();
-    SetResult(checker.GetProtocol());
-}
-
 void CLorvikDlg::OnPrint() {
-    if (m_state.IsRunning()) return;
-    PrintRecapitulation(m_hwnd, m_resultText);
+    if (IsChecking()) return;
+    PrintRecapitulation(m_hwnd, ResultText());
 }
 
 // Where a system draws a minimized window (not in a task bar), the window
@@ -392,66 +387,43 @@ void CLorvikDlg::OnPaintMinimized() {
     GetClientRect(m_hwnd, &client);
     const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
     const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, m_hIcon);
+    DrawIcon(dc, x, y, m_icon.Get());
     EndPaint(m_hwnd, &paint);
 }
 
 void CLorvikDlg::RememberFileName() { WriteRememberedFile(WindowText(Control(DialogControl::FileName))); }
 
 void CLorvikDlg::OnStorno() {
-    if (m_state.IsRunning()) return;
+    if (IsChecking()) return;
     RememberFileName();
     EndDialog(m_hwnd, IDCANCEL);
 }
 
 void CLorvikDlg::OnAbout() {
-    if (m_state.IsRunning()) return;
+    if (IsChecking()) return;
     DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(LORVIK_IDD_ABOUTBOX), m_hwnd, &AboutProc, 0);
 }
 
 MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) {
     const MsgButtons buttons = ButtonsOf(kind);
     const std::wstring caption = ApplicationName();
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, &SetAnswerTexts, nullptr, GetCurrentThreadId());
     const int result = ::MessageBoxW(m_hwnd, ForEditControl(Wide(text)).c_str(), caption.c_str(),
                                      ButtonsFlag(buttons) | IconFlag(EffectiveIcon(buttons, icon)));
+    if (hook) UnhookWindowsHookEx(hook);
     return AnswerOf(result);
 }
 
-// The check's status and progress texts wait for the pacer; the dialog's own
-// texts (the first one of a check, the protocol) are set with SetResult.
-void CLorvikDlg::SetResultText(std::string_view text) { m_pacer.Offer(text); }
-
-void CLorvikDlg::SetResult(std::string_view text) {
-    m_resultText.assign(text);
+void CLorvikDlg::ShowResult(std::string_view text) {
     SetWindowTextW(Control(DialogControl::Result), ForEditControl(Wide(text)).c_str());
 }
 
-// A synchronous repaint of the whole dialog takes some 150 ms under Wine,
-// far longer than a step of the check: the check's texts are shown at the
-// pacer's pace only, while "&Storno" is still polled at every step. The
-// first one of a check is painted with the whole dialog, whose buttons have
-// just gone off; after it only the result box changes, and only it is
-// painted.
-void CLorvikDlg::Repaint() {
-    const bool first = !m_progressShown;
-    const std::optional<std::string> due = m_pacer.TakeDue();
-    if (!due) return;
-    SetResult(*due);
-    m_progressShown = true;
-    if (first) {
+void CLorvikDlg::PaintNow(bool wholeDialog) {
+    if (wholeDialog) {
         RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     } else {
         RedrawWindow(Control(DialogControl::Result), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-}
-
-// The check is over: its last step is seen before the protocol replaces it.
-void CLorvikDlg::ShowLastProgress() {
-    if (const std::optional<std::string> last = m_pacer.TakeLast()) {
-        SetResult(*last);
-        RedrawWindow(Control(DialogControl::Result), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    }
-    m_progressShown = false;
 }
 
 int CLorvikDlg::PollCancelPresses() {
@@ -473,7 +445,8 @@ int CLorvikDlg::PollCancelPresses() {
     while (PeekMessageW(&msg, m_hwnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
         if (msg.wParam == HTCLOSE) ++presses;
     }
-    return presses;
+    DeliverPostedCommands();
+    return presses + std::exchange(m_closeRequests, 0);
 }
 
 void CLorvikDlg::ShowWaitCursor(bool show) {
@@ -496,7 +469,7 @@ void LetGoOfOwnConsole() {
 
 }  // namespace
 
-int RunWin32Dialog(int argc, char** argv) {
+int RunDialog(int argc, char** argv) {
     LetGoOfOwnConsole();
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -509,4 +482,4 @@ int RunWin32Dialog(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::win32

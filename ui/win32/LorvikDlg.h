@@ -1,30 +1,21 @@
 // The main dialog of lorvik.exe, drawn with the Windows dialog manager from
-// the template in Dialogs.rc. Its state, enable rules and texts come from
-// ui/DialogState.h, as the Qt dialog's do; this class only draws them and
-// forwards the user's input. It lends itself to the check as its
-// user-interface services: the check writes its progress into the result
-// box (at the pace of a ProgressPacer), watches "&Storno" for a request to
-// cancel at every step and shows its message boxes over the dialog,
-// captioned with the program's name.
+// the template in Dialogs.rc. What the dialog is and how it checks is
+// ui/dialog/MainDialog.h, as for the Qt dialog; this class draws it, sets the
+// template's words from ui/dialog/DialogTexts.h, and forwards the user's
+// input. As the check's user-interface services it shows the message boxes
+// over the dialog, captioned with the program's name, and takes the requests
+// to cancel off the input queue at every step of the check.
 #pragma once
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-// The services' MessageBox is the program's own, not the system's macro.
-#undef MessageBox
 
 #include <string>
 #include <string_view>
 
-#include "engine/UiServices.h"
-#include "ui/DialogState.h"
-#include "ui/ProgressPacer.h"
+#include "ui/dialog/MainDialog.h"
+#include "ui/win32/Win32.h"
 
-namespace lorvik {
+namespace lorvik::win32 {
 
-class CLorvikDlg : public UiServices {
+class CLorvikDlg : public MainDialog {
 public:
     CLorvikDlg();
     ~CLorvikDlg() override;
@@ -39,49 +30,49 @@ public:
     INT_PTR DoModal();
 
     MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
-    bool HasDialog() const override { return true; }
-    void SetResultText(std::string_view text) override;
-    void Repaint() override;
     int PollCancelPresses() override;
 
 protected:
     void ShowWaitCursor(bool show) override;
+
+    // The drawing of the main dialog's check (ui/dialog/MainDialog.h).
+    std::string FileToCheck() const override;
+    void ShowResult(std::string_view text) override;
+    void PaintNow(bool wholeDialog) override;
+    void EnableControl(DialogControl control, bool enabled) override;
+    void HoldInput() override {}
+    void ReleaseInput() override;
+    void AfterButtonsBack() override;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnInitDialog();
+    void SetTexts();
     void OnBrowse();
     void OnFileNameChange();
-    void OnCheck();
-    void RunCheck();
-    void SetResult(std::string_view text);
-    void ShowLastProgress();
     void OnPrint();
     void OnStorno();
     void OnAbout();
     void OnPaintMinimized();
     void RememberFileName();
-    void ApplyState();
     void AddToolTips();
+    void DeliverPostedCommands();
     HWND Control(DialogControl control) const;
 
     HWND m_hwnd = nullptr;
-    HFONT m_font = nullptr;
-    HICON m_hIcon = nullptr;
-    HICON m_hSmallIcon = nullptr;
+    GdiFont m_font;
+    OwnedIcon m_icon;
+    OwnedIcon m_smallIcon;
     HWND m_toolTips = nullptr;
-    DialogState m_state;
     std::string m_strPresetFile;
-    std::string m_resultText;  // as the result box shows it, Windows-1250
-    ProgressPacer m_pacer;
-    bool m_progressShown = false;  // a progress text of this check has been painted
     bool m_cursorShown = false;
+    int m_closeRequests = 0;  // WM_CLOSE during a check, not yet polled
 };
 
 // Opens the main dialog of lorvik.exe: one argument presets that file, any
 // other number shows the remembered name. Returns the exit code, 0.
-int RunWin32Dialog(int argc, char** argv);
+int RunDialog(int argc, char** argv);
 
-}  // namespace lorvik
+}  // namespace lorvik::win32

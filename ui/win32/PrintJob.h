@@ -2,14 +2,11 @@
 // "Rekapitulace", laid out as the Qt dialog lays it out (ui/PrintLayout.h).
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <string_view>
 
-namespace lorvik {
+#include "ui/win32/Win32.h"
+
+namespace lorvik::win32 {
 
 // Asks for a printer with the system's print dialog, owned by owner, and
 // prints text (Windows-1250, CR LF line ends) on it: 9-point "Courier New",
@@ -19,4 +16,4 @@ namespace lorvik {
 // word to the user: the dialog goes on as it was.
 void PrintRecapitulation(HWND owner, std::string_view text);
 
-}  // namespace lorvik
+}  // namespace lorvik::win32

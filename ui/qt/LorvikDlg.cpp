@@ -1,4 +1,4 @@
-#include "ui/LorvikDlg.h"
+#include "ui/qt/LorvikDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -17,29 +18,19 @@
 #include <QSettings>
 #include <QShortcutEvent>
 
-#include <cerrno>
-#include <cstdint>
-#include <cstdio>
 #include <exception>
-#include <new>
-#include <optional>
 #include <string>
-#include <system_error>
 
-#include "base/Cp1250.h"
-#include "engine/DataChecker.h"
 #include "engine/ProgramTexts.h"
-#include "base/InputFailure.h"
-#include "base/SystemError.h"
-#include "input/CheckRun.h"
-#include "ui/AboutDlg.h"
-#include "ui/DialogState.h"
-#include "ui/FileNames.h"
-#include "ui/PrintJob.h"
-#include "ui/QtText.h"
+#include "ui/dialog/DialogState.h"
+#include "ui/dialog/DialogTexts.h"
+#include "ui/qt/AboutDlg.h"
+#include "ui/qt/FileNames.h"
+#include "ui/qt/PrintJob.h"
+#include "ui/qt/QtText.h"
 #include "ui_MainDlg.h"
 
-namespace lorvik {
+namespace lorvik::qt {
 
 namespace {
 
@@ -48,7 +39,7 @@ namespace {
 QString ApplicationName() {
     const QStringList arguments = QCoreApplication::arguments();
     const QString started = arguments.isEmpty() ? QCoreApplication::applicationFilePath() : arguments.first();
-    return QFileInfo(started).completeBaseName();
+    return QString::fromStdString(ApplicationNameOf(started.toStdString()));
 }
 
 QMessageBox::Icon ToQtIcon(MsgIcon icon) {
@@ -89,36 +80,10 @@ bool IsUserInput(QEvent::Type type) {
 
 }  // namespace
 
-// The time of a check: the dialog takes the input addressed to it out of the
-// way (counting the requests to cancel) until the check ends, also when it
-// ends with an exception.
-class CLorvikDlg::RunScope {
-public:
-    explicit RunScope(CLorvikDlg& dlg) : m_dlg(dlg) {
-        m_dlg.m_running = true;
-        m_dlg.m_cancelPresses = 0;
-        QCoreApplication::instance()->installEventFilter(&m_dlg);
-    }
-    ~RunScope() {
-        // Input that came after the check's last look at "&Storno" is still
-        // waiting. A request to cancel a check that is over is void: it is
-        // taken off the queue here, and never ends the program afterwards.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::instance()->removeEventFilter(&m_dlg);
-        m_dlg.m_running = false;
-        m_dlg.m_cancelPresses = 0;
-    }
-    RunScope(const RunScope&) = delete;
-    RunScope& operator=(const RunScope&) = delete;
-
-private:
-    CLorvikDlg& m_dlg;
-};
-
 CLorvikDlg::CLorvikDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      m_hIcon(ApplicationIcon()),
+      m_icon(ApplicationIcon()),
       m_ui(std::make_unique<Ui_MainDlgForm>()) {
     m_ui->setupUi(this);
     m_btnPrint = m_ui->IDC_PRINT;
@@ -127,9 +92,17 @@ CLorvikDlg::CLorvikDlg(QWidget* parent)
     m_editResult = m_ui->IDC_RESULT;
     m_btnBrowse = m_ui->IDC_BROWSE;
     m_btnStorno = m_ui->IDCANCEL;
+    // Every word from the tables; the layout (res/MainDlg.ui) holds none.
+    m_btnBrowse->setText(FromCp1250(kBrowseButtonText));
     m_btnCheck->setText(FromCp1250(kCheckButtonText));
     m_btnStorno->setText(FromCp1250(kCancelButtonText));
     m_btnPrint->setText(FromCp1250(kPrintButtonText));
+    m_ui->IDC_FILE_LABEL->setText(FromCp1250(kFileLabelText));
+    for (DialogControl control : {DialogControl::Cancel, DialogControl::Browse, DialogControl::FileName,
+                                  DialogControl::Check, DialogControl::Print}) {
+        QWidget* widget = control == DialogControl::FileName ? static_cast<QWidget*>(m_editFileName) : Button(control);
+        widget->setToolTip(FromCp1250(ToolTipText(control)));
+    }
 
     // An access key presses its button at once, as a dialog's access keys
     // do on Windows; Qt would first show the button pressed for a tenth of
@@ -175,8 +148,8 @@ void CLorvikDlg::setVisible(bool visible) {
 }
 
 void CLorvikDlg::OnInitDialog() {
-    setWindowIcon(m_hIcon);
-    setWindowTitle(windowTitle() + ProgramVersionText());
+    setWindowIcon(m_icon);
+    setWindowTitle(FromCp1250(kMainCaption) + ProgramVersionText());
 
     m_font = RecapFont();
     m_editResult->setFont(m_font);
@@ -203,29 +176,34 @@ void CLorvikDlg::OnBrowse() {
     if (found.isEmpty()) {
         // Two names in the folder look alike once their odd bytes are
         // replaced: which one was picked cannot be told.
-        MessageBox(MsgKind::Notice,
-                   "Vybraný soubor nelze použít: jméno souboru nebo složky obsahuje znaky, které nelze rozlišit. "
-                   "Přejmenujte jej, nebo zadejte jméno souboru do pole."_w1250,
-                   MsgIcon::Warning);
+        MessageBox(MsgKind::Notice, kPickedFileUnclearText, MsgIcon::Warning);
         return;
     }
     m_editFileName->setText(found);
 }
 
-void CLorvikDlg::OnFileNameChange() {
-    m_state.FileNameChanged(!m_editFileName->text().isEmpty());
-    m_btnCheck->setEnabled(m_state.IsEnabled(DialogControl::Check));
+void CLorvikDlg::OnFileNameChange() { FileNameChanged(!m_editFileName->text().isEmpty()); }
+
+QPushButton* CLorvikDlg::Button(DialogControl control) const {
+    switch (control) {
+    case DialogControl::Cancel: return m_btnStorno;
+    case DialogControl::Browse: return m_btnBrowse;
+    case DialogControl::Check: return m_btnCheck;
+    case DialogControl::Print: return m_btnPrint;
+    case DialogControl::Result:
+    case DialogControl::FileLabel:
+    case DialogControl::FileName: break;
+    }
+    return nullptr;
 }
 
-void CLorvikDlg::ApplyState() {
-    m_btnCheck->setEnabled(m_state.IsEnabled(DialogControl::Check));
-    m_btnPrint->setEnabled(m_state.IsEnabled(DialogControl::Print));
-    m_btnBrowse->setEnabled(m_state.IsEnabled(DialogControl::Browse));
+void CLorvikDlg::EnableControl(DialogControl control, bool enabled) {
+    if (QPushButton* button = Button(control)) button->setEnabled(enabled);
 }
 
-void CLorvikDlg::OnCheck() {
-    if (m_running) return;
-    BeginWaitCursor();
+void CLorvikDlg::OnCheck() { CheckNamedFile(); }
+
+void CLorvikDlg::BeforeButtonsOff() {
     // A button that loses the focus by being disabled would hand it on to
     // the next one in the tab order, "&Storno", which would then take the
     // default role: the next Enter would end the program and the protocol
@@ -233,50 +211,31 @@ void CLorvikDlg::OnCheck() {
     // Enter keeps activating the default button "S&oubor...".
     QWidget* focus = focusWidget();
     if (focus == m_btnCheck || focus == m_btnPrint || focus == m_btnBrowse) focus->clearFocus();
-    m_state.BeginCheck();
-    ApplyState();
-
-    std::optional<ErrorNumber> fault;
-    {
-        RunScope run(*this);
-        try {
-            RunCheck();
-        } catch (...) {
-            fault = ErrorNumberOfCurrentException();
-        }
-    }
-    if (fault) {
-        EndWaitCursor();
-        SetResult(QString());
-        m_btnPrint->setEnabled(false);
-        MessageBox(MsgKind::Notice, FaultMessage(*fault), MsgIcon::None);
-    }
-
-    m_state.EndCheck(!m_resultText.isEmpty());
-    ApplyState();
-    EndWaitCursor();
 }
 
-void CLorvikDlg::RunCheck() {
+// The time of a check: the dialog takes the input addressed to it out of the
+// way (counting the requests to cancel) until the check ends.
+void CLorvikDlg::HoldInput() {
+    m_cancelPresses = 0;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void CLorvikDlg::ReleaseInput() {
+    // Input that came after the check's last look at "&Storno" is still
+    // waiting. A request to cancel a check that is over is void: it is
+    // taken off the queue here, and never ends the program afterwards.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(this);
+    m_cancelPresses = 0;
+}
+
+std::string CLorvikDlg::FileToCheck() const {
     const QByteArray encoded = EncodeFileName(m_editFileName->text());
-    const std::string path(encoded.constData(), static_cast<std::size_t>(encoded.size()));
-    SetResultText(kCheckingText);
-    CDataChecker checker;
-    {
-        // The run's texts go through the pacer until it returns, also when
-        // it throws.
-        m_pacer.Begin();
-        m_progressShown = false;
-        m_pacing = true;
-        const std::unique_ptr<bool, void (*)(bool*)> pacing(&m_pacing, [](bool* flag) { *flag = false; });
-        Run(checker, path, *this);
-    }
-    ShowLastProgress();
-    SetResultText(checker.GetProtocol());
+    return std::string(encoded.constData(), static_cast<std::size_t>(encoded.size()));
 }
 
 void CLorvikDlg::OnPrint() {
-    const QString text = m_resultText;
+    const QString text = FromCp1250(ResultText());
     if (text.isEmpty()) return;
     try {
         QPrinter printer(QPrinter::HighResolution);
@@ -303,7 +262,7 @@ void CLorvikDlg::RememberFileName() {
 }
 
 void CLorvikDlg::closeEvent(QCloseEvent* event) {
-    if (m_running) {
+    if (IsChecking()) {
         // The check owns the dialog until it ends: the close box asks, as
         // "&Storno" does, whether to stop the check.
         ++m_cancelPresses;
@@ -317,7 +276,7 @@ void CLorvikDlg::closeEvent(QCloseEvent* event) {
 void CLorvikDlg::reject() { OnStorno(); }
 
 void CLorvikDlg::OnStorno() {
-    if (m_running) {
+    if (IsChecking()) {
         ++m_cancelPresses;
         return;
     }
@@ -332,7 +291,7 @@ void CLorvikDlg::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CLorvikDlg::OnAbout() {
-    if (m_running) return;  // a request that was still on its way when the check began
+    if (IsChecking()) return;  // a request that was still on its way when the check began
     CAboutDlg about(this);
     about.exec();
 }
@@ -355,10 +314,10 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
         if (!first) first = added;
     };
     switch (buttons) {
-    case MsgButtons::Ok: add(QMessageBox::Ok, QStringLiteral("OK")); break;
+    case MsgButtons::Ok: add(QMessageBox::Ok, FromCp1250(kOkButtonText)); break;
     case MsgButtons::OkCancel:
-        add(QMessageBox::Ok, QStringLiteral("OK"));
-        add(QMessageBox::Cancel, QStringLiteral("Storno"));
+        add(QMessageBox::Ok, FromCp1250(kOkButtonText));
+        add(QMessageBox::Cancel, FromCp1250(kCancelAnswerText));
         break;
     case MsgButtons::YesNo:
         add(QMessageBox::Yes, FromCp1250(kYesButtonText));
@@ -367,7 +326,7 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
     case MsgButtons::YesNoCancel:
         add(QMessageBox::Yes, FromCp1250(kYesButtonText));
         add(QMessageBox::No, FromCp1250(kNoButtonText));
-        add(QMessageBox::Cancel, QStringLiteral("Storno"));
+        add(QMessageBox::Cancel, FromCp1250(kCancelAnswerText));
         break;
     }
     box.setDefaultButton(first);
@@ -393,43 +352,14 @@ MsgAnswer CLorvikDlg::MessageBox(MsgKind kind, std::string_view text, MsgIcon ic
                                                                                  : UnansweredAnswer(kind);
 }
 
-// While the check runs, its status and progress texts wait for the pacer;
-// the dialog's own texts (the first one of a check, the protocol) are set at
-// once.
-void CLorvikDlg::SetResultText(std::string_view text) {
-    if (m_pacing) {
-        m_pacer.Offer(text);
-    } else {
-        SetResult(FromCp1250(text));
-    }
-}
+void CLorvikDlg::ShowResult(std::string_view text) { m_editResult->setPlainText(ForDisplay(FromCp1250(text))); }
 
-void CLorvikDlg::SetResult(const QString& text) {
-    m_resultText = text;
-    m_editResult->setPlainText(ForDisplay(text));
-}
-
-void CLorvikDlg::Repaint() {
-    // The first text of a check is painted with the whole dialog, whose
-    // buttons have just gone off; after it only the result box changes.
-    const bool first = !m_progressShown;
-    const std::optional<std::string> due = m_pacer.TakeDue();
-    if (!due) return;
-    SetResult(FromCp1250(*due));
-    m_progressShown = true;
-    if (first) {
+void CLorvikDlg::PaintNow(bool wholeDialog) {
+    if (wholeDialog) {
         repaint();
     } else {
         m_editResult->viewport()->repaint();
     }
-}
-
-void CLorvikDlg::ShowLastProgress() {
-    if (const std::optional<std::string> last = m_pacer.TakeLast()) {
-        SetResult(FromCp1250(*last));
-        m_editResult->viewport()->repaint();
-    }
-    m_progressShown = false;
 }
 
 int CLorvikDlg::PollCancelPresses() {
@@ -450,7 +380,7 @@ bool CLorvikDlg::AccessKeys::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CLorvikDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_running || !watched->isWidgetType() || !IsUserInput(event->type())) return false;
+    if (!IsChecking() || !watched->isWidgetType() || !IsUserInput(event->type())) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this) return false;  // the check's own message boxes
     const QEvent::Type type = event->type();
@@ -466,10 +396,11 @@ bool CLorvikDlg::eventFilter(QObject* watched, QEvent* event) {
     // Esc and Alt+S are "&Storno" on the keyboard: like a press on it, they
     // ask whether to stop the check.
     if (type == QEvent::KeyPress) {
-        const auto* keyPtr = static_cast<QKeyEvent*>(event);
-        const bool altOnly = (keyPtr->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
-        if (!keyPtr->isAutoRepeat() && ((keyPtr->key() == Qt::Key_Escape && keyPtr->modifiers() == Qt::NoModifier) ||
-                                        (keyPtr->key() == Qt::Key_S && altOnly))) {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const bool altOnly = (keyEvent->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+        if (!keyEvent->isAutoRepeat() &&
+            ((keyEvent->key() == Qt::Key_Escape && keyEvent->modifiers() == Qt::NoModifier) ||
+             (keyEvent->key() == Qt::Key_S && altOnly))) {
             ++m_cancelPresses;
         }
     }
@@ -489,4 +420,4 @@ void CLorvikDlg::ShowWaitCursor(bool show) {
     }
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

@@ -1,4 +1,4 @@
-#include "ui/PrintLayout.h"
+#include "ui/dialog/PrintLayout.h"
 
 #include <algorithm>
 

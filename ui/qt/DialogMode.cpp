@@ -1,4 +1,4 @@
-#include "ui/DialogMode.h"
+#include "ui/qt/DialogMode.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -10,12 +10,15 @@
 #include <optional>
 #include <vector>
 
-#include "ui/AboutDlg.h"
-#include "ui/FileNames.h"
-#include "ui/LauncherTexts.h"
-#include "ui/LorvikDlg.h"
+#include "ui/dialog/DialogState.h"
+#include "ui/launcher/LauncherTexts.h"
+#include "ui/launcher/NoDisplay.h"
+#include "ui/qt/AboutDlg.h"
+#include "ui/qt/FileNames.h"
+#include "ui/qt/LorvikDlg.h"
+#include "ui/qt/QtText.h"
 
-namespace lorvik {
+namespace lorvik::qt {
 
 namespace {
 
@@ -92,7 +95,7 @@ int RunDialogMode(int argc, char** argv) {
     connecting.reset();
 
     // The per-user settings store: ~/.config/ZQBK/lorvik.conf.
-    QCoreApplication::setOrganizationName(QStringLiteral("ZQBK"));
+    QCoreApplication::setOrganizationName(FromCp1250(kSettingsCompany));
     QCoreApplication::setApplicationName(QStringLiteral("lorvik"));
     QGuiApplication::setDesktopFileName(QStringLiteral("lorvik"));
     QApplication::setWindowIcon(ApplicationIcon());
@@ -110,4 +113,4 @@ int RunDialogMode(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

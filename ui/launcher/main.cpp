@@ -15,8 +15,8 @@
 #include "base/SystemCalls.h"
 #include "base/SystemError.h"
 #include "base/TextCodec.h"
-#include "ui/DialogLauncher.h"
-#include "ui/LauncherTexts.h"
+#include "ui/launcher/DialogLauncher.h"
+#include "ui/launcher/LauncherTexts.h"
 
 namespace {
 

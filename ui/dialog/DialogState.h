@@ -1,14 +1,15 @@
 // What the main dialog is, whichever toolkit draws it: which of its buttons
-// are enabled at each moment, its fixed texts, where the remembered file name
-// is kept and the notice of a failure that a check could not handle. The Qt
-// dialog (ui/LorvikDlg.cpp) and the Win32 dialog (ui/win32/) take all of it
-// from here and only draw it and forward the user's input. No toolkit here.
+// are enabled at each moment, where the remembered file name is kept, the
+// notice of a failure that a check could not handle and the program's name
+// that message boxes carry. Its words are in ui/dialog/DialogTexts.h, its
+// check in ui/dialog/MainDialog.h. The Qt dialog (ui/qt/) and the Win32
+// dialog (ui/win32/) take all of it from here and only draw it and forward
+// the user's input. No toolkit here.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "base/Cp1250.h"
 #include "base/SystemError.h"
 
 namespace lorvik {
@@ -56,29 +57,12 @@ private:
     bool m_printEnabled = false;
 };
 
-// The tooltip of a control (Windows-1250); empty for the result box and the
-// label, which have none.
-std::string_view ToolTipText(DialogControl control);
-
-// The command of the window menu that opens the About box, and its number.
-inline constexpr std::string_view kAboutCommandText = "&O aplikaci Lorvik..."_w1250;
-inline constexpr int kAboutCommandId = 0x0010;
-
-// The file-open dialog's two choices, the first preselected: the data files
-// as the volumes are named, and every file.
-inline constexpr std::string_view kDataFilesLabel = "Soubory SBU (????????.?1A)";
-inline constexpr std::string_view kDataFilesPattern = "????????.?1A";
-inline constexpr std::string_view kAllFilesLabel = "Vše (*.*)"_w1250;
-
 // Where the name in the file-name box is remembered between runs: this
 // section and entry of the per-user settings of the company "ZQBK" and the
 // program (HKCU\Software\ZQBK\lorvik on Windows).
 inline constexpr std::string_view kSettingsCompany = "ZQBK";
 inline constexpr std::string_view kRememberedFileSection = "MRU";
 inline constexpr std::string_view kRememberedFileEntry = "FileName";
-
-// The maker's line of the About box.
-inline constexpr std::string_view kCopyrightText = "Copyright © 2026 Zquarna, a.s."_w1250;
 
 // The notice of a failure that the check could not handle itself, with the
 // description of its number where the program knows one (Windows-1250).

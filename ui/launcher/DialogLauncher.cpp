@@ -1,4 +1,4 @@
-#include "ui/DialogLauncher.h"
+#include "ui/launcher/DialogLauncher.h"
 
 #ifdef _WIN32
 
@@ -7,7 +7,7 @@
 namespace lorvik {
 
 // The dialog is drawn by lorvik.exe itself with the Windows controls.
-int LaunchDialog(int argc, char** argv) { return RunWin32Dialog(argc, argv); }
+int LaunchDialog(int argc, char** argv) { return win32::RunDialog(argc, argv); }
 
 }  // namespace lorvik
 
@@ -22,8 +22,8 @@ int LaunchDialog(int argc, char** argv) { return RunWin32Dialog(argc, argv); }
 
 #include "base/SystemError.h"
 #include "base/TextCodec.h"
-#include "ui/DialogMode.h"
-#include "ui/LauncherTexts.h"
+#include "ui/launcher/NoDisplay.h"
+#include "ui/launcher/LauncherTexts.h"
 
 namespace lorvik {
 

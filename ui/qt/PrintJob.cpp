@@ -1,14 +1,14 @@
-#include "ui/PrintJob.h"
+#include "ui/qt/PrintJob.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
 
 #include "engine/ProgramTexts.h"
-#include "ui/Pagination.h"
-#include "ui/QtText.h"
+#include "ui/qt/Pagination.h"
+#include "ui/qt/QtText.h"
 
-namespace lorvik {
+namespace lorvik::qt {
 
 QString PrintJobName() { return FromCp1250(kRecapitulationTitle); }
 
@@ -35,14 +35,14 @@ bool PrintRecapitulation(const QString& text, QPrinter& printer) {
     if (!painter.begin(&printer)) return false;
     painter.setFont(font);
     // Rows are placed by their top edge; the painter draws from the baseline.
-    const int ascentNumber = metrics.ascent();
+    const int ascent = metrics.ascent();
     bool first = true;
     for (const QStringList& page : pages) {
         if (!first && !printer.newPage()) break;  // the document ends at that page
         first = false;
         int row = 0;
         for (const QString& line : page) {
-            painter.drawText(QPoint(2 * h, (row + 2) * h + ascentNumber), line);
+            painter.drawText(QPoint(2 * h, (row + 2) * h + ascent), line);
             ++row;
         }
     }
@@ -50,4 +50,4 @@ bool PrintRecapitulation(const QString& text, QPrinter& printer) {
     return true;
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

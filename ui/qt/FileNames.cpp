@@ -1,4 +1,4 @@
-#include "ui/FileNames.h"
+#include "ui/qt/FileNames.h"
 
 #include <QFile>
 #include <QStringList>
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace lorvik {
+namespace lorvik::qt {
 
 namespace {
 
@@ -116,4 +116,4 @@ QString FindPickedFile(const QString& shown) {
     return DecodeFileName(found);
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

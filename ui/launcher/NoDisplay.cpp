@@ -3,8 +3,8 @@
 
 #include "base/SystemCalls.h"
 #include "base/TextCodec.h"
-#include "ui/DialogMode.h"
-#include "ui/LauncherTexts.h"
+#include "ui/launcher/NoDisplay.h"
+#include "ui/launcher/LauncherTexts.h"
 
 namespace lorvik {
 

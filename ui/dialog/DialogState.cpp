@@ -1,7 +1,8 @@
-#include "ui/DialogState.h"
+#include "ui/dialog/DialogState.h"
 
 #include <cstdio>
 
+#include "base/Cp1250.h"
 #include "engine/FailureTexts.h"
 
 namespace lorvik {
@@ -17,19 +18,6 @@ bool DialogState::IsEnabled(DialogControl control) const {
     case DialogControl::FileName: break;
     }
     return true;
-}
-
-std::string_view ToolTipText(DialogControl control) {
-    switch (control) {
-    case DialogControl::Cancel: return "Ukončení aplikace."_w1250;
-    case DialogControl::Browse: return "Volba datového souboru."_w1250;
-    case DialogControl::FileName: return "Jméno datového souboru."_w1250;
-    case DialogControl::Check: return "Otestování datového souboru."_w1250;
-    case DialogControl::Print: return "Tisk rekapitulace."_w1250;
-    case DialogControl::Result:
-    case DialogControl::FileLabel: break;
-    }
-    return {};
 }
 
 std::string FaultMessage(ErrorNumber code) { return DialogFailureNotice(code); }

@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include "ui/PrintLayout.h"
+#include "ui/dialog/PrintLayout.h"
 
-namespace lorvik {
+namespace lorvik::qt {
 
 // The rows of every page (PaginatePrintText of ui/PrintLayout.h).
 std::vector<QStringList> PaginatePrintText(const QString& text, int lastRow);
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

@@ -1,4 +1,4 @@
-#include "ui/ProgressPacer.h"
+#include "ui/dialog/ProgressPacer.h"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace lorvik {
+namespace lorvik::qt {
 
 // The bytes of a file name as a string for the dialog.
 QString DecodeFileName(const QByteArray& name);
@@ -27,4 +27,4 @@ QByteArray EncodeFileName(const QString& name);
 // comes back as it is.
 QString FindPickedFile(const QString& shown);
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

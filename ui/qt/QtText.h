@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace lorvik {
+namespace lorvik::qt {
 
 // Decodes a Windows-1250 text.
 QString FromCp1250(std::string_view text);
@@ -17,4 +17,4 @@ QString ForDisplay(const QString& text);
 // The version text of the program ("No Version" when none is known).
 QString ProgramVersionText();
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

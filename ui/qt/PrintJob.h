@@ -6,7 +6,7 @@
 
 class QPrinter;
 
-namespace lorvik {
+namespace lorvik::qt {
 
 // The name under which the job reaches the printer queue (and the title of
 // a PDF file).
@@ -23,4 +23,4 @@ QFont RecapFont();
 // reported to the user.
 bool PrintRecapitulation(const QString& text, QPrinter& printer);
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

@@ -1,9 +1,9 @@
-#include "ui/QtText.h"
+#include "ui/qt/QtText.h"
 
 #include "base/TextCodec.h"
 #include "base/ProgramVersion.h"
 
-namespace lorvik {
+namespace lorvik::qt {
 
 QString FromCp1250(std::string_view text) {
     const std::string utf8 = Cp1250ToUtf8(text);
@@ -21,4 +21,4 @@ QString ProgramVersionText() {
     return QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size()));
 }
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

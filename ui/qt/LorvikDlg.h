@@ -1,8 +1,9 @@
-// The main dialog: the user names the data file, starts the check, reads the
-// protocol in the result box, prints it and closes the program. It also lends
-// itself to the check as its user-interface services: the check writes its
-// progress into the result box, watches "&Storno" for a request to cancel and
-// shows its message boxes over the dialog.
+// The main dialog drawn with Qt: the user names the data file, starts the
+// check, reads the protocol in the result box, prints it and closes the
+// program. What the dialog is and how it checks is ui/dialog/MainDialog.h;
+// this class draws it with the widgets of res/MainDlg.ui, whose words it sets
+// from ui/dialog/DialogTexts.h, shows the check's message boxes over the
+// dialog and keeps the user's input from the dialog while a check runs.
 #pragma once
 
 #include <QDialog>
@@ -13,9 +14,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/UiServices.h"
-#include "ui/DialogState.h"
-#include "ui/ProgressPacer.h"
+#include "ui/dialog/MainDialog.h"
 
 class QAction;
 class QLineEdit;
@@ -24,9 +23,9 @@ class QPrinter;
 class QPushButton;
 class Ui_MainDlgForm;
 
-namespace lorvik {
+namespace lorvik::qt {
 
-class CLorvikDlg : public QDialog, public UiServices {
+class CLorvikDlg : public QDialog, public MainDialog {
     Q_OBJECT
 
 public:
@@ -42,18 +41,12 @@ public:
     // Shows the dialog modally and returns when it is closed.
     int DoModal();
 
-    // The text of the result box as it was set, with CR LF line ends.
-    const QString& ResultText() const { return m_resultText; }
-
     // The command that opens the About box ("&O aplikaci Lorvik...", F1),
     // offered in the dialog's context menu.
     QAction* AboutAction() const { return m_aboutAction; }
 
     // The user-interface services of a check run.
     MsgAnswer MessageBox(MsgKind kind, std::string_view text, MsgIcon icon) override;
-    bool HasDialog() const override { return true; }
-    void SetResultText(std::string_view text) override;
-    void Repaint() override;
     int PollCancelPresses() override;
 
     // The settings-store key of the remembered file name.
@@ -75,12 +68,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void ShowWaitCursor(bool show) override;
 
+    // The drawing of the main dialog's check (ui/dialog/MainDialog.h).
+    std::string FileToCheck() const override;
+    void ShowResult(std::string_view text) override;
+    void PaintNow(bool wholeDialog) override;
+    void EnableControl(DialogControl control, bool enabled) override;
+    void HoldInput() override;
+    void ReleaseInput() override;
+    void BeforeButtonsOff() override;
+
     // Shows the print dialog for printer; true when the user confirmed.
     virtual bool ChoosePrinter(QPrinter& printer);
 
 private:
-    class RunScope;
-
     // Presses a button at once when its access key comes.
     class AccessKeys : public QObject {
     protected:
@@ -88,14 +88,11 @@ private:
     };
 
     void OnInitDialog();
-    void RunCheck();
-    void SetResult(const QString& text);
-    void ShowLastProgress();
     void RememberFileName();
-    void ApplyState();
+    QPushButton* Button(DialogControl control) const;
 
     QFont m_font;
-    QIcon m_hIcon;
+    QIcon m_icon;
     std::unique_ptr<Ui_MainDlgForm> m_ui;
     QPushButton* m_btnPrint = nullptr;
     QPushButton* m_btnCheck = nullptr;
@@ -105,18 +102,12 @@ private:
     QPushButton* m_btnStorno = nullptr;
     QAction* m_aboutAction = nullptr;
     QString m_strPresetFile;
-    QString m_resultText;
 
-    DialogState m_state;
     AccessKeys m_accessKeys;
-    ProgressPacer m_pacer;
-    bool m_pacing = false;         // the run is on: its texts go through m_pacer
-    bool m_progressShown = false;  // a progress text of this check has been painted
     bool m_initialised = false;
-    bool m_running = false;      // a check is in progress
     int m_cancelPresses = 0;     // requests to cancel not yet polled: left presses on
                                  // "&Storno", Esc, Alt+S, the close box
     bool m_cursorShown = false;  // the busy cursor is on the screen
 };
 
-}  // namespace lorvik
+}  // namespace lorvik::qt

@@ -1,6 +1,6 @@
 // The About box: names the program and shows its version. The main dialog
-// creates one for each opening, so its text is built from the template anew
-// every time.
+// creates one for each opening, so its text is built anew every time, from
+// ui/dialog/DialogTexts.h; res/AboutDlg.ui lays it out.
 #pragma once
 
 #include <QDialog>
@@ -11,7 +11,7 @@
 class QLabel;
 class Ui_AboutDlgForm;
 
-namespace lorvik {
+namespace lorvik::qt {
 
 // The application icon in all its sizes.
 QIcon ApplicationIcon();
@@ -32,4 +32,4 @@ private:
     std::unique_ptr<Ui_AboutDlgForm> m_ui;
 };
 
-}  // namespace lorvik
+}  // namespace lorvik::qt
