@@ -4,9 +4,13 @@
 // Every other call goes to the real system.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/SystemCalls.h"
 
@@ -26,5 +30,25 @@ private:
     std::string m_name;
     std::function<void()> m_raise;
 };
+
+// The ways a check can fail by itself, with the result every front end
+// reports for each (the negative number is 0xE06D7363 held as a signed
+// 32-bit value) and the start of the failure text written instead of the
+// protocol.
+struct CheckFailureCase {
+    const char* what;
+    std::function<void()> raise;
+    std::int64_t result;
+    const char* failureStart;
+};
+inline std::vector<CheckFailureCase> CheckFailureCases() {
+    return {
+        {"memory ran out", [] { throw std::bad_alloc(); }, 8, "Při zpracování souboru se vyskytla chyba 0x000000008"},
+        {"a standard exception", [] { throw std::logic_error("broken"); }, 1,
+         "Při zpracování souboru se vyskytla chyba 0x000000001"},
+        {"no standard exception", [] { throw 42; }, -529697949,
+         "Při zpracování souboru se vyskytla chyba 0x0E06D7363"},
+    };
+}
 
 }  // namespace lorvik::test

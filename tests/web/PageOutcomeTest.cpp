@@ -196,19 +196,7 @@ TEST(PageOutcome, UnreadableFileIsAFailureWithItsText) {
 TEST(PageOutcome, FailuresOfTheCheckItselfGiveTheDocumentedNumbers) {
     const TempDir dir;
     WriteFile(dir / kName, ValidSample(kToday));
-    struct {
-        const char* what;
-        std::function<void()> raise;
-        std::int64_t result;
-        const char* failureStart;
-    } cases[] = {
-        {"memory ran out", [] { throw std::bad_alloc(); }, 8, "Při zpracování souboru se vyskytla chyba 0x000000008"},
-        {"a standard exception", [] { throw std::logic_error("broken"); }, 1,
-         "Při zpracování souboru se vyskytla chyba 0x000000001"},
-        {"no standard exception", [] { throw 42; }, -529697949,
-         "Při zpracování souboru se vyskytla chyba 0x0E06D7363"},
-    };
-    for (const auto& c : cases) {
+    for (const CheckFailureCase& c : CheckFailureCases()) {
         SCOPED_TRACE(c.what);
         ThrowingOpens calls(kName, c.raise);
         web::PageCheckRequest request;
