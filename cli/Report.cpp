@@ -22,7 +22,8 @@ Json DataValueOrNull(const std::string& cp852) {
     return Cp1250ToUtf8(cp1250);
 }
 
-Json CodeOrNull(int codeNumber) { return codeNumber < 0 ? Json(nullptr) : Json(codeNumber); }
+// A turnover code of the header, or null where the header gave none (-1).
+Json CodeOrNull(int turnoverCode) { return turnoverCode < 0 ? Json(nullptr) : Json(turnoverCode); }
 
 Json TotalsJson(const RecapTotals& totals) {
     return Json{{"payments", {{"count", totals.nCount11}, {"sum", totals.llSum11}}},
