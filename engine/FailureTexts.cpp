@@ -8,6 +8,9 @@ namespace lorvik {
 
 namespace {
 
+// The result line's words before the number.
+constexpr std::string_view kResultLineStart = "lorvik: kontrola skončila s výsledkem "_w1250;
+
 // The description of a number without its closing CR LF.
 std::string DescriptionLine(ErrorNumber error) {
     std::string description = GetSystemErrorText(error);
@@ -47,7 +50,8 @@ std::string DialogFailureNotice(ErrorNumber code) {
 }
 
 std::string ConsoleResultLine(ErrorNumber result) {
-    std::string line = std::string("lorvik: kontrola skončila s výsledkem "_w1250) + std::to_string(CodeOf(result));
+    std::string line(kResultLineStart);
+    line += std::to_string(CodeOf(result));
     const std::string description = DescriptionLine(result);
     if (!description.empty()) line += ": " + description;
     return line;
