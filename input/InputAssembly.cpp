@@ -179,8 +179,11 @@ bool InputAssembly::ReadInPlace(const std::string& path, FileDescriptor&& volume
         byteCount >= static_cast<std::int64_t>(kEndTestBytes) &&
         volume.ReadAt(last, sizeof last, byteCount - static_cast<std::int64_t>(kEndTestBytes)) == sizeof last &&
         EndsWithTrailer(std::string_view(last, sizeof last));
-    if (!complete && (m_ui.IsInteractive() || VolumeExists(NextVolumePath(path)))) return false;
-    if (!complete) m_ui.TellDecision(std::string(kNextVolumeMissing) + Utf8ToCp1250(BaseName(NextVolumePath(path))));
+    if (!complete) {
+        const std::string next = NextVolumePath(path);
+        if (m_ui.IsInteractive() || VolumeExists(next)) return false;
+        m_ui.TellDecision(std::string(kNextVolumeMissing) + Utf8ToCp1250(BaseName(next)));
+    }
 
     m_empty = byteCount == 0;
     if (byteCount >= kCheckAlongsideFrom) {

@@ -45,7 +45,6 @@ void MainDialog::RunCheck() {
         // The run's texts go through the pacer until it returns, also when
         // it throws.
         m_pacer.Begin();
-        m_progressShown = false;
         m_pacing = true;
         const std::unique_ptr<bool, void (*)(bool*)> pacing(&m_pacing, [](bool* flag) { *flag = false; });
         Run(checker, path, *this);
@@ -84,11 +83,10 @@ void MainDialog::SetResult(std::string_view text) {
 // just gone off; after it only the result box changes, and only it is
 // painted.
 void MainDialog::Repaint() {
-    const bool first = !m_progressShown;
+    const bool first = !m_pacer.HasShown();
     const std::optional<std::string> due = m_pacer.TakeDue();
     if (!due) return;
     SetResult(*due);
-    m_progressShown = true;
     PaintNow(first);
 }
 
@@ -98,7 +96,6 @@ void MainDialog::ShowLastProgress() {
         SetResult(*last);
         PaintNow(false);
     }
-    m_progressShown = false;
 }
 
 }  // namespace lorvik

@@ -79,8 +79,7 @@ private:
     DialogState m_state;
     ProgressPacer m_pacer;
     std::string m_resultText;
-    bool m_pacing = false;         // the run is on: its texts go through m_pacer
-    bool m_progressShown = false;  // a progress text of this check has been painted
+    bool m_pacing = false;  // the run is on: its texts go through m_pacer
 };
 
 }  // namespace lorvik

@@ -40,6 +40,9 @@ public:
     // the last step is seen before the result.
     std::optional<std::string> TakeLast();
 
+    // A text of this check has been shown already.
+    bool HasShown() const { return m_lastShown.has_value(); }
+
 private:
     std::function<Clock::time_point()> m_now;
     std::optional<std::string> m_kept;
