@@ -89,6 +89,9 @@ public:
 
     void SetFaultObserver(FaultObserver* observer) { m_observer = observer; }
     void SetCheckPath(CheckPath path) { m_path = path; }
+    // Whether each fault for the observer comes with its explanation (what
+    // the rule expects). Off by default: the protocol never needs one.
+    void SetExplaining(bool explaining) { m_explaining = explaining; }
 
     const std::vector<ErrorEntry>& Errors() const { return m_errors; }
     const std::string& ResultMessage() const { return m_strResult; }
@@ -181,6 +184,7 @@ private:
     std::vector<KeptReport> m_kept;  // reports waiting for the data to be whole
     std::size_t m_keptBytes = 0;
     CheckPath m_path = CheckPath::Stretches;
+    bool m_explaining = false;
 };
 
 }  // namespace lorvik

@@ -11,8 +11,8 @@ void CDataChecker::AddError(Rule rule, std::string_view message, int column, int
     if (m_observer) {
         const std::string_view line = m_reader.Line();
         KeptReport report;
-        report.fault =
-            Fault{rule, std::string(message), lineNumber, column, count, count > 0 ? std::string(line) : std::string()};
+        report.fault = Fault{
+            rule, std::string(message), lineNumber, column, count, count > 0 ? std::string(line) : std::string(), {}};
         Deliver(std::move(report));
     }
     if (static_cast<int>(m_errors.size()) >= m_nMaxErrors) return;  // only the first faults are kept

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "rules/Explanation.h"
 #include "rules/RuleCode.h"
 
 namespace lorvik {
@@ -18,6 +20,9 @@ struct Fault {
     int column = 0;         // 0-based
     int count = 0;          // bytes marked from the column on; 0: no data excerpt
     std::string lineBytes;  // the line as read, with its CR; empty when nothing is marked
+    // What the rule expects, built when the fault is found, only for a
+    // checker asked to explain (CDataChecker::SetExplaining).
+    std::optional<Explanation> explanation;
 
     bool operator==(const Fault&) const = default;
 };

@@ -32,7 +32,7 @@ namespace lorvik::test {
 // A fault as the cases state it: the column as the protocol prints it
 // ("ve sloupci N", counted from 1), and without the bytes of its line.
 inline Fault ExpectedFault(Rule rule, std::string_view message, std::int64_t line, int printedColumn, int marks) {
-    return Fault{rule, std::string(message), line, printedColumn - 1, marks, {}};
+    return Fault{rule, std::string(message), line, printedColumn - 1, marks, {}, {}};
 }
 
 // The column of a fault as the protocol prints it.
