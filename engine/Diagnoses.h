@@ -18,14 +18,14 @@
 namespace lorvik {
 
 enum class DiagnosisKind : std::uint8_t {
-    LfLineEnds,    // lines end with LF alone
-    CrLineEnds,    // lines end with CR alone (no LF after any)
-    Utf8,          // letters written as UTF-8
-    Windows1250,   // letters written in Windows-1250
-    Iso88592,      // letters written in ISO-8859-2
-    ByteOrderMark, // the data begins with a byte-order mark
-    Tabs,          // tab characters
-    NoTrailer,     // the data does not end with a trailer: cut, or a volume missing
+    LfLineEnds,     // lines end with LF alone
+    CrLineEnds,     // lines end with CR alone (no LF after any)
+    Utf8,           // letters written as UTF-8
+    Windows1250,    // letters written in Windows-1250
+    Iso88592,       // letters written in ISO-8859-2
+    ByteOrderMark,  // the data begins with a byte-order mark
+    Tabs,           // tab characters
+    NoTrailer,      // the data does not end with a trailer: cut, or a volume missing
 };
 inline constexpr std::array<std::string_view, 8> kDiagnosisKeys = {
     "lf_line_ends", "cr_line_ends", "utf8", "windows_1250", "iso_8859_2", "byte_order_mark", "tabs", "no_trailer"};

@@ -12,14 +12,14 @@ namespace lorvik {
 
 // Each part empty where the explanation has nothing of it.
 struct ExplanationWords {
-    std::string found;      // "Nalezeno: ..."
-    std::string expected;   // "Má být: ..." with its basis in words
-    std::string allowed;    // "Přípustné: ..." (sets shortened to ranges)
-    std::string basis;      // where the expectation comes from
-    std::string arithmetic; // a check digit's arithmetic in words
-    std::string hint;       // a hint, said to be one
-    std::string causedBy;   // "Tato chyba plyne z chyby na řádku 17"
-    std::string fix;        // the fix and its tier
+    std::string found;       // "Nalezeno: ..."
+    std::string expected;    // "Má být: ..." with its basis in words
+    std::string allowed;     // "Přípustné: ..." (sets shortened to ranges)
+    std::string basis;       // where the expectation comes from
+    std::string arithmetic;  // a check digit's arithmetic in words
+    std::string hint;        // a hint, said to be one
+    std::string causedBy;    // "Tato chyba plyne z chyby na řádku 17"
+    std::string fix;         // the fix and its tier
 
     bool operator==(const ExplanationWords&) const = default;
 };

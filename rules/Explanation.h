@@ -42,8 +42,8 @@ enum class ExplainKind : std::uint8_t {
     Relation,  // one row of a relation table (agenda, account group, district)
     Sequence,  // the order of the lines
 };
-inline constexpr std::array<std::string_view, 9> kExplainKindKeys = {
-    "value", "one_of", "none_of", "range", "form", "length", "check", "relation", "sequence"};
+inline constexpr std::array<std::string_view, 9> kExplainKindKeys = {"value",  "one_of", "none_of",  "range",   "form",
+                                                                     "length", "check",  "relation", "sequence"};
 constexpr std::string_view KeyOf(ExplainKind kind) { return kExplainKindKeys[static_cast<std::size_t>(kind)]; }
 
 // How a line that was read ended.
@@ -94,10 +94,10 @@ struct Allowed {
     std::vector<std::string> values;  // one_of, none_of, relation: every member, in order (CP852 bytes)
     std::string low;                  // range: inclusive bounds as the field writes them
     std::string high;
-    std::string form;                        // form: "digits", "yymmdd", "yymm", "text", "tag", "blanks"
-    int minLength = -1;                      // length: limits of the line without its line end
+    std::string form;    // form: "digits", "yymmdd", "yymm", "text", "tag", "blanks"
+    int minLength = -1;  // length: limits of the line without its line end
     int maxLength = -1;
-    std::optional<CheckArithmetic> check;    // check
+    std::optional<CheckArithmetic> check;  // check
     // relation: what picks the row of its table (a name and its value), the
     // values above being what that row allows.
     std::vector<std::pair<std::string, std::string>> relationKey;
@@ -148,9 +148,9 @@ struct FaultCause {
 // One edit of the data's bytes. Edits of one fix, and of all fixes offered
 // for one check, never overlap, so they apply together.
 struct ByteEdit {
-    LinePlace place;           // where it begins (length: bytes deleted there)
-    std::int64_t offset = 0;   // the same place as a byte offset in the joined data
-    std::string insert;        // CP852 bytes written instead
+    LinePlace place;          // where it begins (length: bytes deleted there)
+    std::int64_t offset = 0;  // the same place as a byte offset in the joined data
+    std::string insert;       // CP852 bytes written instead
 
     bool operator==(const ByteEdit&) const = default;
 };
@@ -173,8 +173,8 @@ enum class FixReason : std::uint8_t {
     MistypedTag,          // a tag mistyped where the rest of the line has that record's form
 };
 inline constexpr std::array<std::string_view, 8> kFixReasonKeys = {
-    "trailer_line_end", "surplus_after_trailer", "trailing_blanks", "trailer_from_records",
-    "crc_flag_case",    "code_page",             "lf_line_ends",    "mistyped_tag"};
+    "trailer_line_end", "surplus_after_trailer", "trailing_blanks", "trailer_from_records", "crc_flag_case",
+    "code_page",        "lf_line_ends",          "mistyped_tag"};
 constexpr std::string_view KeyOf(FixReason reason) { return kFixReasonKeys[static_cast<std::size_t>(reason)]; }
 
 struct Fix {
@@ -190,10 +190,10 @@ struct Fix {
 // line stands); each has its words in the engine's table.
 enum class ExplainHint : std::uint8_t {
     None,
-    AgendaNotFound,      // the account's number gives no agenda: a mistyped number is likely
-    RecordExpected,      // a transaction record was due where this line stands
-    CheckDigitUnknown,   // which digit of a checked number is wrong cannot be told
-    PeriodByCheckDay,    // the months allowed for the period follow from the check day
+    AgendaNotFound,     // the account's number gives no agenda: a mistyped number is likely
+    RecordExpected,     // a transaction record was due where this line stands
+    CheckDigitUnknown,  // which digit of a checked number is wrong cannot be told
+    PeriodByCheckDay,   // the months allowed for the period follow from the check day
 };
 inline constexpr std::array<std::string_view, 5> kExplainHintKeys = {"", "agenda_not_found", "record_expected",
                                                                      "check_digit_unknown", "period_by_check_day"};
@@ -201,7 +201,7 @@ constexpr std::string_view KeyOf(ExplainHint hint) { return kExplainHintKeys[sta
 
 struct Explanation {
     ExplainKind kind = ExplainKind::Form;
-    LinePlace at;                         // the stretch the expectation is about
+    LinePlace at;  // the stretch the expectation is about
     FoundValue found;
     std::optional<std::string> expected;  // the exact bytes accepted at `at` (CP852), where the rules fix one
     Allowed allowed;
@@ -241,8 +241,13 @@ struct ExplainContext {
     int trueLength = -1;  // without the line end; -1 when unknown
     LineEnd lineEnd = LineEnd::None;
     bool surplusBlanksOnly = false;
-    int lineFeedsSkipped = 0;  // LF bytes inside the skipped rest of a cut line
+    int lineFeedsSkipped = 0;   // LF bytes inside the skipped rest of a cut line
     bool lineEndsData = false;  // nothing follows the line in the data
+    // Data after the trailer (the line the fault is on and all after it):
+    // how many bytes to the end of the data, and whether they are only
+    // end-of-file bytes (1A), line ends and blanks.
+    std::int64_t bytesAfterTrailer = 0;
+    bool afterTrailerOnlyFiller = false;
     LineKind previousLine = LineKind::None;
     // The symbol line rules: the name and the tag the line must have.
     std::string_view symbolName;
