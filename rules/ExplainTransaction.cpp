@@ -3,6 +3,7 @@
 // codes, and the home bank's tables of account kinds. Every set and row below
 // is found by asking the rules' own functions, so an explanation cannot
 // allow what the rule refuses.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>

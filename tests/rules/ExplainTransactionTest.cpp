@@ -6,7 +6,9 @@
 // check digit's arithmetic is that of the digits found, and the one fix
 // offered (blanks past the record's end) gives a line the rule accepts.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
