@@ -255,17 +255,27 @@ std::function<void(const Explanation&)> Both(std::function<void(const Explanatio
     };
 }
 
-std::function<void(const Explanation&)> SafeFix(FixReason reason, LinePlace place, std::int64_t offset,
-                                                 std::string insert) {
+std::function<void(const Explanation&)> FixWith(FixTier tier, FixReason reason, LinePlace place,
+                                                 std::int64_t offset, std::string insert) {
     return [=](const Explanation& e) {
         ASSERT_TRUE(e.fix.has_value());
-        EXPECT_EQ(e.fix->tier, FixTier::Safe);
+        EXPECT_EQ(e.fix->tier, tier);
         EXPECT_EQ(e.fix->reason, reason);
         ASSERT_EQ(e.fix->edits.size(), 1u);
         EXPECT_EQ(e.fix->edits[0].place, place);
         EXPECT_EQ(e.fix->edits[0].offset, offset);
         EXPECT_EQ(e.fix->edits[0].insert, insert);
     };
+}
+
+std::function<void(const Explanation&)> SafeFix(FixReason reason, LinePlace place, std::int64_t offset,
+                                                 std::string insert) {
+    return FixWith(FixTier::Safe, reason, place, offset, std::move(insert));
+}
+
+// A tag mistyped on a line of its kind's exact form.
+std::function<void(const Explanation&)> TagFix(std::int64_t line, std::string tag) {
+    return Both(LayoutBasis, FixWith(FixTier::Confirm, FixReason::MistypedTag, {line, 1, 3}, kLineOffset, tag));
 }
 
 std::function<void(const Explanation&)> ModuloCheck(std::string digits, std::vector<int> weights, int sum,
@@ -341,7 +351,11 @@ const std::vector<Case>& Cases() {
         c.push_back({"header with a letter past its end", HeaderScene(std::string(kHeader) + "  X"), Rule::U1,
                      ExplainKind::Length, {1, 1, 44}, std::nullopt, Both(Length(46, LineEnd::CrLf, 43, 43), NoFix)});
         c.push_back({"other tag", HeaderScene(Put(kHeader, 1, "UX:")), Rule::U2, ExplainKind::Value, {1, 1, 3}, "UZ:",
-                     LayoutBasis});
+                     TagFix(1, "UZ:")});
+        c.push_back({"other tag and a letter in the account", HeaderScene(Put(Put(kHeader, 1, "UX:"), 12, "X")),
+                     Rule::U2, ExplainKind::Value, {1, 1, 3}, "UZ:", Both(LayoutBasis, NoFix)});
+        c.push_back({"other tag and 30 February", HeaderScene(Put(Put(kHeader, 1, "UX:"), 25, "250230")), Rule::U2,
+                     ExplainKind::Value, {1, 1, 3}, "UZ:", NoFix});
         c.push_back({"lower-case CRC flag", HeaderScene(Put(kHeader, 4, "n")), Rule::U3, ExplainKind::OneOf,
                      {1, 4, 1}, std::nullopt, [](const Explanation& e) {
                          EXPECT_EQ(e.allowed.values, (std::vector<std::string>{"A", "N"}));
@@ -428,7 +442,9 @@ const std::vector<Case>& Cases() {
                      Both(Length(28, LineEnd::CrLf, 4, 23),
                           SafeFix(FixReason::TrailingBlanks, {2, 24, 5}, kLineOffset + 23, ""))});
         c.push_back({"other tag", CompanyScene("XX:FIRMA\r\n"), Rule::P3, ExplainKind::Value, {2, 1, 3}, "NP:",
-                     LayoutBasis});
+                     TagFix(2, "NP:")});
+        c.push_back({"text line in its place", CompanyScene("TE:MZDA\r\n"), Rule::P3, ExplainKind::Value, {2, 1, 3},
+                     "NP:", NoFix});
         c.push_back({"tab in the name", CompanyScene("NP:FI\tRMA\r\n"), Rule::P4, ExplainKind::Form, {2, 6, 1},
                      std::nullopt, Form("text")});
         c.push_back({"name of blanks", CompanyScene("NP:   \r\n"), Rule::P5, ExplainKind::Form, {2, 4, 3},
@@ -438,7 +454,13 @@ const std::vector<Case>& Cases() {
         c.push_back({"text missing", TextScene("TE:\r\n"), Rule::T1, ExplainKind::Length, {4, 1, 4}, std::nullopt,
                      Both(Length(3, LineEnd::CrLf, 4, 20), NoFix)});
         c.push_back({"other tag", TextScene("TX:MZDA\r\n"), Rule::T2, ExplainKind::Value, {4, 1, 3}, "TE:",
-                     LayoutBasis});
+                     TagFix(4, "TE:")});
+        // A record without its text line: the symbol line after it stands
+        // where the text is due, and is no text line to retag.
+        c.push_back({"symbol line in its place", TextScene("VK:123\r\n"), Rule::T2, ExplainKind::Value, {4, 1, 3},
+                     "TE:", NoFix});
+        c.push_back({"other tag and a tab", TextScene("TX:MZ\tDA\r\n"), Rule::T2, ExplainKind::Value, {4, 1, 3},
+                     "TE:", NoFix});
         c.push_back({"text of 21 characters", TextScene("TE:" + std::string(18, 'M') + "\r\n"), Rule::T3,
                      ExplainKind::Length, {4, 21, 1}, std::nullopt, Both(Length(21, LineEnd::CrLf, 4, 20), NoFix)});
         c.push_back({"end-of-file byte in the text", TextScene("TE:MZ\x1a" "DA\r\n"), Rule::T4, ExplainKind::Form,
@@ -482,7 +504,9 @@ const std::vector<Case>& Cases() {
                          }});
         }
         c.push_back({"other tag", TrailerScene(TrailerWith(1, "KX:")), Rule::K3, ExplainKind::Value, {6, 1, 3}, "KZ:",
-                     LayoutBasis});
+                     TagFix(6, "KZ:")});
+        c.push_back({"other tag and a letter in a count", TrailerScene(Put(TrailerWith(1, "KX:"), 30, "X")), Rule::K3,
+                     ExplainKind::Value, {6, 1, 3}, "KZ:", NoFix});
         c.push_back({"credit count with a letter", TrailerScene(TrailerWith(6, "X")), Rule::KN1, ExplainKind::Form,
                      {6, 4, 7}, std::nullopt, Form("digits")});
         c.push_back({"credit sum with a letter", TrailerScene(TrailerWith(15, "O")), Rule::KN2, ExplainKind::Form,
