@@ -82,6 +82,7 @@ struct Scene {
     std::string symbolTag = std::string(kSymbolTags[0]);
     std::int64_t lineNumber = 1;
     LineKind previousLine = LineKind::None;
+    LocalDate checkDay = kCheckDay;
 };
 
 std::vector<Reported> JudgeLine(const Scene& scene, std::string_view line) {
@@ -89,7 +90,7 @@ std::vector<Reported> JudgeLine(const Scene& scene, std::string_view line) {
     HeaderValues values;
     FileTotals totals;
     totals.totAll = scene.totals;
-    const FixedDateClock clock(kCheckDay);
+    const FixedDateClock clock(scene.checkDay);
     switch (scene.judge) {
         case Judge::Header: rules::CheckHeader(line, clock, values, sink); break;
         case Judge::CompanyName: rules::CheckCompanyName(line, values, sink); break;
@@ -146,7 +147,7 @@ Explained Explain(const Scene& scene, Rule rule) {
     context.header = &header;
     context.totals = &totals;
     context.headerLine = headerLine;
-    context.checkDay = kCheckDay;
+    context.checkDay = scene.checkDay;
     context.lineNumber = scene.lineNumber;
     context.lineOffset = kLineOffset;
     context.trueLength = static_cast<int>(trueLength);
@@ -635,6 +636,49 @@ TEST(ExplainLines, WritingWhatIsExpectedOrFixedRemovesTheFault) {
                 EXPECT_TRUE(faults.empty()) << "after the fix, " << InfoOf(faults[0].rule).code;
             }
         }
+    }
+}
+
+// The sets and the range an explanation allows are the rule's: every
+// member passes, and nothing else does.
+TEST(ExplainLines, AllowedSetsAndRangesAgreeWithTheRules) {
+    for (const Rule rule : {Rule::U16, Rule::U18}) {
+        SCOPED_TRACE(InfoOf(rule).code);
+        const Scene scene = HeaderScene(Put(kHeader, 40, rule == Rule::U16 ? "6600" : "3140"));
+        const std::vector<std::string> allowed = Explain(scene, rule).explanation.allowed.values;
+        for (int code = 0; code < 100; ++code) {
+            const std::string digits{static_cast<char>('0' + code / 10), static_cast<char>('0' + code % 10)};
+            const bool member = std::find(allowed.begin(), allowed.end(), digits) != allowed.end();
+            // The other code stays one that passes: 00 beside a payment code,
+            // 31 beside a collection code.
+            const std::string codes = rule == Rule::U16 ? digits + "00" : "31" + digits;
+            const std::string line = Put(kHeader, 40, codes) + "\r";
+            EXPECT_EQ(Reports(JudgeLine(scene, line), rule), !member) << digits;
+        }
+    }
+
+    // The months allowed on a day in January and on one in December, across
+    // the year's end either way.
+    for (const LocalDate day : {LocalDate{2025, 1, 15}, LocalDate{2025, 12, 31}}) {
+        SCOPED_TRACE(day.month);
+        Scene scene = HeaderScene(Put(kHeader, 31, "9901"));
+        scene.checkDay = day;
+        const Explanation e = Explain(scene, Rule::U12).explanation;
+        const auto judged = [&](const std::string& period) {
+            return !Reports(JudgeLine(scene, Put(kHeader, 31, period) + "\r"), Rule::U12);
+        };
+        const auto shifted = [](const std::string& period, int months) {
+            int count = std::stoi(period.substr(0, 2)) * 12 + std::stoi(period.substr(2, 2)) - 1 + months;
+            const std::string year = std::to_string(100 + count / 12).substr(1);
+            const std::string month = std::to_string(101 + count % 12).substr(1);
+            return year + month;
+        };
+        EXPECT_TRUE(judged(e.allowed.low)) << e.allowed.low;
+        EXPECT_TRUE(judged(e.allowed.high)) << e.allowed.high;
+        EXPECT_TRUE(judged(shifted(e.allowed.low, 1)));
+        EXPECT_FALSE(judged(shifted(e.allowed.low, -1)));
+        EXPECT_FALSE(judged(shifted(e.allowed.high, 1)));
+        EXPECT_EQ(shifted(e.allowed.low, 2), e.allowed.high);
     }
 }
 
