@@ -4,9 +4,11 @@
 // Each explanation re-applies the layout, the code tables and the checks the
 // rule itself uses. Fixes are offered only where the meaning of the data
 // cannot be guessed wrong: a line end or blanks the producer's program added
-// or forgot, a lower-case flag, a trailer written from the records. Amounts,
-// accounts, codes, symbols, dates and the period are never rewritten.
+// or forgot, a lower-case flag, a mistyped tag on a line of its kind's exact
+// form, a trailer written from the records. Amounts, accounts, codes,
+// symbols, dates, the period and the order of the lines are never rewritten.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -47,7 +49,6 @@ constexpr int kTrailerCharacters = trailer::kLength - 1;
 constexpr int kRecordCharacters = record::kRecordLength - 1;
 
 constexpr std::string_view kRecordTag = "BZ:";
-constexpr std::string_view kCrcFlags = "AN";
 constexpr std::string_view kCrLf = "\r\n";
 // The tags of every kind of line: a line with one of them is that kind of
 // line out of its place, not a mistyped tag.
@@ -142,7 +143,8 @@ Explanation TagFault(std::string_view line, std::string_view tag, const ExplainC
 // creation date and period among them.
 bool HasHeaderForm(std::string_view line) {
     using namespace header;
-    if (static_cast<int>(line.size()) != kLength || kCrcFlags.find(line[kCrcFlag.column]) == std::string_view::npos) {
+    if (static_cast<int>(line.size()) != kLength ||
+        header::kCrcFlags.find(line[header::kCrcFlag.column]) == std::string_view::npos) {
         return false;
     }
     const int digitCount = kCollectionTurnoverCode.column + kCollectionTurnoverCode.width - kPoolingPrefix.column;
@@ -294,9 +296,9 @@ Explanation HeaderFault(Rule rule, std::string_view line, int column, int count,
         return explanation;
     }
     case Rule::U4: return FormFault(line, kPoolingPrefix, kDigitsForm, context);
-    case Rule::U5: return CheckFault(line, kPoolingPrefix, detail::kPrefixWeights, 11, context);
+    case Rule::U5: return CheckFault(line, kPoolingPrefix, detail::kPrefixWeights, detail::kAccountModulus, context);
     case Rule::U6: return FormFault(line, kPoolingAccount, kDigitsForm, context);
-    case Rule::U7: return CheckFault(line, kPoolingAccount, detail::kAccountWeights, 11, context);
+    case Rule::U7: return CheckFault(line, kPoolingAccount, detail::kAccountWeights, detail::kAccountModulus, context);
     case Rule::U8: {
         Explanation explanation = Begin(ExplainKind::Value, line, column, count, context);
         explanation.expected = std::string(1, kPoolingAccountLastDigit);

@@ -31,6 +31,10 @@ inline int WeightedSum(std::string_view field, const std::array<int, N>& weights
 inline constexpr std::array<int, 10> kAccountWeights = {6, 3, 7, 9, 10, 5, 8, 4, 2, 1};
 inline constexpr std::array<int, 6> kPrefixWeights = {10, 5, 8, 4, 2, 1};
 inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7, 1};
+// Accounts and prefixes pass when their weighted sum divides by 11, specific
+// symbols when theirs divides by 10.
+inline constexpr int kAccountModulus = 11;
+inline constexpr int kSymbolModulus = 10;
 
 }  // namespace detail
 
@@ -93,13 +97,13 @@ bool IsWithinDays(std::string_view field, int dayCount, const Clock& clock);
 // Check-digit tests: 6 digits of an account prefix and 10 of an account
 // number with weighted sums modulo 11, 10 of a specific symbol modulo 10.
 inline bool IsPrefixMod11(std::string_view field) {
-    return detail::WeightedSum(field, detail::kPrefixWeights) % 11 == 0;
+    return detail::WeightedSum(field, detail::kPrefixWeights) % detail::kAccountModulus == 0;
 }
 inline bool IsAccountMod11(std::string_view field) {
-    return detail::WeightedSum(field, detail::kAccountWeights) % 11 == 0;
+    return detail::WeightedSum(field, detail::kAccountWeights) % detail::kAccountModulus == 0;
 }
 inline bool IsSymbolMod10(std::string_view field) {
-    return detail::WeightedSum(field, detail::kSymbolWeights) % 10 == 0;
+    return detail::WeightedSum(field, detail::kSymbolWeights) % detail::kSymbolModulus == 0;
 }
 
 }  // namespace lorvik
