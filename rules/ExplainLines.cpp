@@ -434,6 +434,13 @@ Explanation TrailerFault(Rule rule, std::string_view line, int column, int count
         // The data ended where the trailer was due: a trailer right after
         // a record was read as its text line.
         if (line.empty()) explanation.causedBy = TextLineTakenWrongly(context, context.lineNumber);
+        // A whole trailer ended by LF alone at the very end of the data
+        // lacks only the CR before it.
+        if (explanation.found.length == kTrailerCharacters + 1 && explanation.found.lineEnd == LineEnd::None &&
+            context.lineEndsData && BytesAt(line, kTrailerCharacters, 1) == "\n") {
+            explanation.fix =
+                FixOf(FixTier::Safe, FixReason::TrailerLineEnd, EditOfLine(context, kTrailerCharacters, 0, "\r"));
+        }
         return explanation;
     }
     case Rule::K3: return TagFault(line, trailer::kTag, context, HasTrailerForm(line));

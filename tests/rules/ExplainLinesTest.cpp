@@ -485,6 +485,13 @@ const std::vector<Case>& Cases() {
         c.push_back({"trailer of 46 characters", TrailerScene(std::string(kTrailer.substr(0, 46)) + "\r\n"),
                      Rule::K1, ExplainKind::Length, {6, 1, 47}, std::nullopt,
                      Both(Length(46, LineEnd::CrLf, 47, 47), NoFix)});
+        c.push_back({"trailer ended by LF alone at the end of the data", TrailerScene(std::string(kTrailer) + "\n"),
+                     Rule::K2, ExplainKind::Length, {6, 1, 48}, std::nullopt,
+                     Both(Length(48, LineEnd::None, 47, 47),
+                          SafeFix(FixReason::TrailerLineEnd, {6, 48, 0}, kLineOffset + 47, "\r"))});
+        c.push_back({"trailer and a letter at the end of the data", TrailerScene(std::string(kTrailer) + "0"),
+                     Rule::K2, ExplainKind::Length, {6, 1, 48}, std::nullopt,
+                     Both(Length(48, LineEnd::None, 47, 47), NoFix)});
         c.push_back({"trailer with blanks past its end", TrailerScene(std::string(kTrailer) + "  \r\n"), Rule::K2,
                      ExplainKind::Length, {6, 1, 50}, std::nullopt,
                      Both(Length(49, LineEnd::CrLf, 47, 47),
