@@ -31,7 +31,6 @@ inline int WeightedSum(std::string_view field, const std::array<int, N>& weights
 inline constexpr std::array<int, 10> kAccountWeights = {6, 3, 7, 9, 10, 5, 8, 4, 2, 1};
 inline constexpr std::array<int, 6> kPrefixWeights = {10, 5, 8, 4, 2, 1};
 inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7, 1};
-
 }  // namespace detail
 
 // The weights of the check-digit tests below, from the first digit of the
@@ -89,6 +88,11 @@ inline bool IsValidDate(std::string_view field, DateKind kind) {
 // month of today's local date. Last month is admitted with a notice to the
 // user, which the caller shows.
 enum class PeriodVerdict { Refused, Admitted, AdmittedLastMonth };
+// The admitted months around today's: one back, one ahead.
+inline constexpr int kPeriodMonthsBack = 1;
+inline constexpr int kPeriodMonthsAhead = 1;
+// A month as a count of months, so that months compare across year ends.
+constexpr int MonthCount(int year, int month) { return 12 * year + month; }
 PeriodVerdict CheckPeriod(std::string_view field, const Clock& clock);
 
 // False when the valid date RRMMDD lies more than dayCount days before today.
