@@ -10,6 +10,9 @@ namespace lorvik {
 
 namespace {
 constexpr std::size_t kWindowSize = 1 << 20;
+// Further volumes may be larger than the first ones, whose size sets the
+// window of volumes read in place.
+constexpr std::size_t kSmallestVolumesWindow = 1 << 16;
 }
 
 // A small file needs no more room than its own size.
@@ -40,7 +43,7 @@ std::uint16_t VolumeSource::SumOfAll() {
 VolumesSource::VolumesSource(FileDescriptor first, std::unique_ptr<VolumeSequence> sequence, std::size_t windowSize)
     : m_sequence(std::move(sequence)),
       m_current(&m_volumes.Add(std::move(first), 0)),
-      m_window(std::clamp<std::size_t>(windowSize, 1, kWindowSize)) {}
+      m_window(std::clamp<std::size_t>(windowSize, kSmallestVolumesWindow, kWindowSize)) {}
 
 std::size_t VolumesSource::ReadOn(char* room, std::size_t size) {
     while (!m_whole) {

@@ -53,6 +53,7 @@ public:
 // first read.
 class VolumesSource final : public DataSource {
 public:
+    // windowSize: the size of the volumes known so far.
     VolumesSource(FileDescriptor first, std::unique_ptr<VolumeSequence> sequence, std::size_t windowSize);
 
     std::string_view NextChunk() override;
