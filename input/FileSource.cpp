@@ -13,7 +13,7 @@ constexpr std::size_t kWindowSize = 1 << 20;
 // Further volumes may be larger than the first ones, whose size sets the
 // window of volumes read in place.
 constexpr std::size_t kSmallestVolumesWindow = 1 << 16;
-}
+}  // namespace
 
 // A small file needs no more room than its own size.
 FileSource::FileSource(FileDescriptor file, std::int64_t byteCount, std::unique_ptr<TempFile> temp)
@@ -82,7 +82,8 @@ std::string_view VolumesSource::NextChunk() {
         // Read ahead already (for the byte sum and the end tests): again, from
         // the volume that holds it.
         if (m_cutShort) return {};
-        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(m_read - m_readPos, static_cast<std::int64_t>(size)));
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::int64_t>(m_read - m_readPos, static_cast<std::int64_t>(size)));
         got = m_volumes.ReadAt(room, wanted, m_readPos);
         if (got == 0) {
             m_cutShort = true;  // cut short since: the data ends here

@@ -199,8 +199,8 @@ std::string_view JoinedStream::NextChunk() {
 std::string_view JoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t endIndex) {
     // Within one volume: the one that holds the reading position.
     const VolumeMap::Place place = m_volumes.Locate(m_readPos);
-    const auto wanted = static_cast<std::size_t>(
-        std::min({endIndex - m_readPos, static_cast<std::int64_t>(kWindowSize), place.left}));
+    const auto wanted =
+        static_cast<std::size_t>(std::min({endIndex - m_readPos, static_cast<std::int64_t>(kWindowSize), place.left}));
     if (m_window.data() == nullptr) m_window = ByteRoom(kWindowSize);
     const std::int64_t from = m_readPos;
     lock.unlock();

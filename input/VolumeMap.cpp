@@ -28,7 +28,8 @@ VolumeMap::Place VolumeMap::Locate(std::int64_t offset) const {
 std::size_t VolumeMap::ReadAt(char* buffer, std::size_t byteCount, std::int64_t offset) const {
     const Place place = Locate(offset);
     if (place.file == nullptr) return 0;
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(byteCount), place.left));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(byteCount), place.left));
     return place.file->ReadAt(buffer, wanted, place.offset);
 }
 

@@ -20,7 +20,7 @@ public:
     // Where an offset of the joined data lies.
     struct Place {
         const FileDescriptor* file = nullptr;
-        std::int64_t offset = 0;                                     // in that volume
+        std::int64_t offset = 0;                                       // in that volume
         std::int64_t left = std::numeric_limits<std::int64_t>::max();  // of the volume's part; the last has no end yet
     };
 
