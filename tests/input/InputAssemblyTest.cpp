@@ -307,6 +307,9 @@ TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialo
         {"two volumes, a fault in every record", everyRecordFaulty, {3000000}, 1},
         {"three small volumes, notices, the fourth missing", smallNotices.substr(0, smallNotices.size() - 2), {50, 5000},
          3},
+        // The end test reads across the border into the volume before.
+        {"three small volumes, the last shorter than the end test", smallNotices, {50, smallNotices.size() - 20}, 2},
+        {"three large volumes, the last shorter than the end test", notices, {3000000, notices.size() - 20}, 2},
         {"small volumes, lines after the trailer", smallWithTail, {smallNotices.size() - 10, smallNotices.size() + 10},
          3},
         {"large volumes, lines after the trailer", largeWithTail, {notices.size() - 10, notices.size() + 10}, 3},
