@@ -1,6 +1,7 @@
 // The input assembly as a run sees it: volumes joined into a temporary file,
-// the byte sum, the end test and its question, the medium prompt, progress
-// and cancel, and the failures.
+// or read where they lie where nobody must be asked, the byte sum, the end
+// test and its question, the medium prompt, progress and cancel, and the
+// failures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
