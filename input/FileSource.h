@@ -7,6 +7,7 @@
 #include "base/FileDescriptor.h"
 #include "engine/DataSource.h"
 #include "input/TempFile.h"
+#include "input/VolumeMap.h"
 
 namespace lorvik {
 
@@ -41,6 +42,48 @@ public:
     }
     // The byte sum of the whole data; reads what the check left unread.
     std::uint16_t SumOfAll();
+};
+
+// Several volumes read where they are by the check itself, one after the
+// other, each to its end, as a copy of them would take them. At the end of
+// each the data so far is tested for its trailer record, and when it has
+// none, the sequence says whether a next volume follows. Until that is
+// decided for the last volume, the data is not whole: the check keeps its
+// notices and faults until then. The byte sum is taken as the bytes are
+// first read.
+class VolumesSource final : public DataSource {
+public:
+    // windowSize: the size of the volumes known so far.
+    VolumesSource(FileDescriptor first, std::unique_ptr<VolumeSequence> sequence, std::size_t windowSize);
+
+    std::string_view NextChunk() override;
+    bool IsWhole() const override { return m_whole; }
+    // Reads the rest of the volumes now, for the byte sum and the end
+    // tests; the check then reads on from them where it was.
+    void AwaitWhole() override;
+    // The byte sum of the whole data.
+    std::uint16_t SumOfAll();
+    // Whether the data holds no byte at all: reads until the first one.
+    bool HoldsNoData();
+
+private:
+    // The next bytes of the volumes into room, taking the next volume
+    // wherever one ends; 0 once the data is whole.
+    std::size_t ReadOn(char* room, std::size_t size);
+    // Room for reading ahead of the check.
+    char* AheadRoom();
+
+    VolumeMap m_volumes;
+    std::unique_ptr<VolumeSequence> m_sequence;
+    const FileDescriptor* m_current;  // the volume being read
+    JoinedTail m_tail;
+    std::int64_t m_read = 0;     // bytes of the volumes read
+    std::int64_t m_readPos = 0;  // of the check
+    std::uint16_t m_sum = 0;
+    bool m_whole = false;
+    bool m_cutShort = false;  // a volume read ahead ended early when read again
+    ByteRoom m_window;
+    ByteRoom m_ahead;
 };
 
 }  // namespace lorvik

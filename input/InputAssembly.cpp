@@ -63,14 +63,39 @@ FileDescriptor OpenVolume(const std::string& path, std::int64_t* size = nullptr)
     return volume;
 }
 
-bool VolumeExists(const std::string& path) {
+// The volume opened, or none when it cannot be opened (it is not there).
+FileDescriptor OpenIfThere(const std::string& path, std::int64_t* size = nullptr) {
     try {
-        OpenVolume(path);
-        return true;
+        return OpenVolume(path, size);
     } catch (const InputFailure&) {
-        return false;
+        return {};
     }
 }
+
+bool VolumeExists(const std::string& path) { return OpenIfThere(path).IsOpen(); }
+
+// Where nobody can be asked whether the data goes on, the next volume is
+// taken when it is there, and the user is told which way it went, as when
+// the volumes are copied.
+class UnaskedVolumes final : public VolumeSequence {
+public:
+    // next: the volume after the one at path, opened already.
+    UnaskedVolumes(UiServices& ui, std::string path, FileDescriptor next)
+        : m_ui(ui), m_path(std::move(path)), m_next(std::move(next)) {}
+
+    FileDescriptor Next() override {
+        m_path = NextVolumePath(m_path);
+        FileDescriptor next = m_next.IsOpen() ? std::move(m_next) : OpenIfThere(m_path);
+        m_ui.TellDecision(std::string(next.IsOpen() ? kNextVolumeTaken : kNextVolumeMissing) +
+                          Utf8ToCp1250(BaseName(m_path)));
+        return next;
+    }
+
+private:
+    UiServices& m_ui;
+    std::string m_path;  // of the volume read last
+    FileDescriptor m_next;
+};
 
 // A block taken from the stream for the next read goes back to it when the
 // read fails before the block is handed over.
@@ -123,6 +148,7 @@ void InputAssembly::Forget() {
     }
     m_source.reset();
     m_volume = nullptr;
+    m_volumes = nullptr;
     m_temp.reset();
     m_fileName.clear();
     m_checksum = 0;
@@ -162,6 +188,10 @@ std::uint16_t InputAssembly::Checksum() {
         m_checksum = m_volume->SumOfAll();
         m_volume = nullptr;
     }
+    if (m_volumes) {
+        m_checksum = m_volumes->SumOfAll();
+        m_volumes = nullptr;
+    }
     return m_checksum;
 }
 
@@ -173,16 +203,25 @@ ErrorNumber InputAssembly::FailDuringCheck(ErrorNumber error) {
 
 bool InputAssembly::ReadInPlace(const std::string& path, FileDescriptor&& volume, std::int64_t byteCount) {
     // The same test as after joining the first volume: complete by itself,
-    // or, with nobody to ask whether more follows, no further volume there.
+    // or, with nobody to ask whether more follows, read with the volumes
+    // that follow it, or alone when no further volume is there.
     char last[kEndTestBytes];
     const bool complete =
         byteCount >= static_cast<std::int64_t>(kEndTestBytes) &&
         volume.ReadAt(last, sizeof last, byteCount - static_cast<std::int64_t>(kEndTestBytes)) == sizeof last &&
         EndsWithTrailer(std::string_view(last, sizeof last));
     if (!complete) {
-        const std::string next = NextVolumePath(path);
-        if (m_ui.IsInteractive() || VolumeExists(next)) return false;
-        m_ui.TellDecision(std::string(kNextVolumeMissing) + Utf8ToCp1250(BaseName(next)));
+        // Somebody must be asked whether more follows: the volumes are
+        // copied, as the classic program does.
+        if (m_ui.IsInteractive()) return false;
+        const std::string nextPath = NextVolumePath(path);
+        std::int64_t nextSize = 0;
+        FileDescriptor next = OpenIfThere(nextPath, &nextSize);
+        if (next.IsOpen()) {
+            ReadVolumesInPlace(path, std::move(volume), byteCount, std::move(next), nextSize);
+            return true;
+        }
+        m_ui.TellDecision(std::string(kNextVolumeMissing) + Utf8ToCp1250(BaseName(nextPath)));
     }
 
     m_empty = byteCount == 0;
@@ -222,6 +261,68 @@ void InputAssembly::HandOverInPlace(std::int64_t byteCount) {
         handed = nullptr;
         offset += static_cast<std::int64_t>(read);
         if (read < wanted) break;  // cut short meanwhile: the data ends here
+    }
+}
+
+// Volumes read where they are: by the calling thread into the blocks of the
+// stream while the check goes along, or, for little data or with no thread
+// to be had, by the check itself. Either way each volume is read to its end,
+// as a copy of it would be, and the data is whole once the end test passes
+// or no further volume follows.
+void InputAssembly::ReadVolumesInPlace(const std::string& path, FileDescriptor&& first, std::int64_t firstSize,
+                                       FileDescriptor&& next, std::int64_t nextSize) {
+    auto sequence = std::make_unique<UnaskedVolumes>(m_ui, path, std::move(next));
+    // The size of the volumes known so far; further ones are not looked at
+    // before the data reaches them.
+    const std::int64_t known = firstSize + nextSize;
+    AdviseSequential(first.Get());
+    if (known >= kCheckAlongsideFrom) {
+        m_stream = m_alongside->Start(std::move(first), true);
+        if (m_stream) {
+            HandOverVolumes(*sequence);
+            return;
+        }
+    }
+    auto source = std::make_unique<VolumesSource>(std::move(first), std::move(sequence),
+                                                  static_cast<std::size_t>(std::max<std::int64_t>(known, 1)));
+    // Empty volumes are passed over to the first byte, or to the end: empty
+    // data is told before any check starts.
+    m_empty = firstSize == 0 && source->HoldsNoData();
+    m_volumes = source.get();
+    m_source = std::move(source);
+}
+
+// Reads the volumes one after the other into the stream's blocks, each to its
+// end, and takes the byte sum of every byte on the way. Where a volume ends
+// without a complete trailer record at the end of the data so far, the
+// sequence says whether a next one follows.
+void InputAssembly::HandOverVolumes(VolumeSequence& sequence) {
+    const FileDescriptor* volume = &m_stream->Data();
+    JoinedTail tail;
+    ByteRoom ownBlock;  // for the bytes read while the check reads no more
+    char* handed = nullptr;
+    const GiveBackUnused giveBack{m_stream, handed};
+    for (;;) {
+        handed = m_stream->TakeFreeBlock();
+        if (handed == nullptr && ownBlock.data() == nullptr) ownBlock = ByteRoom(m_stream->BlockSize());
+        char* const block = handed ? handed : ownBlock.data();
+        const std::size_t read = volume->ReadSome(block, m_stream->BlockSize());
+        if (read > 0) {
+            m_checksum = static_cast<std::uint16_t>(m_checksum + ByteSum(block, read));
+            tail.Add(block, read);
+            m_stream->Written(handed, read);
+            handed = nullptr;
+            continue;
+        }
+        if (handed) {
+            m_stream->GiveBack(handed);
+            handed = nullptr;
+        }
+        FileDescriptor next;
+        if (!tail.Complete()) next = sequence.Next();
+        if (!next.IsOpen()) return;
+        AdviseSequential(next.Get());
+        volume = &m_stream->AddVolume(std::move(next));
     }
 }
 

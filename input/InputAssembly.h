@@ -1,6 +1,7 @@
 // Making the data file available to a check: wait for the medium, test the
 // name, join the volumes into a temporary file with their byte sum, and
-// open that for reading. A file too large for one medium continues in files
+// open that for reading; or, where nobody must be asked, read the volumes
+// where they are. A file too large for one medium continues in files
 // whose last letter runs B, C, ...; after each volume the joined data is
 // tested for a complete trailer record, and the next volume is asked for
 // when it is missing.
@@ -16,6 +17,7 @@
 #include "engine/UiServices.h"
 #include "input/FileSource.h"
 #include "input/TempFile.h"
+#include "input/VolumeMap.h"
 
 namespace lorvik {
 
@@ -60,11 +62,19 @@ public:
     const std::string& FailureText() const { return m_failure; }
 
 private:
-    // Without a dialog, a volume that is the whole data by itself is checked
-    // where it is, with no temporary copy; false for any other.
-    // volume is the first volume, open, of byteCount bytes.
+    // Without a dialog, the data is checked where it lies, with no temporary
+    // copy, when nobody must be asked about it: a volume that is the whole
+    // data by itself, or, with nobody to ask, the volumes that follow it;
+    // false when a question must be asked. volume is the first volume,
+    // open, of byteCount bytes.
     bool ReadInPlace(const std::string& path, FileDescriptor&& volume, std::int64_t byteCount);
     void HandOverInPlace(std::int64_t byteCount);
+    // Without a dialog and with nobody to ask, volumes that go on from the
+    // first one are read where they are too: first (of firstSize bytes) and
+    // next (of nextSize), both open, are the first two.
+    void ReadVolumesInPlace(const std::string& path, FileDescriptor&& first, std::int64_t firstSize,
+                            FileDescriptor&& next, std::int64_t nextSize);
+    void HandOverVolumes(VolumeSequence& sequence);
     void JoinVolumes(const std::string& path);
     bool AppendVolume(const std::string& path);
     // False for empty data.
@@ -81,7 +91,8 @@ private:
     JoinedStream* m_stream = nullptr;  // the stream of the check alongside, while it goes
     std::unique_ptr<TempFile> m_temp;
     std::unique_ptr<DataSource> m_source;
-    VolumeSource* m_volume = nullptr;  // the volume the check reads itself, summing it
+    VolumeSource* m_volume = nullptr;    // the volume the check reads itself, summing it
+    VolumesSource* m_volumes = nullptr;  // the volumes the check reads itself, summing them
     bool m_empty = false;
     std::string m_fileName;
     std::uint16_t m_checksum = 0;

@@ -19,8 +19,14 @@ namespace {
 }  // namespace
 
 JoinedStream::JoinedStream(FileDescriptor data, DataFile kind, std::size_t blockSize)
-    : m_blockSize(blockSize), m_kind(kind), m_data(std::move(data)) {
+    : m_blockSize(blockSize), m_kind(kind) {
     m_blocks.reserve(kBlocks);  // never moves, so that both sides may look blocks up
+    m_volumes.Add(std::move(data), 0);
+}
+
+const FileDescriptor& JoinedStream::AddVolume(FileDescriptor volume) {
+    const std::lock_guard lock(m_mutex);
+    return m_volumes.Add(std::move(volume), m_written);
 }
 
 std::vector<SoundStretch>& JoinedStream::StretchesOf(const char* block) {
@@ -191,12 +197,15 @@ std::string_view JoinedStream::NextChunk() {
 // The bytes from the reading position up to endIndex (at most a window), which
 // are in the data file already.
 std::string_view JoinedStream::ReadFromFile(std::unique_lock<std::mutex>& lock, std::int64_t endIndex) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(endIndex - m_readPos, kWindowSize));
+    // Within one volume: the one that holds the reading position.
+    const VolumeMap::Place place = m_volumes.Locate(m_readPos);
+    const auto wanted =
+        static_cast<std::size_t>(std::min({endIndex - m_readPos, static_cast<std::int64_t>(kWindowSize), place.left}));
     if (m_window.data() == nullptr) m_window = ByteRoom(kWindowSize);
     const std::int64_t from = m_readPos;
     lock.unlock();
     // Fewer bytes when the file was cut short meanwhile: the data ends there.
-    const std::size_t have = m_data.ReadAt(m_window.data(), wanted, from);
+    const std::size_t have = place.file->ReadAt(m_window.data(), wanted, place.offset);
     lock.lock();
     m_readPos = from + static_cast<std::int64_t>(have);
     m_cutShort = have < wanted;

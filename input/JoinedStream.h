@@ -3,9 +3,11 @@
 // read and checked at the same time on two cores.
 //
 // The data file is either the temporary file the volumes are copied into, or
-// a single volume read where it is. The joining side reads the volume into a
-// free block of the stream when there is one and reports it, with its copy
-// written to the temporary file first when there is one. Over a temporary
+// the volumes read where they are, one after the other, each opened once and
+// kept open (the checking side finds the volume of an offset through a
+// VolumeMap). The joining side reads the volume into a free block of the
+// stream when there is one and reports it, with its copy written to the
+// temporary file first when there is one. Over a temporary
 // file the joining side never waits for the checking side: with no free
 // block it reads into a buffer of its own. Over the volume itself it waits
 // for a free block, so that every byte is read once, unless the checking
@@ -33,6 +35,7 @@
 #include "base/FileDescriptor.h"
 #include "engine/DataSource.h"
 #include "input/TempFile.h"
+#include "input/VolumeMap.h"
 #include "rules/fast/SoundStretch.h"
 
 namespace lorvik {
@@ -48,7 +51,7 @@ public:
 
     enum class DataFile {
         Copy,     // the temporary file the volumes are copied into
-        InPlace,  // the single volume itself
+        InPlace,  // the volumes themselves
     };
 
     // data: the data file opened for reading; blockSize: the size of the
@@ -61,8 +64,11 @@ public:
     // when the checking side holds them all (over the volume itself: when it
     // reads no more for now).
     char* TakeFreeBlock();
-    // The data file, for reading the volume where it is.
-    const FileDescriptor& Data() const { return m_data; }
+    // The data file, for reading the (first) volume where it is.
+    const FileDescriptor& Data() const { return m_volumes.First(); }
+    // Over the volumes themselves: the next volume, whose bytes follow those
+    // written so far. The reference stays valid as long as the stream.
+    const FileDescriptor& AddVolume(FileDescriptor volume);
     // A block taken and not used.
     void GiveBack(char* block);
     // bytes more are in the temporary file; block, from TakeFreeBlock or
@@ -145,7 +151,7 @@ private:
     std::int64_t m_readPos = 0;
     bool m_cutShort = false;  // the file ended before the bytes reported
     ByteRoom m_window;        // made on the first read from the file
-    FileDescriptor m_data;
+    VolumeMap m_volumes;      // the data file, or the volumes; guarded while it grows
     std::unique_ptr<TempFile> m_temp;
 };
 

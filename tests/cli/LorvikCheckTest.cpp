@@ -7,8 +7,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -541,12 +543,11 @@ TEST_F(LorvikCheck, ProtocolCopiesEqualWhatTheClassicProgramWrites) {
 #endif
 
 TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
-    // Twelve checks of a file of some megabytes in two volumes (a single
-    // volume is checked where it is, without a temporary file) with twelve
-    // jobs; the stop signal comes as soon as the first temporary file is
-    // seen, while the checks are in flight. That every registered file of
-    // every thread goes is the registry's own test; this one is the
-    // program's wiring of it.
+    // Twelve checks of a file of some megabytes in two volumes with twelve
+    // jobs. Nobody is asked whether the data goes on, so the volumes are read
+    // where they are: no temporary file is made at any time, and the stop
+    // signal, which comes while the checks are in flight, has nothing to
+    // remove.
     constexpr int kJobs = 12;
     const std::string bytes = ValidFile(std::vector<std::int64_t>(60000, 100));
     const fs::path first = Write("large.first", bytes.substr(0, bytes.size() / 2));
@@ -560,18 +561,31 @@ TEST_F(LorvikCheck, StopSignalLeavesNoTemporaryFileOfAnyJob) {
     }
     const TempDir temp;
     auto temporaryFiles = [&temp] { return CheckTempFilesIn(temp.Path()); };
+    // Bytes the checks have read so far; -1 once the process is gone.
+    auto bytesRead = [](pid_t pid) -> std::int64_t {
+        std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+        std::string key;
+        std::int64_t value = 0;
+        while (io >> key >> value) {
+            if (key == "rchar:") return value;
+        }
+        return -1;
+    };
 
     ChildProcess checks(kProgram, args, {{"TMPDIR", temp.Path().string()}});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int seen = 0;
-    while (seen == 0 && std::chrono::steady_clock::now() < deadline) {
-        seen = temporaryFiles();
-        if (seen == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::int64_t read = 0;
+    while (read < (std::int64_t{4} << 20) && read >= 0 && std::chrono::steady_clock::now() < deadline) {
+        seen = std::max(seen, temporaryFiles());
+        read = bytesRead(checks.Pid());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    ASSERT_GE(read, std::int64_t{4} << 20) << "the checks ended, or never got that far, before the signal";
     checks.Signal(SIGTERM);
     const ProcessResult result = checks.Wait();
 
-    ASSERT_GT(seen, 0) << "no check made its temporary file";
+    EXPECT_EQ(seen, 0) << "a check made a temporary file";
     EXPECT_EQ(result.signal, SIGTERM) << "the checks ended before the signal came";
     EXPECT_EQ(temporaryFiles(), 0);
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "base/Clock.h"
@@ -114,11 +115,24 @@ protected:
         EXPECT_EQ(output, UnattendedFailureText(ErrorNumberOf(result)));
     }
 
-    // The data in two volumes, the first one incomplete, so that they are
-    // joined in the temporary folder.
+    // The data in two volumes, the first one without the trailer's last
+    // bytes: on a terminal they are joined in the temporary folder, the
+    // question for the second coming after the whole first one is copied;
+    // without one they are read where they are.
     void WriteVolumes(const std::string& bytes) const {
-        WriteFile(m_dir / "12345678.01A", bytes.substr(0, 100));
-        WriteFile(m_dir / "12345678.01B", bytes.substr(100));
+        WriteFile(m_dir / "12345678.01A", bytes.substr(0, bytes.size() - 10));
+        WriteFile(m_dir / "12345678.01B", bytes.substr(bytes.size() - 10));
+    }
+
+    // The exit status of a command that runs lorvik on a terminal, where
+    // somebody may be asked, so that volumes are copied into the temporary
+    // folder; output, what the terminal showed.
+    int OnTerminal(const std::string& program, const std::vector<std::string>& args, const test::Environment& env,
+                   std::string* output = nullptr) const {
+        test::TerminalProcess run(program, args, env);
+        const int exit = run.Wait();
+        if (output) *output = run.Output();
+        return exit;
     }
 
     static std::string ExpectedProtocol(const std::string& bytes) {
@@ -240,15 +254,22 @@ TEST_F(UnattendedFaultTest, VolumeThatDisappearsBetweenVolumes) {
     }
 }
 
-// Volumes are joined in the temporary folder; a single volume is checked
-// where it is and needs none.
+// Volumes are joined in the temporary folder only where somebody may be
+// asked whether more follows (a terminal); without one, volumes and a single
+// volume are checked where they are and need none.
 TEST_F(UnattendedFaultTest, MissingTemporaryFolderGivesPathNotFound) {
     const std::string bytes = test::ValidSample(m_today);
     WriteVolumes(bytes);
-    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", {}, m_tmp / "missing");
-    EXPECT_EQ(run.exit, 3) << run.err;
+    std::string shown;
+    EXPECT_EQ(OnTerminal(kLorvik, {m_dir / "12345678.01A", m_dir / "out.txt"}, {{"TMPDIR", m_tmp / "missing"}}, &shown),
+              3)
+        << shown;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 3);
     EXPECT_FALSE(fs::exists(m_tmp / "missing"));
+
+    const auto volumes = Lorvik(m_dir / "12345678.01A", m_dir / "volumes.txt", {}, m_tmp / "missing");
+    EXPECT_EQ(volumes.exit, 0) << volumes.err;
+    EXPECT_EQ(ReadFile(m_dir / "volumes.txt"), ExpectedProtocol(bytes));
 
     fs::remove(m_dir / "12345678.01B");
     WriteFile(m_dir / "12345678.01A", bytes);
@@ -266,8 +287,10 @@ TEST_F(UnattendedFaultTest, TemporaryFileBeyondTheFileSizeLimit) {
     ASSERT_GT(bytes.size(), 3u * 65536);
     WriteVolumes(bytes);
 
-    const auto run = Lorvik(m_dir / "12345678.01A", m_dir / "out.txt", FileSizeLimit(65536));
-    EXPECT_EQ(run.exit, 223) << run.err;
+    std::vector<std::string> command = FileSizeLimit(65536);
+    command.insert(command.end(), {kLorvik, m_dir / "12345678.01A", m_dir / "out.txt"});
+    std::string shown;
+    EXPECT_EQ(OnTerminal(command.front(), {command.begin() + 1, command.end()}, Environment(), &shown), 223) << shown;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 223);
 }
 
@@ -285,7 +308,8 @@ TEST_F(UnattendedFaultTest, OutputFileBeyondTheFileSizeLimitIsRemoved) {
     EXPECT_FALSE(fs::exists(m_dir / "out.txt"));
 }
 
-// A full disk: the temporary folder is a tmpfs of 64 KiB. Where a mount
+// A full disk: the temporary folder is a tmpfs of 64 KiB, and the volumes
+// are copied into it, on a terminal. Where a mount
 // namespace can be made, it is mounted in one of the program's own, and what
 // is left in it is listed before the namespace goes away. Where not (inside
 // a chroot no namespace can be made), root mounts it on the test's folder
@@ -301,11 +325,12 @@ TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
     const auto probe = test::RunProgram("/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/sh", "-c",
                                                              "mount -t tmpfs -o size=64k lorvik-tmp \"$0\"",
                                                              m_tmp.Path().string()});
-    test::ProcessResult result;
+    int exit = -1;
+    std::string shown;
     if (probe.exit == 0) {
         std::vector<std::string> command = {"-m", "--propagation", "private", "/bin/sh", "-c", mount + run + "exit $rc"};
         command.insert(command.end(), args.begin(), args.end());
-        result = test::RunProgram("/usr/bin/unshare", command, Environment());
+        exit = OnTerminal("/usr/bin/unshare", command, Environment(), &shown);
     } else {
         const auto direct = test::RunProgram("/bin/sh", {"-c", mount + "umount \"$TMPDIR\""}, Environment());
         if (direct.exit != 0) {
@@ -314,9 +339,9 @@ TEST_F(UnattendedFaultTest, FullTemporaryFolderGivesDiskFull) {
         }
         std::vector<std::string> command = {"-c", mount + run + "umount \"$TMPDIR\" || rc=98; exit $rc"};
         command.insert(command.end(), args.begin(), args.end());
-        result = test::RunProgram("/bin/sh", command, Environment());
+        exit = OnTerminal("/bin/sh", command, Environment(), &shown);
     }
-    EXPECT_EQ(result.exit, 112) << result.err;
+    EXPECT_EQ(exit, 112) << shown;
     ExpectFailureText(ReadFile(m_dir / "out.txt"), 112);
     ASSERT_TRUE(fs::exists(listing));
     EXPECT_EQ(ReadFile(listing), "");
@@ -391,9 +416,10 @@ TEST_F(UnattendedFaultTest, StandardErrorWithoutReader) {
     }
 }
 
-// SIGTERM while a file of about 200 MB in two volumes is joined, and while
-// a single volume of it is checked where it is: the process ends by that
-// signal, removes its temporary file and leaves no output file.
+// SIGTERM while a file of about 200 MB in two volumes is joined on a
+// terminal, while the same volumes are read where they are without one, and
+// while a single volume of it is checked where it is: the process ends by
+// that signal, removes its temporary file and leaves no output file.
 class LargeFileSignalTest : public UnattendedFaultTest {
 protected:
     static void SetUpTestSuite() {
@@ -408,7 +434,7 @@ protected:
         s_nSize = gen::WriteDataFile(options, fd).bytes;
         ::close(fd);
         // The same data in two volumes, the first without the trailer's
-        // last bytes: they are joined in a temporary file.
+        // last bytes: on a terminal they are joined in a temporary file.
         const std::string bytes = ReadFile(s_strInput);
         fs::create_directory(*s_pDir / "volumes");
         s_strFirstVolume = *s_pDir / "volumes/12345678.01A";
@@ -458,25 +484,36 @@ TEST_F(LargeFileSignalTest, SigtermWhileJoiningAndWhileChecking) {
     const struct {
         const char* phase;
         const std::string& input;
-        bool joining;  // signal once the temporary file has 1 MiB, else once 16 MiB are read
+        bool terminal;  // signal once the temporary file has 1 MiB, else once 16 MiB are read
     } cases[] = {
-        {"joining two volumes", s_strFirstVolume, true},
+        {"joining two volumes on a terminal", s_strFirstVolume, true},
+        {"reading two volumes where they are", s_strFirstVolume, false},
         {"checking a single volume where it is", s_strInput, false},
     };
     for (const auto& c : cases) {
-        const std::string output = m_dir / (std::string("out-") + (c.joining ? "joining" : "checking"));
-        test::ChildProcess lorvik(kLorvik, {c.input, output}, Environment());
-        const pid_t pid = lorvik.Pid();
+        const std::string output = m_dir / (std::string("out-") + (c.terminal ? "terminal" : "in-place"));
+        std::optional<test::ChildProcess> child;
+        std::optional<test::TerminalProcess> onTerminal;
+        if (c.terminal) {
+            onTerminal.emplace(kLorvik, std::vector<std::string>{c.input, output}, Environment());
+        } else {
+            child.emplace(kLorvik, std::vector<std::string>{c.input, output}, Environment());
+        }
+        const pid_t pid = c.terminal ? onTerminal->Pid() : child->Pid();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        auto farEnough = [&] { return c.joining ? TemporarySize() >= (1 << 20) : BytesRead(pid) >= (16 << 20); };
-        while (lorvik.Running() && !farEnough() && std::chrono::steady_clock::now() < deadline) {
+        auto farEnough = [&] { return c.terminal ? TemporarySize() >= (1 << 20) : BytesRead(pid) >= (16 << 20); };
+        while (BytesRead(pid) >= 0 && !farEnough() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        ASSERT_TRUE(lorvik.Running()) << "lorvik ended before the signal while " << c.phase;
-        lorvik.Signal(SIGTERM);
-        const test::ProcessResult run = lorvik.Wait();
-        ASSERT_NE(run.signal, 0) << c.phase << ": exit status " << run.exit;
-        EXPECT_EQ(run.signal, SIGTERM) << c.phase;
+        ASSERT_TRUE(farEnough()) << "lorvik ended before the signal, or never got that far, while " << c.phase;
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        if (c.terminal) {
+            EXPECT_EQ(onTerminal->Wait(), -1) << c.phase << ": not ended by a signal";
+        } else {
+            const test::ProcessResult run = child->Wait();
+            ASSERT_NE(run.signal, 0) << c.phase << ": exit status " << run.exit;
+            EXPECT_EQ(run.signal, SIGTERM) << c.phase;
+        }
         EXPECT_FALSE(fs::exists(output)) << c.phase;
         EXPECT_EQ(TemporaryFilesLeft(), 0) << c.phase;
     }

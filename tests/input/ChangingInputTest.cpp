@@ -3,8 +3,9 @@
 // failure), never hangs or crashes, and leaves no temporary file. The change
 // is made through the system-call seam at a fixed point of the reading, so
 // every way of reading meets it at the same place: the copy with a dialog,
-// the copy of two volumes without one, a small volume read by the check
-// itself, and a large one read alongside the check.
+// two volumes read in place without one (large, alongside the check, or
+// small, by the check itself), a small volume read by the check itself, and
+// a large one read alongside the check.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -122,12 +123,16 @@ TEST_F(ChangingInputTest, FileCutShortOrGrownWhileCheckedEndsWithTheProtocolOfWh
         bool dialog;
         bool twoVolumes;
         bool cut;
-        bool grownPartRead;  // the copy reads to the end; a volume read in place stops at its size when opened
+        // Volumes are read to their end, as a copy takes them; a single volume
+        // read in place stops at its size when opened.
+        bool grownPartRead;
     } cases[] = {
         {"copy with a dialog, cut", large, true, false, true, false},
         {"copy with a dialog, grown", large, true, false, false, true},
-        {"two volumes alongside, cut", large, false, true, true, false},
-        {"two volumes alongside, grown", large, false, true, false, true},
+        {"two volumes in place alongside, cut", large, false, true, true, false},
+        {"two volumes in place alongside, grown", large, false, true, false, true},
+        {"two small volumes in place, cut", small, false, true, true, false},
+        {"two small volumes in place, grown", small, false, true, false, true},
         {"small volume in place, cut", small, false, false, true, false},
         {"small volume in place, grown", small, false, false, false, false},
         {"large volume in place, cut", large, false, false, true, false},

@@ -1,10 +1,13 @@
 // The input assembly as a run sees it: volumes joined into a temporary file,
-// the byte sum, the end test and its question, the medium prompt, progress
-// and cancel, and the failures.
+// or read where they lie where nobody must be asked, the byte sum, the end
+// test and its question, the medium prompt, progress and cancel, and the
+// failures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/Cp1250.h"
 #include "engine/DataChecker.h"
@@ -217,26 +220,43 @@ TEST_F(InputAssemblyTest, TemporaryFileLivesAsLongAsTheChecker) {
     EXPECT_EQ(m_tmp.FilesLeft(), 0);
 }
 
-// Without a dialog, a volume that is the whole data is checked where it is:
-// no temporary file is made (a missing temporary folder does not matter),
-// whether the check reads it itself or alongside the reading, and the
-// protocol and byte sum are those of the bytes.
-TEST_F(InputAssemblyTest, SingleVolumeWithoutADialogIsCheckedInPlace) {
+// Without a dialog, data about which nobody must be asked is checked where
+// it lies: no temporary file is made (a missing temporary folder does not
+// matter), whether the check reads the volumes itself or alongside their
+// reading, and the protocol and byte sum are those of the bytes. A single
+// volume that is the whole data, or, with nobody to ask, the volumes that
+// follow it, as far as they go.
+TEST_F(InputAssemblyTest, WithoutADialogTheDataIsCheckedWhereItLies) {
     const LocalDate lastMonth{2024, 12, 25};
+    const std::string small = test::ValidSample(kToday, "\r\n", 30);
+    const std::string large = test::ValidSample(kToday, "\r\n", 60000);
     const struct {
         const char* name;
         std::string bytes;
         bool interactive;
+        std::vector<std::size_t> cuts;  // where the next volume begins
     } cases[] = {
-        {"small, complete", test::ValidSample(kToday, "\r\n", 30), true},
-        {"small, incomplete, nobody to ask", test::ValidSample(kToday, "\r\n", 30).substr(0, 400), false},
-        {"large, with the notices of last month", test::ValidSample(lastMonth, "\r\n", 60000), true},
-        {"large, damaged", test::ValidSample(kToday, "\r\n", 60000).replace(300000, 5, "?!?!?"), true},
+        {"small, complete", small, true, {}},
+        {"small, incomplete, nobody to ask", small.substr(0, 400), false, {}},
+        {"large, with the notices of last month", test::ValidSample(lastMonth, "\r\n", 60000), true, {}},
+        {"large, damaged", std::string(large).replace(300000, 5, "?!?!?"), true, {}},
+        {"three small volumes", small, false, {100, small.size() - 30}},
+        {"small volumes after an empty one, the trailer cut short", small.substr(0, small.size() - 3), false,
+         {0, 0, 700}},
+        {"three large volumes, damaged", std::string(large).replace(3000000, 5, "?!?!?"), false,
+         {65536 * 3 + 5, large.size() - 49}},
+        {"a large first volume, the last one of a few bytes", large, false, {large.size() - 2}},
     };
     ASSERT_GT(cases[2].bytes.size(), 4u << 20);  // checked alongside the reading
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(m_data / "12345678.01A", c.bytes);
+        std::size_t from = 0;
+        char letter = 'A';
+        for (std::size_t i = 0; i <= c.cuts.size(); ++i) {
+            const std::size_t to = i < c.cuts.size() ? c.cuts[i] : c.bytes.size();
+            WriteFile(m_data / (std::string("12345678.01") + letter++), c.bytes.substr(from, to - from));
+            from = to;
+        }
         const char* previous = std::getenv(test::kTempFolderVariable);
         const std::string previousTmp = previous ? previous : "";
         test::SetVariable(test::kTempFolderVariable, m_data / "no-such-folder");
@@ -251,14 +271,16 @@ TEST_F(InputAssemblyTest, SingleVolumeWithoutADialogIsCheckedInPlace) {
         checker.RunOnData(c.bytes, "12345678.01A", test::ByteSum(c.bytes), reference);
         ASSERT_EQ(ui.boxes.size(), reference.boxes.size());
         for (std::size_t i = 0; i < ui.boxes.size(); ++i) EXPECT_EQ(ui.boxes[i].text, reference.boxes[i].text);
+        for (char l = 'A'; l < letter; ++l) std::filesystem::remove(m_data / (std::string("12345678.01") + l));
     }
 }
 
 // A notice or a fault of the check never waits for the joining without a
 // dialog; it is kept and comes after the joining, in its order. Checked with
-// and without a dialog, the same data gives the same protocol, notices and
-// faults in the same order: read in place, and joined from two volumes,
-// also with so many faults that the kept ones make the check wait after all.
+// and without a dialog, the same data gives the same protocol, notices,
+// decisions told and faults in the same order: read in place, one volume or
+// several, also with so many faults that the kept ones make the check wait
+// after all, and where the check is over before the data is whole.
 TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialog) {
     const LocalDate lastMonth{2024, 12, 25};  // more than 14 days old, of last month: two notices
     const std::string notices = test::ValidSample(lastMonth, "\r\n", 60000);
@@ -267,21 +289,43 @@ TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialo
          at = everyRecordFaulty.find("\nBZ:", at + 1)) {
         everyRecordFaulty[at + 8] = 'X';  // in the account number
     }
+    const std::string smallNotices = test::ValidSample(lastMonth, "\r\n", 300);
+    // Lines after the trailer record, in a further volume, so that the data
+    // is never complete: the check is over at the first of them, long before
+    // the last volume is read and the next one found missing.
+    std::string afterTrailer;
+    while (afterTrailer.size() < 1500000) afterTrailer += "ZZ:" + std::string(60, 'Z') + "\r\n";
+    const std::string smallWithTail = smallNotices + afterTrailer;
+    const std::string largeWithTail = notices + afterTrailer;
     const struct {
         const char* name;
         const std::string& bytes;
-        std::size_t firstVolume;  // all of it: a single volume
+        std::vector<std::size_t> cuts;  // where the next volume begins
+        std::size_t decisions;          // told: each further volume taken, and the one missing
     } cases[] = {
-        {"one volume, notices", notices, notices.size()},
-        {"two volumes, notices", notices, 3000000},
-        {"two volumes, a fault in every record", everyRecordFaulty, 3000000},
+        {"one volume, notices", notices, {}, 0},
+        {"two volumes, notices", notices, {3000000}, 1},
+        {"two volumes, a fault in every record", everyRecordFaulty, {3000000}, 1},
+        {"three small volumes, notices, the fourth missing", smallNotices.substr(0, smallNotices.size() - 2), {50, 5000},
+         3},
+        // The end test reads across the border into the volume before.
+        {"three small volumes, the last shorter than the end test", smallNotices, {50, smallNotices.size() - 20}, 2},
+        {"three large volumes, the last shorter than the end test", notices, {3000000, notices.size() - 20}, 2},
+        {"small volumes, lines after the trailer", smallWithTail, {smallNotices.size() - 10, smallNotices.size() + 10},
+         3},
+        {"large volumes, lines after the trailer", largeWithTail, {notices.size() - 10, notices.size() + 10}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(m_data / "12345678.01A", c.bytes.substr(0, c.firstVolume));
-        if (c.firstVolume < c.bytes.size()) WriteFile(m_data / "12345678.01B", c.bytes.substr(c.firstVolume));
+        std::size_t from = 0;
+        char letter = 'A';
+        for (std::size_t i = 0; i <= c.cuts.size(); ++i) {
+            const std::size_t to = i < c.cuts.size() ? c.cuts[i] : c.bytes.size();
+            WriteFile(m_data / (std::string("12345678.01") + letter++), c.bytes.substr(from, to - from));
+            from = to;
+        }
         std::vector<std::string> protocols;
-        std::vector<std::vector<std::string>> boxes;
+        std::vector<std::vector<std::string>> told;  // boxes and decisions, in their order
         std::vector<std::vector<Fault>> faults;
         for (const bool dialog : {true, false}) {
             ScriptedServices ui(dialog);
@@ -291,15 +335,21 @@ TEST_F(InputAssemblyTest, NoticesAndFaultsComeInTheSameOrderWithAndWithoutADialo
             checker.SetFaultObserver(&recorder);
             EXPECT_EQ(lorvik::Run(checker, m_data / "12345678.01A", ui), kErrorSuccess);
             protocols.push_back(checker.GetProtocol());
-            boxes.emplace_back();
-            for (const auto& box : ui.boxes) boxes.back().push_back(box.text);
+            told.emplace_back();
+            std::size_t box = 0;
+            std::size_t decision = 0;
+            for (const std::string& call : ui.calls) {
+                if (call == "box") told.back().push_back(ui.boxes[box++].text);
+                if (call == "decision") told.back().push_back(ui.decisions[decision++]);
+            }
             faults.push_back(recorder.faults);
         }
         EXPECT_EQ(protocols[0], protocols[1]);
-        EXPECT_EQ(boxes[0], boxes[1]);
-        EXPECT_EQ(boxes[0].size(), 2u);
+        EXPECT_EQ(protocols[0], ProtocolOf(c.bytes, "12345678.01A"));
+        EXPECT_EQ(told[0], told[1]);
+        EXPECT_EQ(told[0].size(), 2 + c.decisions);  // the two notices
         EXPECT_EQ(faults[0], faults[1]);
-        std::filesystem::remove(m_data / "12345678.01B");
+        for (char l = 'A'; l < letter; ++l) std::filesystem::remove(m_data / (std::string("12345678.01") + l));
     }
 }
 

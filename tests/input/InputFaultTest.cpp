@@ -2,8 +2,8 @@
 // through the system-call seam: a run whose input cannot be made ends with
 // the step's error number, the warning box and the protocol say the same,
 // and the temporary file is gone, with a dialog (one thread) and without one
-// (the check on a second thread while the volumes are joined, or a single
-// volume read where it is). A read of the joined data that fails once the
+// (the check on a second thread while the volumes are joined on a terminal,
+// or the volumes read where they are). A read of the joined data that fails once the
 // check is under way ends the run with the failure itself. The output file
 // of the unattended check is written whole or not at all.
 #include <gtest/gtest.h>
@@ -113,8 +113,9 @@ protected:
     std::string m_previousTmp;
 };
 
-// Without a dialog a single volume is read where it is, so the steps of the
-// copy are driven without one over two volumes, the first one incomplete.
+// Without a dialog the volumes are copied only where somebody must be asked
+// whether more follows, so the steps of the copy are driven without one on
+// a terminal, over two volumes, the first one incomplete.
 enum class Runs { WithDialog, Alongside, Both };
 
 // One failing step of assembling the input.
@@ -176,25 +177,28 @@ TEST_F(InputFaultTest, FailingStepEndsTheRunWithItsNumberAndLeavesNoTemporaryFil
             FailingCalls calls;
             calls.Add(step.fault);
             ScriptedServices ui(dialog);
-            ui.SetInteractive(step.interactive && dialog);
+            ui.SetInteractive(step.interactive);
             ExpectFailedRun(calls, ui, step.expected, step.description);
         }
     }
 }
 
 // Without a dialog a single volume is read where it is, by the joining side
-// for a check alongside or, when small, by the check itself: a failing read
-// at any point is a failure of the input, as in the copy.
+// for a check alongside or, when small, by the check itself, and so are
+// volumes with nobody to ask: a failing read at any point, of any volume, is
+// a failure of the input, as in the copy.
 TEST_F(InputFaultTest, FailingReadOfAVolumeReadInPlaceEndsTheRunWithItsNumber) {
     const std::string small = test::ValidSample(kToday, "\r\n", 30);
     const std::string large = test::ValidSample(kThreeWeeksAgo, "\r\n", 60000);
     ASSERT_GT(large.size(), 4u << 20);  // a check alongside
+    const std::string second = "12345678.01B";
     const struct {
         const char* name;
         const std::string& data;
         CallFault fault;
         std::uint32_t expected;
         std::string_view description;
+        std::size_t secondFrom = 0;  // where a second volume begins; none at 0
     } cases[] = {
         {"opening it", small, {Call::Open, kVolume, EACCES}, 5, kAccessDenied},
         {"looking at it", small, {Call::Stat, kVolume, EIO}, 1117, kIoError},
@@ -202,10 +206,17 @@ TEST_F(InputFaultTest, FailingReadOfAVolumeReadInPlaceEndsTheRunWithItsNumber) {
         {"the check's first read", small, {Call::Read, kVolume, EIO}, 1117, kIoError},
         {"the first block for the check alongside", large, {Call::ReadAt, kVolume, EIO, 1}, 1117, kIoError},
         {"a later block for the check alongside", large, {Call::ReadAt, kVolume, EIO, 40}, 1117, kIoError},
+        {"volumes: the check's first read", small, {Call::Read, kVolume, EIO}, 1117, kIoError, 200},
+        {"volumes: the check's read of the second", small, {Call::Read, second, EIO}, 1117, kIoError, 200},
+        {"volumes: a later block of the first alongside", large, {Call::Read, kVolume, EIO, 20}, 1117, kIoError,
+         3000000},
+        {"volumes: a block of the second alongside", large, {Call::Read, second, EIO, 2}, 1117, kIoError, 3000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(m_volume, c.data);
+        WriteFile(m_volume, c.data.substr(0, c.secondFrom ? c.secondFrom : c.data.size()));
+        std::filesystem::remove(m_data / second);
+        if (c.secondFrom) WriteFile(m_data / second, c.data.substr(c.secondFrom));
         FailingCalls calls;
         calls.Add(c.fault);
         ScriptedServices ui;

@@ -7,8 +7,9 @@
 // and damaged files, each prefix the whole of its room; then whole checks
 // through every kind of data source, with guard pages behind every window,
 // block and line room: a small file read whole, a large one read into the
-// blocks of the stream, volumes joined into the temporary file while the
-// check goes along, and the temporary file read through its window after a
+// blocks of the stream, volumes read in place (into those blocks, or by the
+// check itself), volumes joined into the temporary file while the check
+// goes along, and the temporary file read through its window after a
 // joining with a dialog. The web build reads through the same sources. Every
 // kernel level this processor has; each protocol that of the rule-by-rule
 // check of the same bytes.
@@ -161,6 +162,7 @@ TEST_F(ReadsWithinDataTest, EverySourceOnEveryLevelOverSoundAndDamagedFiles) {
         std::string bytes;
         int volumeCount;
         bool dialog;
+        bool interactive = false;  // somebody answers: the volumes are copied
     };
     const std::vector<Case> cases = {
         {"a small file read whole", MadeFile(300, false, 9), 1, false},
@@ -168,7 +170,9 @@ TEST_F(ReadsWithinDataTest, EverySourceOnEveryLevelOverSoundAndDamagedFiles) {
         {"a small faulty file read whole", MadeFile(50, false, 12, gen::kDemoFaults), 1, false},
         {"a large file in the blocks of the stream", large, 1, false},
         {"a large damaged file in the blocks of the stream", Damaged(large, 13, 200), 1, false},
-        {"volumes joined while the check goes along", Damaged(large, 14, 50), 3, false},
+        {"volumes read in place into the blocks of the stream", Damaged(large, 14, 50), 3, false},
+        {"small volumes read in place by the check itself", Damaged(MadeFile(300, false, 16), 17, 40), 3, false},
+        {"volumes joined on a terminal while the check goes along", Damaged(large, 18, 50), 3, false, true},
         {"volumes joined with a dialog, the temporary file read through its window", Damaged(large, 15, 50), 2,
          true},
     };
@@ -182,7 +186,7 @@ TEST_F(ReadsWithinDataTest, EverySourceOnEveryLevelOverSoundAndDamagedFiles) {
             const ScopedKernelLevel scoped(level);
             SCOPED_TRACE(ScopedKernelLevel::LevelName(level));
             ScriptedServices ui(c.dialog);
-            ui.SetInteractive(c.dialog);
+            ui.SetInteractive(c.dialog || c.interactive);
             CDataChecker checker(m_clock);
             EXPECT_EQ(lorvik::Run(checker, path, ui), kErrorSuccess);
             EXPECT_EQ(checker.GetProtocol(), expected);

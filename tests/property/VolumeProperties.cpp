@@ -47,9 +47,9 @@ int ContinuationQuestions(const test::ScriptedServices& ui) {
 }
 
 // Two or three volumes, cut at any offsets (empty volumes included). The
-// next volume is asked for, and answered Yes, or, with nobody to ask, taken
-// because it exists, until the joined data ends with a complete trailer
-// record. One cut changes what is read: between the CR and the LF that end
+// next volume is asked for, and answered Yes (the volumes copied), or, with
+// nobody to ask, taken because it exists (the volumes read where they are),
+// until the joined data ends with a complete trailer record. One cut changes what is read: between the CR and the LF that end
 // the trailer record. The data is complete at that CR, so the LF in the
 // next volume is never read, and the protocol is that of the file without
 // its last byte.
@@ -105,6 +105,9 @@ RC_GTEST_PROP(VolumeProperties, SplitAnywhereGivesTheProtocolOfTheWholeFile, ())
 
     RC_ASSERT(ContinuationQuestions(wholeUi) == 0);
     RC_ASSERT(ContinuationQuestions(ui) == (interactive ? expectedQuestions : 0));
+    // With nobody to ask, the volumes are read where they are; each one taken
+    // is told instead of asked for.
+    RC_ASSERT(static_cast<int>(ui.decisions.size()) == (interactive ? 0 : expectedQuestions));
     RC_ASSERT(TemporaryFilesIn(temp.Path()) == 0);
     RC_ASSERT(whole.find("Opravte si") == std::string::npos);
     if (read == byteCount) {

@@ -13,7 +13,10 @@ to 12 bytes changed (anywhere, around the line ends before a transaction
 record, and in the client account of transaction records, where the account
 tables are looked up), and a damaged file on which the AVX2 and AVX-512
 stretch judges once read outside their tables, and the other inputs saved
-under tests/fuzz/regressions/fuzz_check/. Each file is checked with
+under tests/fuzz/regressions/fuzz_check/. Every third file is also cut
+into two to four volumes (anywhere the data so far is not complete, so
+that every volume is read), which lorvik reads where they lie, against the
+reference of the whole file. Each file is checked with
 address-space randomisation as the system has it, so that a read outside a
 table meets a different neighbourhood in every run; every other file with
 LORVIK_GUARD_PAGES=1, so that a load past the data stops the program.
@@ -77,6 +80,7 @@ class Case:
     label: str           # how the file was made, to make it again
     path: pathlib.Path   # the data file, alone in its folder
     guard_pages: bool = False  # lorvik runs with LORVIK_GUARD_PAGES=1
+    cuts: list = dataclasses.field(default_factory=list)  # where further volumes begin; none: one volume
 
 
 def processor_levels():
@@ -174,6 +178,54 @@ def damage(source, folder, rng):
     return Case(f"{source.label}, bytes changed {' '.join(changes)}", path)
 
 
+def ends_with_trailer(data):
+    """The end test after each volume: the data so far ends with a complete
+    trailer record (a line end, "KZ:" and 44 more characters, CR and an
+    optional LF)."""
+    if len(data) < 50:
+        return False
+    last = data[-50:]
+    searched = last.split(b"\0", 1)[0]
+    i = -1
+    for line_end in (b"\rKZ:", b"\nKZ:"):
+        i = searched.find(line_end)
+        if i != -1:
+            break
+    if i == -1 or i + 48 >= 50 or last[i + 48] != 0x0D:
+        return False
+    j = i + 49
+    if j < 50 and last[j] == 0x0A:
+        j += 1
+    return j == 50
+
+
+def pick_cuts(data, rng):
+    """One to three places where a further volume begins, each where the data
+    before it is not complete, so that every volume is read."""
+    cuts = set()
+    for _ in range(rng.randint(1, 3)):
+        cut = rng.choice([rng.randint(0, len(data)), len(data) - rng.randint(0, min(len(data), 60))])
+        if not ends_with_trailer(data[:cut]) and cut < len(data):
+            cuts.add(cut)
+    return sorted(cuts)
+
+
+def write_volumes(case):
+    """The case's file cut into volumes in a folder of their own, the first
+    one under the file's name; the first volume's path."""
+    data = case.path.read_bytes()
+    folder = case.path.parent / "volumes"
+    folder.mkdir(exist_ok=True)
+    name = case.path.name
+    ends = case.cuts + [len(data)]
+    start = 0
+    for number, end in enumerate(ends):
+        letter = chr(ord(name[-1].upper()) + number) if number else name[-1]
+        (folder / (name[:-1] + letter)).write_bytes(data[start:end])
+        start = end
+    return folder / name
+
+
 def describe_status(returncode):
     if returncode < 0:
         try:
@@ -214,10 +266,11 @@ def check_once(build, case, levels):
         status = "no end" if reference is None else describe_status(reference.returncode)
         return None, [("reference", f"lorvik-check-bytes: {status}", None)]
     problems = []
+    first_volume = write_volumes(case) if case.cuts else case.path
     for level in levels:
         output = case.path.parent / f"out-{level}.txt"
         output.unlink(missing_ok=True)
-        run = run_program([str(build / "ui" / "lorvik"), str(case.path), str(output)], level, case.guard_pages)
+        run = run_program([str(build / "ui" / "lorvik"), str(first_volume), str(output)], level, case.guard_pages)
         written = output.read_bytes() if output.exists() else None
         output.unlink(missing_ok=True)
         if run is None:
@@ -250,6 +303,8 @@ def keep_failures(keep, number, case, protocol, problems):
     if protocol is not None:
         (folder / "reference.txt").write_bytes(protocol)
     lines = [f"file: {case.path.name}", f"made by: {case.label}"]
+    if case.cuts:
+        lines.append("cut into volumes at " + " ".join(str(cut) for cut in case.cuts))
     for level, problem, written in problems:
         lines.append(f"{level}: {problem}")
         if written is not None:
@@ -325,6 +380,8 @@ def main():
         # Every other file with guard pages, the rest as users run the program.
         for i, case in enumerate(cases):
             case.guard_pages = i % 2 == 1
+            if i % 3 == 2:
+                case.cuts = pick_cuts(case.path.read_bytes(), random.Random(f"{seed}/v{i}"))
 
         keep = None
         kept_files = 0
