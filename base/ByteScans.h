@@ -83,10 +83,14 @@ struct LineBytes {
     // Refused by the character table in a text; of the first 32 bytes only
     // (bits 32 to 63 are 0): a text line ends within 21 bytes.
     std::uint64_t nonText;
-    // Bit k (k <= 61): the bytes k to k + 2 are "BZ:", the tag of a
-    // transaction record, the line that usually follows a record's lines;
-    // and the same for the tags of the symbol lines "VK:", "VS:", "SS:".
-    std::uint64_t recordTags;
+    // Bit k: byte k is 'B', the first letter of the tag "BZ:" of a
+    // transaction record, the line that usually follows a record's lines.
+    // The stretch judge takes the first line so begun for the next record
+    // and holds it to the whole tag when it judges that record's fields, so
+    // one letter is enough here.
+    std::uint64_t recordLetter;
+    // Bit k (k <= 61): the bytes k to k + 2 are the tag of a symbol line,
+    // "VK:", "VS:", "SS:".
     std::uint64_t symbolTags[3];
     bool operator==(const LineBytes&) const = default;
 };
@@ -166,7 +170,7 @@ inline LineBytes ClassifyLines(const char* p) {
         const auto tag = [p, i](const char* t) {
             return static_cast<std::uint64_t>(i <= 61 && p[i] == t[0] && p[i + 1] == t[1] && p[i + 2] == t[2]) << i;
         };
-        bytes.recordTags |= tag("BZ:");
+        bytes.recordLetter |= static_cast<std::uint64_t>(b == 'B') << i;
         bytes.symbolTags[0] |= tag("VK:");
         bytes.symbolTags[1] |= tag("VS:");
         bytes.symbolTags[2] |= tag("SS:");
@@ -247,8 +251,7 @@ inline LineBytes ClassifyLines(const char* p) {
     const __m128i nine = _mm_set1_epi8(9);
     const __m128i below = _mm_set1_epi8(0x1F);
     const __m128i above = _mm_set1_epi8(0x7F);
-    std::uint64_t crs = 0, lfs = 0, digits = 0, plain = 0, tagB = 0, tagZ = 0, tagColon = 0, tagV = 0, tagK = 0,
-                  tagS = 0;
+    std::uint64_t crs = 0, lfs = 0, digits = 0, plain = 0, tagB = 0, tagColon = 0, tagV = 0, tagK = 0, tagS = 0;
     for (int i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         const __m128i value = _mm_sub_epi8(v, zero);
@@ -260,19 +263,15 @@ inline LineBytes ClassifyLines(const char* p) {
         digits |= bits(_mm_cmpeq_epi8(_mm_min_epu8(value, nine), value));
         if (i < 2) plain |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
         tagB |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('B')));
-        tagZ |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('Z')));
         tagColon |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
         tagV |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('V')));
         tagK |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('K')));
         tagS |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('S')));
     }
     const std::uint64_t colons = tagColon >> 2;
-    return {crs,
-            lfs,
-            ~digits,
-            detail::RefusedAmong(p, ~plain & 0xFFFFFFFFull),
-            tagB & (tagZ >> 1) & colons,
-            {tagV & (tagK >> 1) & colons, tagV & (tagS >> 1) & colons, tagS & (tagS >> 1) & colons}};
+    return {crs,     lfs,
+            ~digits, detail::RefusedAmong(p, ~plain & 0xFFFFFFFFull),
+            tagB,    {tagV & (tagK >> 1) & colons, tagV & (tagS >> 1) & colons, tagS & (tagS >> 1) & colons}};
 }
 
 }  // namespace sse2
@@ -297,25 +296,6 @@ inline __m256i IsDigit(__m256i v) {
 }
 inline __m256i IsPlain(__m256i v) {
     return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(0x1F)), _mm256_cmpgt_epi8(_mm256_set1_epi8(0x7F), v));
-}
-
-// A byte the character table refuses in a text: not printable ASCII, and not
-// one of the allowed bytes from 0x80 on, looked up by its two halves.
-inline __m256i IsNotText(__m256i v) {
-    const __m128i lowTable =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kAllowedHighByLowHalf.data()));
-    const __m128i highTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kHighHalfBit.data()));
-    const __m256i low = _mm256_and_si256(v, _mm256_set1_epi8(0x0F));
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
-    const __m256i allowed = _mm256_and_si256(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(lowTable), low),
-                                             _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(highTable), high));
-    return _mm256_andnot_si256(IsPlain(v), _mm256_cmpeq_epi8(allowed, _mm256_setzero_si256()));
-}
-
-// The bits of 64 bytes, as two vectors, that equal c.
-inline std::uint64_t EqualBits(__m256i low, __m256i high, char c) {
-    const __m256i wanted = _mm256_set1_epi8(c);
-    return Bits32(_mm256_cmpeq_epi8(low, wanted)) | Bits32(_mm256_cmpeq_epi8(high, wanted)) << 32;
 }
 
 inline __m256i LoadHalf(const char* p) {
@@ -360,28 +340,155 @@ inline std::uint64_t NonPlainTextBits(const char* p, int vectors) {
 
 inline std::uint64_t CrBits(const char* p, int vectors) { return detail::Scan(p, vectors, detail::Test::Cr); }
 
-inline LineBytes ClassifyLines(const char* p) {
-    const __m256i low = detail::Load32(p);
-    const __m256i high = detail::Load32(p + 32);
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    LineBytes bytes;
-    bytes.cr = detail::Bits32(_mm256_cmpeq_epi8(low, cr)) | detail::Bits32(_mm256_cmpeq_epi8(high, cr)) << 32;
-    bytes.lf = detail::Bits32(_mm256_cmpeq_epi8(low, lf)) | detail::Bits32(_mm256_cmpeq_epi8(high, lf)) << 32;
-    bytes.nonDigit = ~(detail::Bits32(detail::IsDigit(low)) | detail::Bits32(detail::IsDigit(high)) << 32);
-    bytes.nonText = detail::Bits32(detail::IsNotText(low));
-    const std::uint64_t colons = detail::EqualBits(low, high, ':') >> 2;
-    const std::uint64_t v = detail::EqualBits(low, high, 'V');
-    const std::uint64_t s = detail::EqualBits(low, high, 'S');
-    bytes.recordTags = detail::EqualBits(low, high, 'B') & (detail::EqualBits(low, high, 'Z') >> 1) & colons;
-    bytes.symbolTags[0] = v & (detail::EqualBits(low, high, 'K') >> 1) & colons;
-    bytes.symbolTags[1] = v & (s >> 1) & colons;
-    bytes.symbolTags[2] = s & (s >> 1) & colons;
-    return bytes;
-}
+// The classes of 64 bytes of lines, with the constants made once: the
+// stretch judge classifies the lines of every record with one classifier,
+// so that its loop compares with registers instead of making each constant
+// again for every record.
+class LineClassifier {
+public:
+    LineClassifier()
+        : m_cr(simd::Kept(_mm256_set1_epi8('\r'))),
+          m_lf(simd::Kept(_mm256_set1_epi8('\n'))),
+          m_belowDigits(simd::Kept(_mm256_set1_epi8('0' - 1))),
+          m_aboveDigits(simd::Kept(_mm256_set1_epi8('9' + 1))),
+          m_belowPlain(simd::Kept(_mm256_set1_epi8(0x1F))),
+          m_abovePlain(simd::Kept(_mm256_set1_epi8(0x7F))),
+          m_halfByte(simd::Kept(_mm256_set1_epi8(0x0F))),
+          m_allowedHighByLowHalf(simd::Kept(_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kAllowedHighByLowHalf.data()))))),
+          m_highHalfBit(simd::Kept(_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kHighHalfBit.data()))))),
+          m_colon(simd::Kept(_mm256_set1_epi8(':'))),
+          m_letterB(simd::Kept(_mm256_set1_epi8('B'))),
+          m_letterK(simd::Kept(_mm256_set1_epi8('K'))),
+          m_letterS(simd::Kept(_mm256_set1_epi8('S'))),
+          m_letterV(simd::Kept(_mm256_set1_epi8('V'))) {}
+
+    LineBytes Classify(const char* p) const {
+        const __m256i low = detail::Load32(p);
+        const __m256i high = detail::Load32(p + 32);
+        LineBytes bytes;
+        bytes.cr = Equal(low, high, m_cr);
+        bytes.lf = Equal(low, high, m_lf);
+        bytes.nonDigit = ~(detail::Bits32(IsDigit(low)) | detail::Bits32(IsDigit(high)) << 32);
+        // A byte the character table refuses in a text: not printable ASCII,
+        // and not one of the allowed bytes from 0x80 on, looked up by its two
+        // halves.
+        const __m256i allowed = _mm256_and_si256(
+            _mm256_shuffle_epi8(m_allowedHighByLowHalf, _mm256_and_si256(low, m_halfByte)),
+            _mm256_shuffle_epi8(m_highHalfBit, _mm256_and_si256(_mm256_srli_epi16(low, 4), m_halfByte)));
+        const __m256i plain =
+            _mm256_and_si256(_mm256_cmpgt_epi8(low, m_belowPlain), _mm256_cmpgt_epi8(m_abovePlain, low));
+        bytes.nonText = detail::Bits32(_mm256_andnot_si256(plain, _mm256_cmpeq_epi8(allowed, _mm256_setzero_si256())));
+        const std::uint64_t colons = Equal(low, high, m_colon) >> 2;
+        const std::uint64_t v = Equal(low, high, m_letterV);
+        const std::uint64_t s = Equal(low, high, m_letterS);
+        bytes.recordLetter = Equal(low, high, m_letterB);
+        bytes.symbolTags[0] = v & (Equal(low, high, m_letterK) >> 1) & colons;
+        bytes.symbolTags[1] = v & (s >> 1) & colons;
+        bytes.symbolTags[2] = s & (s >> 1) & colons;
+        return bytes;
+    }
+
+private:
+    // The bits of 64 bytes, as two vectors, that equal the byte of wanted.
+    static std::uint64_t Equal(__m256i low, __m256i high, __m256i wanted) {
+        return detail::Bits32(_mm256_cmpeq_epi8(low, wanted)) | detail::Bits32(_mm256_cmpeq_epi8(high, wanted)) << 32;
+    }
+    // Digits as signed bytes: above '0' - 1 and below '9' + 1; every byte
+    // from 0x80 on is negative.
+    __m256i IsDigit(__m256i v) const {
+        return _mm256_and_si256(_mm256_cmpgt_epi8(v, m_belowDigits), _mm256_cmpgt_epi8(m_aboveDigits, v));
+    }
+
+    __m256i m_cr, m_lf, m_belowDigits, m_aboveDigits, m_belowPlain, m_abovePlain, m_halfByte;
+    __m256i m_allowedHighByLowHalf, m_highHalfBit;
+    __m256i m_colon, m_letterB, m_letterK, m_letterS, m_letterV;
+};
+
+inline LineBytes ClassifyLines(const char* p) { return LineClassifier().Classify(p); }
 
 }  // namespace avx2
 LORVIK_AVX2_END
+#endif
+
+#if LORVIK_AVX512
+LORVIK_AVX512_BEGIN
+namespace avx512 {
+
+// The scans of a single line are AVX2's; the classes of 64 bytes of lines
+// come from one 64-byte vector, each class a compare into a mask register,
+// which gives its 64 bits in one instruction.
+using avx2::CrBits;
+using avx2::NonDigitBits;
+using avx2::NonPlainTextBits;
+
+// As simd::Kept, in any of the 32 vector registers.
+inline __m512i Kept(__m512i v) {
+    __asm__("" : "+v"(v));
+    return v;
+}
+inline __m256i Kept(__m256i v) {
+    __asm__("" : "+v"(v));
+    return v;
+}
+
+class LineClassifier {
+public:
+    LineClassifier()
+        : m_cr(Kept(_mm512_set1_epi8('\r'))),
+          m_lf(Kept(_mm512_set1_epi8('\n'))),
+          m_zero(Kept(_mm512_set1_epi8('0'))),
+          m_nine(Kept(_mm512_set1_epi8(9))),
+          m_colon(Kept(_mm512_set1_epi8(':'))),
+          m_letterB(Kept(_mm512_set1_epi8('B'))),
+          m_letterK(Kept(_mm512_set1_epi8('K'))),
+          m_letterS(Kept(_mm512_set1_epi8('S'))),
+          m_letterV(Kept(_mm512_set1_epi8('V'))),
+          m_belowPlain(Kept(_mm256_set1_epi8(0x1F))),
+          m_abovePlain(Kept(_mm256_set1_epi8(0x7F))),
+          m_halfByte(Kept(_mm256_set1_epi8(0x0F))),
+          m_allowedHighByLowHalf(Kept(_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kAllowedHighByLowHalf.data()))))),
+          m_highHalfBit(Kept(_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kHighHalfBit.data()))))) {}
+
+    LineBytes Classify(const char* p) const {
+        const __m512i all = _mm512_loadu_si512(p);
+        LineBytes bytes;
+        bytes.cr = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_cr));
+        bytes.lf = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_lf));
+        // A digit less '0' is 0 to 9 as an unsigned byte; every other byte is more.
+        bytes.nonDigit = _cvtmask64_u64(_mm512_cmpgt_epu8_mask(_mm512_sub_epi8(all, m_zero), m_nine));
+        // A text line ends within the first 32 bytes: a byte the character
+        // table refuses there is not printable ASCII, and not one of the
+        // allowed bytes from 0x80 on, looked up by its two halves.
+        const __m256i low = avx2::detail::Load32(p);
+        const __mmask32 plain =
+            _mm256_mask_cmpgt_epi8_mask(_mm256_cmpgt_epi8_mask(low, m_belowPlain), m_abovePlain, low);
+        const __mmask32 allowed = _mm256_test_epi8_mask(
+            _mm256_shuffle_epi8(m_allowedHighByLowHalf, _mm256_and_si256(low, m_halfByte)),
+            _mm256_shuffle_epi8(m_highHalfBit, _mm256_and_si256(_mm256_srli_epi16(low, 4), m_halfByte)));
+        bytes.nonText = static_cast<std::uint32_t>(~(_cvtmask32_u32(plain) | _cvtmask32_u32(allowed)));
+        const std::uint64_t colons = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_colon)) >> 2;
+        const std::uint64_t v = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_letterV));
+        const std::uint64_t s = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_letterS));
+        bytes.recordLetter = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_letterB));
+        bytes.symbolTags[0] = v & (_cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_letterK)) >> 1) & colons;
+        bytes.symbolTags[1] = v & (s >> 1) & colons;
+        bytes.symbolTags[2] = s & (s >> 1) & colons;
+        return bytes;
+    }
+
+private:
+    __m512i m_cr, m_lf, m_zero, m_nine, m_colon, m_letterB, m_letterK, m_letterS, m_letterV;
+    __m256i m_belowPlain, m_abovePlain, m_halfByte, m_allowedHighByLowHalf, m_highHalfBit;
+};
+
+inline LineBytes ClassifyLines(const char* p) { return LineClassifier().Classify(p); }
+
+}  // namespace avx512
+LORVIK_AVX512_END
 #endif
 
 // The forms in use:

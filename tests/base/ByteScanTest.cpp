@@ -101,6 +101,11 @@ struct Avx2Form {
     static scan::LineBytes ClassifyLines(const char* p) { return scan::avx2::ClassifyLines(p); }
 };
 #endif
+#if LORVIK_AVX512
+struct Avx512Form : Avx2Form {
+    static scan::LineBytes ClassifyLines(const char* p) { return scan::avx512::ClassifyLines(p); }
+};
+#endif
 
 // The vector forms this processor can run, by name.
 std::vector<std::pair<std::string, ScanResults (*)(const char*)>> VectorForms() {
@@ -110,6 +115,9 @@ std::vector<std::pair<std::string, ScanResults (*)(const char*)>> VectorForms() 
 #endif
 #if LORVIK_AVX2
     if (BestKernelLevel() >= KernelLevel::Avx2) forms.emplace_back("avx2", &ScanWith<Avx2Form>);
+#endif
+#if LORVIK_AVX512
+    if (BestKernelLevel() >= KernelLevel::Avx512) forms.emplace_back("avx512", &ScanWith<Avx512Form>);
 #endif
     return forms;
 }
@@ -152,7 +160,7 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
                     const auto tagAt = [&block, i](const char* tag) {
                         return i <= 61 && block.compare(static_cast<std::size_t>(i), 3, tag) == 0;
                     };
-                    ASSERT_EQ(bit(lines.recordTags), tagAt("BZ:")) << name << ": byte " << b << " at " << col << ", column " << i;
+                    ASSERT_EQ(bit(lines.recordLetter), c == 'B') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.symbolTags[0]), tagAt("VK:")) << name << ": byte " << b << " at " << col;
                     ASSERT_EQ(bit(lines.symbolTags[1]), tagAt("VS:")) << name << ": byte " << b << " at " << col;
                     ASSERT_EQ(bit(lines.symbolTags[2]), tagAt("SS:")) << name << ": byte " << b << " at " << col;
