@@ -417,17 +417,15 @@ LORVIK_AVX512_BEGIN
 namespace avx512 {
 
 // The scans of a single line are AVX2's; the classes of 64 bytes of lines
-// come from one 64-byte vector, each class a compare into a mask register,
-// which gives its 64 bits in one instruction.
+// come from two 32-byte vectors, each half of a class compared into a mask
+// register and the two halves joined there, without the byte masks and
+// their moves of AVX2. (One 64-byte vector takes fewer instructions still,
+// but measured slower: a processor may run its compares in two halves.)
 using avx2::CrBits;
 using avx2::NonDigitBits;
 using avx2::NonPlainTextBits;
 
 // As simd::Kept, in any of the 32 vector registers.
-inline __m512i Kept(__m512i v) {
-    __asm__("" : "+v"(v));
-    return v;
-}
 inline __m256i Kept(__m256i v) {
     __asm__("" : "+v"(v));
     return v;
@@ -436,15 +434,15 @@ inline __m256i Kept(__m256i v) {
 class LineClassifier {
 public:
     LineClassifier()
-        : m_cr(Kept(_mm512_set1_epi8('\r'))),
-          m_lf(Kept(_mm512_set1_epi8('\n'))),
-          m_zero(Kept(_mm512_set1_epi8('0'))),
-          m_nine(Kept(_mm512_set1_epi8(9))),
-          m_colon(Kept(_mm512_set1_epi8(':'))),
-          m_letterB(Kept(_mm512_set1_epi8('B'))),
-          m_letterK(Kept(_mm512_set1_epi8('K'))),
-          m_letterS(Kept(_mm512_set1_epi8('S'))),
-          m_letterV(Kept(_mm512_set1_epi8('V'))),
+        : m_cr(Kept(_mm256_set1_epi8('\r'))),
+          m_lf(Kept(_mm256_set1_epi8('\n'))),
+          m_zero(Kept(_mm256_set1_epi8('0'))),
+          m_nine(Kept(_mm256_set1_epi8(9))),
+          m_colon(Kept(_mm256_set1_epi8(':'))),
+          m_letterB(Kept(_mm256_set1_epi8('B'))),
+          m_letterK(Kept(_mm256_set1_epi8('K'))),
+          m_letterS(Kept(_mm256_set1_epi8('S'))),
+          m_letterV(Kept(_mm256_set1_epi8('V'))),
           m_belowPlain(Kept(_mm256_set1_epi8(0x1F))),
           m_abovePlain(Kept(_mm256_set1_epi8(0x7F))),
           m_halfByte(Kept(_mm256_set1_epi8(0x0F))),
@@ -454,34 +452,42 @@ public:
               _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kHighHalfBit.data()))))) {}
 
     LineBytes Classify(const char* p) const {
-        const __m512i all = _mm512_loadu_si512(p);
+        const __m256i low = avx2::detail::Load32(p);
+        const __m256i high = avx2::detail::Load32(p + 32);
         LineBytes bytes;
-        bytes.cr = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_cr));
-        bytes.lf = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_lf));
+        bytes.cr = Equal(low, high, m_cr);
+        bytes.lf = Equal(low, high, m_lf);
         // A digit less '0' is 0 to 9 as an unsigned byte; every other byte is more.
-        bytes.nonDigit = _cvtmask64_u64(_mm512_cmpgt_epu8_mask(_mm512_sub_epi8(all, m_zero), m_nine));
+        bytes.nonDigit = _cvtmask64_u64(_mm512_kunpackd(_mm256_cmpgt_epu8_mask(_mm256_sub_epi8(high, m_zero), m_nine),
+                                                        _mm256_cmpgt_epu8_mask(_mm256_sub_epi8(low, m_zero), m_nine)));
         // A text line ends within the first 32 bytes: a byte the character
         // table refuses there is not printable ASCII, and not one of the
         // allowed bytes from 0x80 on, looked up by its two halves.
-        const __m256i low = avx2::detail::Load32(p);
         const __mmask32 plain =
             _mm256_mask_cmpgt_epi8_mask(_mm256_cmpgt_epi8_mask(low, m_belowPlain), m_abovePlain, low);
         const __mmask32 allowed = _mm256_test_epi8_mask(
             _mm256_shuffle_epi8(m_allowedHighByLowHalf, _mm256_and_si256(low, m_halfByte)),
             _mm256_shuffle_epi8(m_highHalfBit, _mm256_and_si256(_mm256_srli_epi16(low, 4), m_halfByte)));
         bytes.nonText = static_cast<std::uint32_t>(~(_cvtmask32_u32(plain) | _cvtmask32_u32(allowed)));
-        const std::uint64_t colons = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_colon)) >> 2;
-        const std::uint64_t v = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_letterV));
-        const std::uint64_t s = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_letterS));
-        bytes.recordLetter = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_letterB));
-        bytes.symbolTags[0] = v & (_cvtmask64_u64(_mm512_cmpeq_epi8_mask(all, m_letterK)) >> 1) & colons;
+        const std::uint64_t colons = Equal(low, high, m_colon) >> 2;
+        const std::uint64_t v = Equal(low, high, m_letterV);
+        const std::uint64_t s = Equal(low, high, m_letterS);
+        bytes.recordLetter = Equal(low, high, m_letterB);
+        bytes.symbolTags[0] = v & (Equal(low, high, m_letterK) >> 1) & colons;
         bytes.symbolTags[1] = v & (s >> 1) & colons;
         bytes.symbolTags[2] = s & (s >> 1) & colons;
         return bytes;
     }
 
 private:
-    __m512i m_cr, m_lf, m_zero, m_nine, m_colon, m_letterB, m_letterK, m_letterS, m_letterV;
+    // The bits of 64 bytes, as two vectors, that equal the byte of wanted:
+    // each half compared into a mask register, the two joined there.
+    static std::uint64_t Equal(__m256i low, __m256i high, __m256i wanted) {
+        return _cvtmask64_u64(
+            _mm512_kunpackd(_mm256_cmpeq_epi8_mask(high, wanted), _mm256_cmpeq_epi8_mask(low, wanted)));
+    }
+
+    __m256i m_cr, m_lf, m_zero, m_nine, m_colon, m_letterB, m_letterK, m_letterS, m_letterV;
     __m256i m_belowPlain, m_abovePlain, m_halfByte, m_allowedHighByLowHalf, m_highHalfBit;
 };
 

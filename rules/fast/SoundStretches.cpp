@@ -125,7 +125,7 @@ namespace sums = record::sse2;
 #endif
 
 // The levels above judge transactions eight side by side, each with its own
-// scans (AVX-512's classify the lines of a record in one 64-byte vector and
+// scans (AVX-512's classify the lines of a record into mask registers and
 // take the rest from AVX2); the sums of a record stay SSE2's there: the
 // lanes compute their own, and SSE2's serve a record judged alone. Each
 // level opens its namespace with its processor features on and closes both
@@ -149,8 +149,8 @@ LORVIK_LANES_LEVEL_END(LORVIK_AVX2_END)
 // of 32 bytes, but the whole loop, the lanes inlined into it, has twice the
 // vector registers, so the lanes of transactions keep more of their windows
 // in them instead of on the stack; the lines of each record are classified
-// in one 64-byte vector, each class compared into a mask register, which
-// takes a third of the instructions of two vectors of 32 and their masks.
+// with each class compared into mask registers, which takes fewer
+// instructions than AVX2's byte masks and their moves.
 #if LORVIK_AVX512
 LORVIK_LANES_LEVEL_BEGIN(avx512, LORVIK_AVX512_BEGIN)
 #include "rules/fast/SoundRecordKernel.h"
