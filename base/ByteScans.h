@@ -178,28 +178,58 @@ inline LineBytes ClassifyLines(const char* p) {
     return bytes;
 }
 
-inline std::uint64_t NonDigitBits(const char* p, int vectors) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * vectors; ++i) {
-        bits |= static_cast<std::uint64_t>(!IsDigitByte(static_cast<unsigned char>(p[i]))) << i;
+// The scans of a line eight bytes at a time in a 64-bit word: each test
+// leaves the high bit of a byte set where the byte passes, worked out on the
+// low seven bits so that no carry runs from one byte into the next, and one
+// multiplication gathers the eight high bits into eight bits, byte 0 in the
+// lowest (the words are read little-endian, as EightDigitsValue reads them).
+namespace detail {
+
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+inline constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
+inline constexpr std::uint64_t kLowBits = 0x7F * kEveryByte;
+
+inline std::uint64_t Word(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+// The high bit of each byte whose low seven bits are at least n (n <= 0x80).
+inline std::uint64_t AtLeast(std::uint64_t low7, unsigned n) { return (low7 + (0x80u - n) * kEveryByte) & kHighBits; }
+// The high bit of each byte that is not zero.
+inline std::uint64_t NonZero(std::uint64_t word) { return (((word & kLowBits) + kLowBits) | word) & kHighBits; }
+// Bit i for the high bit of byte i.
+inline std::uint64_t HighBitsOf(std::uint64_t highs) { return ((highs >> 7) * 0x0102040810204080ull) >> 56; }
+
+enum class WordTest { NonDigit, NonPlain, Cr };
+
+inline std::uint64_t Test(WordTest test, std::uint64_t word) {
+    const std::uint64_t low7 = word & kLowBits;
+    switch (test) {
+    case WordTest::NonDigit: return ~(AtLeast(low7, '0') & ~AtLeast(low7, '9' + 1) & ~word) & kHighBits;
+    case WordTest::NonPlain: return ~(AtLeast(low7, 0x20) & ~AtLeast(low7, 0x7F) & ~word) & kHighBits;
+    case WordTest::Cr: break;
     }
+    return ~NonZero(word ^ ('\r' * kEveryByte)) & kHighBits;
+}
+
+inline std::uint64_t Scan(const char* p, int vectors, WordTest test) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 2 * vectors; ++i) bits |= HighBitsOf(Test(test, Word(p + 8 * i))) << (8 * i);
     return bits;
+}
+
+}  // namespace detail
+
+inline std::uint64_t NonDigitBits(const char* p, int vectors) {
+    return detail::Scan(p, vectors, detail::WordTest::NonDigit);
 }
 
 inline std::uint64_t NonPlainTextBits(const char* p, int vectors) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * vectors; ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        bits |= static_cast<std::uint64_t>(b < 0x20 || b > 0x7E) << i;
-    }
-    return bits;
+    return detail::Scan(p, vectors, detail::WordTest::NonPlain);
 }
 
-inline std::uint64_t CrBits(const char* p, int vectors) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * vectors; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-    return bits;
-}
+inline std::uint64_t CrBits(const char* p, int vectors) { return detail::Scan(p, vectors, detail::WordTest::Cr); }
 
 }  // namespace scalar
 
