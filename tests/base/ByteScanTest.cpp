@@ -138,8 +138,8 @@ TEST(ByteScan, ScalarAndVectorFormsAgree) {
     }
 }
 
-// The classes of 64 bytes of lines are the character table's, every byte
-// value at every place, in each form.
+// The classes of 64 bytes of lines, and the scans of 16 to 64 bytes, are
+// the character table's, every byte value at every place, in each form.
 TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
     auto forms = VectorForms();
     forms.emplace_back("scalar", &ScanWith<ScalarForm>);
@@ -149,10 +149,21 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
                 std::string block = "TE:Z\xA0" "A 1\r\nVK:123\r\nBZ:110000000\r\nVS:1\r\nSS:2\r";
                 block.resize(64, 'x');
                 block[static_cast<std::size_t>(col)] = static_cast<char>(b);
-                const scan::LineBytes lines = form(block.data()).lines;
+                const ScanResults results = form(block.data());
+                const scan::LineBytes& lines = results.lines;
                 for (int i = 0; i < 64; ++i) {
                     const auto c = static_cast<unsigned char>(block[static_cast<std::size_t>(i)]);
                     const auto bit = [i](std::uint64_t bits) { return (bits >> i) & 1u; };
+                    for (int vectors = 1; vectors <= 4; ++vectors) {
+                        const bool inside = i < 16 * vectors;
+                        const auto n = static_cast<std::size_t>(vectors - 1);
+                        ASSERT_EQ(bit(results.nonDigit[n]), inside && !IsDigitByte(c))
+                            << name << ": byte " << b << " at " << col << ", column " << i << ", " << vectors;
+                        ASSERT_EQ(bit(results.nonPlain[n]), inside && (c < 0x20 || c > 0x7E))
+                            << name << ": byte " << b << " at " << col << ", column " << i << ", " << vectors;
+                        ASSERT_EQ(bit(results.cr[n]), inside && c == '\r')
+                            << name << ": byte " << b << " at " << col << ", column " << i << ", " << vectors;
+                    }
                     ASSERT_EQ(bit(lines.cr), c == '\r') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.lf), c == '\n') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.nonDigit), !IsDigitByte(c)) << name << ": byte " << b << " at " << col;
