@@ -83,10 +83,14 @@ struct LineBytes {
     // Refused by the character table in a text; of the first 32 bytes only
     // (bits 32 to 63 are 0): a text line ends within 21 bytes.
     std::uint64_t nonText;
-    // Bit k (k <= 61): the bytes k to k + 2 are "BZ:", the tag of a
-    // transaction record, the line that usually follows a record's lines;
-    // and the same for the tags of the symbol lines "VK:", "VS:", "SS:".
-    std::uint64_t recordTags;
+    // Bit k: byte k is 'B', the first letter of the tag "BZ:" of a
+    // transaction record, the line that usually follows a record's lines.
+    // The stretch judge takes the first line so begun for the next record
+    // and holds it to the whole tag when it judges that record's fields, so
+    // one letter is enough here.
+    std::uint64_t recordLetter;
+    // Bit k (k <= 61): the bytes k to k + 2 are the tag of a symbol line,
+    // "VK:", "VS:", "SS:".
     std::uint64_t symbolTags[3];
     bool operator==(const LineBytes&) const = default;
 };
@@ -166,7 +170,7 @@ inline LineBytes ClassifyLines(const char* p) {
         const auto tag = [p, i](const char* t) {
             return static_cast<std::uint64_t>(i <= 61 && p[i] == t[0] && p[i + 1] == t[1] && p[i + 2] == t[2]) << i;
         };
-        bytes.recordTags |= tag("BZ:");
+        bytes.recordLetter |= static_cast<std::uint64_t>(b == 'B') << i;
         bytes.symbolTags[0] |= tag("VK:");
         bytes.symbolTags[1] |= tag("VS:");
         bytes.symbolTags[2] |= tag("SS:");
@@ -174,28 +178,58 @@ inline LineBytes ClassifyLines(const char* p) {
     return bytes;
 }
 
-inline std::uint64_t NonDigitBits(const char* p, int vectors) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * vectors; ++i) {
-        bits |= static_cast<std::uint64_t>(!IsDigitByte(static_cast<unsigned char>(p[i]))) << i;
+// The scans of a line eight bytes at a time in a 64-bit word: each test
+// leaves the high bit of a byte set where the byte passes, worked out on the
+// low seven bits so that no carry runs from one byte into the next, and one
+// multiplication gathers the eight high bits into eight bits, byte 0 in the
+// lowest (the words are read little-endian, as EightDigitsValue reads them).
+namespace detail {
+
+inline constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+inline constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
+inline constexpr std::uint64_t kLowBits = 0x7F * kEveryByte;
+
+inline std::uint64_t Word(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+// The high bit of each byte whose low seven bits are at least n (n <= 0x80).
+inline std::uint64_t AtLeast(std::uint64_t low7, unsigned n) { return (low7 + (0x80u - n) * kEveryByte) & kHighBits; }
+// The high bit of each byte that is not zero.
+inline std::uint64_t NonZero(std::uint64_t word) { return (((word & kLowBits) + kLowBits) | word) & kHighBits; }
+// Bit i for the high bit of byte i.
+inline std::uint64_t HighBitsOf(std::uint64_t highs) { return ((highs >> 7) * 0x0102040810204080ull) >> 56; }
+
+enum class WordTest { NonDigit, NonPlain, Cr };
+
+inline std::uint64_t Test(WordTest test, std::uint64_t word) {
+    const std::uint64_t low7 = word & kLowBits;
+    switch (test) {
+    case WordTest::NonDigit: return ~(AtLeast(low7, '0') & ~AtLeast(low7, '9' + 1) & ~word) & kHighBits;
+    case WordTest::NonPlain: return ~(AtLeast(low7, 0x20) & ~AtLeast(low7, 0x7F) & ~word) & kHighBits;
+    case WordTest::Cr: break;
     }
+    return ~NonZero(word ^ ('\r' * kEveryByte)) & kHighBits;
+}
+
+inline std::uint64_t Scan(const char* p, int vectors, WordTest test) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 2 * vectors; ++i) bits |= HighBitsOf(Test(test, Word(p + 8 * i))) << (8 * i);
     return bits;
+}
+
+}  // namespace detail
+
+inline std::uint64_t NonDigitBits(const char* p, int vectors) {
+    return detail::Scan(p, vectors, detail::WordTest::NonDigit);
 }
 
 inline std::uint64_t NonPlainTextBits(const char* p, int vectors) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * vectors; ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        bits |= static_cast<std::uint64_t>(b < 0x20 || b > 0x7E) << i;
-    }
-    return bits;
+    return detail::Scan(p, vectors, detail::WordTest::NonPlain);
 }
 
-inline std::uint64_t CrBits(const char* p, int vectors) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 16 * vectors; ++i) bits |= static_cast<std::uint64_t>(p[i] == '\r') << i;
-    return bits;
-}
+inline std::uint64_t CrBits(const char* p, int vectors) { return detail::Scan(p, vectors, detail::WordTest::Cr); }
 
 }  // namespace scalar
 
@@ -247,8 +281,7 @@ inline LineBytes ClassifyLines(const char* p) {
     const __m128i nine = _mm_set1_epi8(9);
     const __m128i below = _mm_set1_epi8(0x1F);
     const __m128i above = _mm_set1_epi8(0x7F);
-    std::uint64_t crs = 0, lfs = 0, digits = 0, plain = 0, tagB = 0, tagZ = 0, tagColon = 0, tagV = 0, tagK = 0,
-                  tagS = 0;
+    std::uint64_t crs = 0, lfs = 0, digits = 0, plain = 0, tagB = 0, tagColon = 0, tagV = 0, tagK = 0, tagS = 0;
     for (int i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
         const __m128i value = _mm_sub_epi8(v, zero);
@@ -260,19 +293,15 @@ inline LineBytes ClassifyLines(const char* p) {
         digits |= bits(_mm_cmpeq_epi8(_mm_min_epu8(value, nine), value));
         if (i < 2) plain |= bits(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above)));
         tagB |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('B')));
-        tagZ |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('Z')));
         tagColon |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')));
         tagV |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('V')));
         tagK |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('K')));
         tagS |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('S')));
     }
     const std::uint64_t colons = tagColon >> 2;
-    return {crs,
-            lfs,
-            ~digits,
-            detail::RefusedAmong(p, ~plain & 0xFFFFFFFFull),
-            tagB & (tagZ >> 1) & colons,
-            {tagV & (tagK >> 1) & colons, tagV & (tagS >> 1) & colons, tagS & (tagS >> 1) & colons}};
+    return {crs,     lfs,
+            ~digits, detail::RefusedAmong(p, ~plain & 0xFFFFFFFFull),
+            tagB,    {tagV & (tagK >> 1) & colons, tagV & (tagS >> 1) & colons, tagS & (tagS >> 1) & colons}};
 }
 
 }  // namespace sse2
@@ -297,25 +326,6 @@ inline __m256i IsDigit(__m256i v) {
 }
 inline __m256i IsPlain(__m256i v) {
     return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(0x1F)), _mm256_cmpgt_epi8(_mm256_set1_epi8(0x7F), v));
-}
-
-// A byte the character table refuses in a text: not printable ASCII, and not
-// one of the allowed bytes from 0x80 on, looked up by its two halves.
-inline __m256i IsNotText(__m256i v) {
-    const __m128i lowTable =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kAllowedHighByLowHalf.data()));
-    const __m128i highTable = _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kHighHalfBit.data()));
-    const __m256i low = _mm256_and_si256(v, _mm256_set1_epi8(0x0F));
-    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
-    const __m256i allowed = _mm256_and_si256(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(lowTable), low),
-                                             _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(highTable), high));
-    return _mm256_andnot_si256(IsPlain(v), _mm256_cmpeq_epi8(allowed, _mm256_setzero_si256()));
-}
-
-// The bits of 64 bytes, as two vectors, that equal c.
-inline std::uint64_t EqualBits(__m256i low, __m256i high, char c) {
-    const __m256i wanted = _mm256_set1_epi8(c);
-    return Bits32(_mm256_cmpeq_epi8(low, wanted)) | Bits32(_mm256_cmpeq_epi8(high, wanted)) << 32;
 }
 
 inline __m256i LoadHalf(const char* p) {
@@ -360,28 +370,161 @@ inline std::uint64_t NonPlainTextBits(const char* p, int vectors) {
 
 inline std::uint64_t CrBits(const char* p, int vectors) { return detail::Scan(p, vectors, detail::Test::Cr); }
 
-inline LineBytes ClassifyLines(const char* p) {
-    const __m256i low = detail::Load32(p);
-    const __m256i high = detail::Load32(p + 32);
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    LineBytes bytes;
-    bytes.cr = detail::Bits32(_mm256_cmpeq_epi8(low, cr)) | detail::Bits32(_mm256_cmpeq_epi8(high, cr)) << 32;
-    bytes.lf = detail::Bits32(_mm256_cmpeq_epi8(low, lf)) | detail::Bits32(_mm256_cmpeq_epi8(high, lf)) << 32;
-    bytes.nonDigit = ~(detail::Bits32(detail::IsDigit(low)) | detail::Bits32(detail::IsDigit(high)) << 32);
-    bytes.nonText = detail::Bits32(detail::IsNotText(low));
-    const std::uint64_t colons = detail::EqualBits(low, high, ':') >> 2;
-    const std::uint64_t v = detail::EqualBits(low, high, 'V');
-    const std::uint64_t s = detail::EqualBits(low, high, 'S');
-    bytes.recordTags = detail::EqualBits(low, high, 'B') & (detail::EqualBits(low, high, 'Z') >> 1) & colons;
-    bytes.symbolTags[0] = v & (detail::EqualBits(low, high, 'K') >> 1) & colons;
-    bytes.symbolTags[1] = v & (s >> 1) & colons;
-    bytes.symbolTags[2] = s & (s >> 1) & colons;
-    return bytes;
-}
+// The classes of 64 bytes of lines, with the constants made once: the
+// stretch judge classifies the lines of every record with one classifier,
+// so that its loop compares with registers instead of making each constant
+// again for every record.
+class LineClassifier {
+public:
+    LineClassifier()
+        : m_cr(simd::Kept(_mm256_set1_epi8('\r'))),
+          m_lf(simd::Kept(_mm256_set1_epi8('\n'))),
+          m_belowDigits(simd::Kept(_mm256_set1_epi8('0' - 1))),
+          m_aboveDigits(simd::Kept(_mm256_set1_epi8('9' + 1))),
+          m_belowPlain(simd::Kept(_mm256_set1_epi8(0x1F))),
+          m_abovePlain(simd::Kept(_mm256_set1_epi8(0x7F))),
+          m_halfByte(simd::Kept(_mm256_set1_epi8(0x0F))),
+          m_allowedHighByLowHalf(simd::Kept(_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kAllowedHighByLowHalf.data()))))),
+          m_highHalfBit(simd::Kept(_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kHighHalfBit.data()))))),
+          m_colon(simd::Kept(_mm256_set1_epi8(':'))),
+          m_letterB(simd::Kept(_mm256_set1_epi8('B'))),
+          m_letterK(simd::Kept(_mm256_set1_epi8('K'))),
+          m_letterS(simd::Kept(_mm256_set1_epi8('S'))),
+          m_letterV(simd::Kept(_mm256_set1_epi8('V'))) {}
+
+    LineBytes Classify(const char* p) const {
+        const __m256i low = detail::Load32(p);
+        const __m256i high = detail::Load32(p + 32);
+        LineBytes bytes;
+        bytes.cr = Equal(low, high, m_cr);
+        bytes.lf = Equal(low, high, m_lf);
+        bytes.nonDigit = ~(detail::Bits32(IsDigit(low)) | detail::Bits32(IsDigit(high)) << 32);
+        // A byte the character table refuses in a text: not printable ASCII,
+        // and not one of the allowed bytes from 0x80 on, looked up by its two
+        // halves.
+        const __m256i allowed = _mm256_and_si256(
+            _mm256_shuffle_epi8(m_allowedHighByLowHalf, _mm256_and_si256(low, m_halfByte)),
+            _mm256_shuffle_epi8(m_highHalfBit, _mm256_and_si256(_mm256_srli_epi16(low, 4), m_halfByte)));
+        const __m256i plain =
+            _mm256_and_si256(_mm256_cmpgt_epi8(low, m_belowPlain), _mm256_cmpgt_epi8(m_abovePlain, low));
+        bytes.nonText = detail::Bits32(_mm256_andnot_si256(plain, _mm256_cmpeq_epi8(allowed, _mm256_setzero_si256())));
+        const std::uint64_t colons = Equal(low, high, m_colon) >> 2;
+        const std::uint64_t v = Equal(low, high, m_letterV);
+        const std::uint64_t s = Equal(low, high, m_letterS);
+        bytes.recordLetter = Equal(low, high, m_letterB);
+        bytes.symbolTags[0] = v & (Equal(low, high, m_letterK) >> 1) & colons;
+        bytes.symbolTags[1] = v & (s >> 1) & colons;
+        bytes.symbolTags[2] = s & (s >> 1) & colons;
+        return bytes;
+    }
+
+private:
+    // The bits of 64 bytes, as two vectors, that equal the byte of wanted.
+    static std::uint64_t Equal(__m256i low, __m256i high, __m256i wanted) {
+        return detail::Bits32(_mm256_cmpeq_epi8(low, wanted)) | detail::Bits32(_mm256_cmpeq_epi8(high, wanted)) << 32;
+    }
+    // Digits as signed bytes: above '0' - 1 and below '9' + 1; every byte
+    // from 0x80 on is negative.
+    __m256i IsDigit(__m256i v) const {
+        return _mm256_and_si256(_mm256_cmpgt_epi8(v, m_belowDigits), _mm256_cmpgt_epi8(m_aboveDigits, v));
+    }
+
+    __m256i m_cr, m_lf, m_belowDigits, m_aboveDigits, m_belowPlain, m_abovePlain, m_halfByte;
+    __m256i m_allowedHighByLowHalf, m_highHalfBit;
+    __m256i m_colon, m_letterB, m_letterK, m_letterS, m_letterV;
+};
+
+inline LineBytes ClassifyLines(const char* p) { return LineClassifier().Classify(p); }
 
 }  // namespace avx2
 LORVIK_AVX2_END
+#endif
+
+#if LORVIK_AVX512
+LORVIK_AVX512_BEGIN
+namespace avx512 {
+
+// The scans of a single line are AVX2's; the classes of 64 bytes of lines
+// come from two 32-byte vectors, each half of a class compared into a mask
+// register and the two halves joined there, without the byte masks and
+// their moves of AVX2. (One 64-byte vector takes fewer instructions still,
+// but measured slower: a processor may run its compares in two halves.)
+using avx2::CrBits;
+using avx2::NonDigitBits;
+using avx2::NonPlainTextBits;
+
+// As simd::Kept, in any of the 32 vector registers.
+inline __m256i Kept(__m256i v) {
+    __asm__("" : "+v"(v));
+    return v;
+}
+
+class LineClassifier {
+public:
+    LineClassifier()
+        : m_cr(Kept(_mm256_set1_epi8('\r'))),
+          m_lf(Kept(_mm256_set1_epi8('\n'))),
+          m_zero(Kept(_mm256_set1_epi8('0'))),
+          m_nine(Kept(_mm256_set1_epi8(9))),
+          m_colon(Kept(_mm256_set1_epi8(':'))),
+          m_letterB(Kept(_mm256_set1_epi8('B'))),
+          m_letterK(Kept(_mm256_set1_epi8('K'))),
+          m_letterS(Kept(_mm256_set1_epi8('S'))),
+          m_letterV(Kept(_mm256_set1_epi8('V'))),
+          m_belowPlain(Kept(_mm256_set1_epi8(0x1F))),
+          m_abovePlain(Kept(_mm256_set1_epi8(0x7F))),
+          m_halfByte(Kept(_mm256_set1_epi8(0x0F))),
+          m_allowedHighByLowHalf(Kept(_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kAllowedHighByLowHalf.data()))))),
+          m_highHalfBit(Kept(_mm256_broadcastsi128_si256(
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(scan::detail::kHighHalfBit.data()))))) {}
+
+    LineBytes Classify(const char* p) const {
+        const __m256i low = avx2::detail::Load32(p);
+        const __m256i high = avx2::detail::Load32(p + 32);
+        LineBytes bytes;
+        bytes.cr = Equal(low, high, m_cr);
+        bytes.lf = Equal(low, high, m_lf);
+        // A digit less '0' is 0 to 9 as an unsigned byte; every other byte is more.
+        bytes.nonDigit = _cvtmask64_u64(_mm512_kunpackd(_mm256_cmpgt_epu8_mask(_mm256_sub_epi8(high, m_zero), m_nine),
+                                                        _mm256_cmpgt_epu8_mask(_mm256_sub_epi8(low, m_zero), m_nine)));
+        // A text line ends within the first 32 bytes: a byte the character
+        // table refuses there is not printable ASCII, and not one of the
+        // allowed bytes from 0x80 on, looked up by its two halves.
+        const __mmask32 plain =
+            _mm256_mask_cmpgt_epi8_mask(_mm256_cmpgt_epi8_mask(low, m_belowPlain), m_abovePlain, low);
+        const __mmask32 allowed = _mm256_test_epi8_mask(
+            _mm256_shuffle_epi8(m_allowedHighByLowHalf, _mm256_and_si256(low, m_halfByte)),
+            _mm256_shuffle_epi8(m_highHalfBit, _mm256_and_si256(_mm256_srli_epi16(low, 4), m_halfByte)));
+        bytes.nonText = static_cast<std::uint32_t>(~(_cvtmask32_u32(plain) | _cvtmask32_u32(allowed)));
+        const std::uint64_t colons = Equal(low, high, m_colon) >> 2;
+        const std::uint64_t v = Equal(low, high, m_letterV);
+        const std::uint64_t s = Equal(low, high, m_letterS);
+        bytes.recordLetter = Equal(low, high, m_letterB);
+        bytes.symbolTags[0] = v & (Equal(low, high, m_letterK) >> 1) & colons;
+        bytes.symbolTags[1] = v & (s >> 1) & colons;
+        bytes.symbolTags[2] = s & (s >> 1) & colons;
+        return bytes;
+    }
+
+private:
+    // The bits of 64 bytes, as two vectors, that equal the byte of wanted:
+    // each half compared into a mask register, the two joined there.
+    static std::uint64_t Equal(__m256i low, __m256i high, __m256i wanted) {
+        return _cvtmask64_u64(
+            _mm512_kunpackd(_mm256_cmpeq_epi8_mask(high, wanted), _mm256_cmpeq_epi8_mask(low, wanted)));
+    }
+
+    __m256i m_cr, m_lf, m_zero, m_nine, m_colon, m_letterB, m_letterK, m_letterS, m_letterV;
+    __m256i m_belowPlain, m_abovePlain, m_halfByte, m_allowedHighByLowHalf, m_highHalfBit;
+};
+
+inline LineBytes ClassifyLines(const char* p) { return LineClassifier().Classify(p); }
+
+}  // namespace avx512
+LORVIK_AVX512_END
 #endif
 
 // The forms in use:

@@ -97,6 +97,15 @@ struct GatherTable {
 
 LORVIK_AVX2_BEGIN
 
+// A constant the compiler may not make again where it is used: it is made
+// once, where a loop that uses it begins, and kept in a register or read
+// from where it was stored, instead of being built from its bytes again
+// (two or three instructions) at every use.
+[[gnu::always_inline]] inline __m256i Kept(__m256i v) {
+    __asm__("" : "+x"(v));
+    return v;
+}
+
 // The only gather of the kernels: the entries of table at the eight lanes'
 // indices. An index outside the table (a negative one too, as an unsigned
 // number it is large) is clamped to the last entry, or stops a checked build.

@@ -70,8 +70,8 @@ void BM_CheckInMemory(benchmark::State& state) {
     {
         SilentServices ui;
         CDataChecker checker(clock);
-        const int result = checker.RunOnData(corpus.bytes, "12345678.01A", corpus.summary.checksum, ui);
-        if (result != 0 || !checker.Errors().empty() || ui.Boxes() != 0 ||
+        const ErrorNumber result = checker.RunOnData(corpus.bytes, "12345678.01A", corpus.summary.checksum, ui);
+        if (result != kErrorSuccess || !checker.Errors().empty() || ui.Boxes() != 0 ||
             checker.AllTotals().nCount11 + checker.AllTotals().nCount32 != g_nRecords) {
             state.SkipWithError("the generated file does not pass the check");
             return;

@@ -79,23 +79,27 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t offset, const
     const char* line = p + offset;
     OpenStretch open(stretch, offset);
     const lanes::LaneRules laneRules{SoundRecordRules(header)};
+    const kernels::LineClassifier classifier;
     while (open.Records() < maxRecords) {
-        // Where up to eight records begin, and their lines classified.
+        // Where up to eight records begin, from the first, which keeps the
+        // numbers small, and their lines classified.
         const std::uint32_t room = std::min(kLanes, maxRecords - open.Records());
-        const char* starts[kLanes];
+        alignas(32) std::int32_t at[kLanes] = {};
         const char* texts[kLanes];
         lanes::EightRecordLines recordLines;
         std::uint32_t placed = 0;
         for (const char* start = line; placed < room && start != nullptr && end - start >= kWholeLineSpan;) {
             const char* const text = TextLineOf(start);
             if (end - text < kWholeLineSpan) break;
-            const scan::LineBytes bytes = kernels::ClassifyLines(text);
-            recordLines.Set(static_cast<int>(placed), bytes, SameBytes<3>(text, "TE:"));
-            starts[placed] = start;
+            const scan::LineBytes bytes = classifier.Classify(text);
+            // The first line after the text line that begins as "BZ:" does:
+            // the record's lines end there when it is the next record, and
+            // its judgement holds it to the whole tag.
+            const std::uint64_t tags = bytes.recordLetter & ((bytes.cr | bytes.lf) << 1) & ~1ull;
+            recordLines.Set(static_cast<int>(placed), bytes, text, tags & (0 - tags));
+            at[placed] = static_cast<std::int32_t>(start - line);
             texts[placed] = text;
             ++placed;
-            // A "BZ:" right after a CR or LF; not at the text line's place.
-            const std::uint64_t tags = bytes.recordTags & ((bytes.cr | bytes.lf) << 1) & ~1ull;
             start = tags != 0 ? text + __builtin_ctzll(tags) : nullptr;
         }
         if (placed == 0) break;
@@ -103,38 +107,41 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t offset, const
         lanes::avx2::JudgeEightRecordLines(recordLines, linesJudged);
 
         // Of these, the records with sound lines, each where the one before
-        // ends; their places from the first, which keeps them small. Their
-        // transaction records are judged next, the usual form among the rest.
-        alignas(32) std::int32_t at[kLanes] = {};
-        std::uint32_t lines[kLanes];
-        std::uint32_t found = 0;
-        const char* next = line;
-        for (; found < placed && starts[found] == next; ++found) {
+        // ends. Those whose lines end where the next one was placed are
+        // taken at once; from the first that does not, and at the last
+        // placed, whose next one was not, record by record. Their transaction
+        // records are judged next, the usual form among the rest; lanes not
+        // taken count for nothing.
+        std::uint32_t found = std::min(placed - 1, static_cast<std::uint32_t>(__builtin_ctz(~linesJudged.linked)));
+        const char* next = line + at[found];
+        for (; found < placed && line + at[found] == next; ++found) {
             const int i = static_cast<int>(found);
             const int endIndex = linesJudged.EndColumn(i);
             const char* after = nullptr;
             if (endIndex == lanes::EightLinesJudged::kNotHere) {
-                after = SoundLinesAtOutOfLine(texts[found], end, lines[found]);
+                std::uint32_t lineCount = 0;
+                after = SoundLinesAtOutOfLine(texts[found], end, lineCount);
+                linesJudged.lines[found] = lineCount;
             } else if (linesJudged.fault[found] == 0 && end - (texts[found] + endIndex) >= kWholeLineSpan) {
                 after = texts[found] + endIndex;
-                lines[found] = 2 + static_cast<std::uint32_t>(linesJudged.symbols[found]);
             }
             if (after == nullptr) break;
-            at[found] = static_cast<std::int32_t>(next - line);
             next = after;
         }
         if (found == 0) break;
 
         lanes::EightJudged judged;
         lanes::avx2::JudgeEightTransactions(line, at, laneRules, judged);
-        // Lanes not filled judged the first record again and count for nothing.
         const std::uint32_t soundCount = std::min(found, static_cast<std::uint32_t>(__builtin_ctz(~judged.soundCount)));
+        if (soundCount == 0) break;
+        std::uint64_t lineCount = 0;
         for (std::uint32_t i = 0; i < soundCount; ++i) {
-            const char* const record = line + at[i];
-            open.Take({record[record::kType] == '1' ? 11 : 32, judged.Amount(static_cast<int>(i)),
-                       static_cast<RecapRow>(judged.row[i])},
-                      static_cast<std::size_t>(record - p), lines[i]);
+            open.TakeRow(static_cast<RecapRow>(judged.row[i]), (judged.payments >> i) & 1u,
+                         judged.Amount(static_cast<int>(i)));
+            lineCount += linesJudged.lines[i];
         }
+        open.TakeBatch(soundCount, static_cast<std::uint32_t>(lineCount),
+                       static_cast<std::size_t>(line + at[soundCount - 1] - p));
         if (soundCount < found) {
             line += at[soundCount];
             break;

@@ -44,13 +44,26 @@ public:
 
     // The sound record at at, with its number of lines.
     void Take(const SoundRecord& sound, std::size_t at, std::uint32_t lines) {
-        m_lastAt = static_cast<std::uint32_t>(at);
-        m_lines += lines;
-        ++m_records;
-        const std::size_t rowNumber = static_cast<std::size_t>(sound.row) * 2 + (sound.type == 11);
-        m_sums[rowNumber] += sound.amount;
+        TakeRow(sound.row, sound.type == 11, sound.amount);
+        TakeBatch(1, lines, at);
+    }
+
+    // Records taken a batch at a time, of at most kMostBatch: the row, type
+    // and amount of each, then the batch's number of records and lines and
+    // where its last record begins.
+    static constexpr std::uint32_t kMostBatch = 8;
+    void TakeRow(RecapRow row, bool isPayment, std::int64_t amount) {
+        const std::size_t rowNumber = static_cast<std::size_t>(row) * 2 + isPayment;
+        m_sums[rowNumber] += amount;
         ++m_counts[rowNumber];
-        if (++m_unfolded == kMostRecords) Fold();
+    }
+    void TakeBatch(std::uint32_t records, std::uint32_t lines, std::size_t lastAt) {
+        m_lastAt = static_cast<std::uint32_t>(lastAt);
+        m_lines += lines;
+        m_records += records;
+        // Folded before another batch could pass kMostRecords.
+        m_unfolded += records;
+        if (m_unfolded > kMostRecords - kMostBatch) Fold();
     }
 
     std::uint32_t Records() const { return m_records; }
@@ -111,14 +124,16 @@ namespace sums = record::sse2;
 }  // namespace sse2
 #endif
 
-// The levels above judge transactions eight side by side with AVX2's scans;
-// the sums of a record stay SSE2's there: the lanes compute their own, and
-// SSE2's serve a record judged alone. Each level opens its namespace with
-// its processor features on and closes both after the loop.
+// The levels above judge transactions eight side by side, each with its own
+// scans (AVX-512's classify the lines of a record into mask registers and
+// take the rest from AVX2); the sums of a record stay SSE2's there: the
+// lanes compute their own, and SSE2's serve a record judged alone. Each
+// level opens its namespace with its processor features on and closes both
+// after the loop.
 #define LORVIK_TRANSACTIONS_IN_LANES 1
 #define LORVIK_LANES_LEVEL_BEGIN(level, targetBegin) \
     targetBegin namespace level {                    \
-        namespace kernels = scan::avx2;              \
+        namespace kernels = scan::level;             \
         namespace sums = record::sse2;
 #define LORVIK_LANES_LEVEL_END(targetEnd) \
     }                                     \
@@ -130,11 +145,12 @@ LORVIK_LANES_LEVEL_BEGIN(avx2, LORVIK_AVX2_BEGIN)
 LORVIK_LANES_LEVEL_END(LORVIK_AVX2_END)
 #endif
 
-// The AVX2 loop again, compiled for AVX-512: the same vectors of 32 bytes,
-// but the whole loop, the lanes inlined into it, has twice the vector
-// registers, so the lanes of transactions keep more of their windows in
-// them instead of on the stack. Classifying the 64 bytes of lines as one
-// 64-byte vector measured slower than as two of 32.
+// The AVX2 loop again, compiled for AVX-512: the lanes keep AVX2's vectors
+// of 32 bytes, but the whole loop, the lanes inlined into it, has twice the
+// vector registers, so the lanes of transactions keep more of their windows
+// in them instead of on the stack; the lines of each record are classified
+// with each class compared into mask registers, which takes fewer
+// instructions than AVX2's byte masks and their moves.
 #if LORVIK_AVX512
 LORVIK_LANES_LEVEL_BEGIN(avx512, LORVIK_AVX512_BEGIN)
 #include "rules/fast/SoundRecordKernel.h"

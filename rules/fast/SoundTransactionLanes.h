@@ -164,6 +164,7 @@ struct LaneRules {
 // lane i, with that record's row of the recapitulation and its amount.
 struct EightJudged {
     unsigned soundCount;
+    unsigned payments;                // bit i set for a payment (type 11) in lane i
     alignas(32) std::int32_t row[8];  // a RecapRow
     // The amount, columns 5-19: its first seven digits and its last eight.
     alignas(32) std::int32_t amountHigh[8];
@@ -183,7 +184,7 @@ namespace lanes::avx2 {
 
 namespace ops {
 
-inline __m256i Splat(std::int32_t n) { return _mm256_set1_epi32(n); }
+inline __m256i Splat(std::int32_t n) { return simd::Kept(_mm256_set1_epi32(n)); }
 // Per lane: a where payment is set, b elsewhere.
 inline __m256i ByType(__m256i payment, const std::int32_t (&values)[2]) {
     return _mm256_blendv_epi8(Splat(values[0]), Splat(values[1]), payment);
@@ -192,17 +193,17 @@ inline __m256i IsZero(__m256i v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_s
 inline __m256i Not(__m256i mask) { return _mm256_xor_si256(mask, _mm256_set1_epi32(-1)); }
 inline __m256i AnyOf(__m256i bits, __m256i set) { return Not(IsZero(_mm256_and_si256(bits, set))); }
 // 0-9 from each digit's byte.
-inline __m256i Digits(__m256i window) { return _mm256_sub_epi8(window, _mm256_set1_epi8('0')); }
+inline __m256i Digits(__m256i window) { return _mm256_sub_epi8(window, simd::Kept(_mm256_set1_epi8('0'))); }
 // The two-digit numbers of a window's columns 0-1 (low half of the lane)
 // and 2-3 (high half), from its digits.
-inline __m256i Pairs(__m256i digits) { return _mm256_maddubs_epi16(digits, _mm256_set1_epi16(0x010A)); }
+inline __m256i Pairs(__m256i digits) { return _mm256_maddubs_epi16(digits, Splat(0x010A010A)); }
 inline __m256i LowHalf(__m256i v) { return _mm256_and_si256(v, Splat(0xFFFF)); }
 inline __m256i HighHalf(__m256i v) { return _mm256_srli_epi32(v, 16); }
 inline __m256i Byte(__m256i v, int byte) { return _mm256_and_si256(_mm256_srli_epi32(v, 8 * byte), Splat(0xFF)); }
 // x % d == 0 for the small sums, by the quotient's multiplier.
 inline __m256i Divisible(__m256i x, int multiplier, int divisor) {
-    const __m256i quotient = _mm256_mulhi_epu16(x, _mm256_set1_epi32(multiplier));
-    return IsZero(_mm256_sub_epi32(x, _mm256_mullo_epi16(quotient, _mm256_set1_epi32(divisor))));
+    const __m256i quotient = _mm256_mulhi_epu16(x, Splat(multiplier));
+    return IsZero(_mm256_sub_epi32(x, _mm256_mullo_epi16(quotient, Splat(divisor))));
 }
 
 // The records' sixteen windows of four columns, by column / 4, and their
@@ -231,7 +232,7 @@ inline __m256i WeightedSum(const Windows& w, const std::array<int, N>& weights, 
         pairs = _mm256_add_epi16(pairs,
                                  _mm256_maddubs_epi16(w.digits[k], Splat(WindowWeights(weights, field, k * kWindow))));
     }
-    return _mm256_madd_epi16(pairs, _mm256_set1_epi16(1));
+    return _mm256_madd_epi16(pairs, Splat(0x00010001));
 }
 
 // Eight rows of eight 32-bit values turned into eight columns: row i's
@@ -280,19 +281,17 @@ inline void Transpose(__m256i (&v)[8]) {
     }
 
     // The usual form: the tag, digits in every field (columns 3 to 62), the
-    // CR in column 63. A digit less '0' is 0 to 9 as an unsigned byte; the
-    // tag's bytes and the CR's count as digits for this.
+    // CR in column 63. A digit less '0' is 0 to 9 as an unsigned byte, so
+    // the largest of a lane's bytes in the fields, byte by byte over the
+    // windows, is at most 9 in each of its four places; the tag's bytes and
+    // the CR's are left out.
     static_assert(kType == 3 && kRecordLength == 16 * kWindow);
-    __m256i digitBytes = _mm256_set1_epi32(-1);
-    for (int k = 0; k < kRecordLength / kWindow; ++k) {
-        __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(w.digits[k], _mm256_set1_epi8(9)), w.digits[k]);
-        if (k == 0) isDigit = _mm256_or_si256(isDigit, Splat(0x00FFFFFF));
-        if (k == kRecordLength / kWindow - 1)
-            isDigit = _mm256_or_si256(isDigit, Splat(static_cast<std::int32_t>(0xFF000000u)));
-        digitBytes = _mm256_and_si256(digitBytes, isDigit);
-    }
+    constexpr int kLastWindow = kRecordLength / kWindow - 1;
+    __m256i most = _mm256_max_epu8(_mm256_and_si256(w.digits[0], Splat(static_cast<std::int32_t>(0xFF000000u))),
+                                   _mm256_and_si256(w.digits[kLastWindow], Splat(0x00FFFFFF)));
+    for (int k = 1; k < kLastWindow; ++k) most = _mm256_max_epu8(most, w.digits[k]);
     const __m256i usualForm = _mm256_and_si256(_mm256_and_si256(Holds(w, "BZ:", 0), Holds(w, "\r", kRecordLength - 1)),
-                                               _mm256_cmpeq_epi32(digitBytes, _mm256_set1_epi32(-1)));
+                                               IsZero(_mm256_subs_epu8(most, Splat(0x09090909))));
 
     // The type, 11 or 32 (columns 3 and 4, the last byte of one window and
     // the first of the next), and what the header allows of it.
@@ -331,7 +330,7 @@ inline void Transpose(__m256i (&v)[8]) {
     const int symbolWindow = kConstantSymbol / kWindow;
     const __m256i constantDigits = _mm256_or_si256(_mm256_srli_epi32(w.digits[symbolWindow], 24),
                                                    _mm256_slli_epi32(w.digits[symbolWindow + 1], 8));
-    const __m256i constantSymbol = _mm256_madd_epi16(Pairs(constantDigits), _mm256_set1_epi32(0x00010064));
+    const __m256i constantSymbol = _mm256_madd_epi16(Pairs(constantDigits), Splat(0x00010064));
     __m256i bannedEverywhere = _mm256_setzero_si256();
     for (const int banned : lorvik::detail::kForbiddenEverywhere)
         bannedEverywhere = _mm256_or_si256(bannedEverywhere, _mm256_cmpeq_epi32(constantSymbol, Splat(banned)));
@@ -402,7 +401,7 @@ inline void Transpose(__m256i (&v)[8]) {
 
     // The amount: columns 5-7 (the window's first byte is the type's), 8-11,
     // then 12-15 and 16-19, as numbers of four digits or fewer.
-    const __m256i hundredsAndOnes = _mm256_set1_epi32(0x00010064);
+    const __m256i hundredsAndOnes = Splat(0x00010064);
     const __m256i amount5to7 = _mm256_madd_epi16(_mm256_maddubs_epi16(w.digits[1], Splat(0x010A0100)), hundredsAndOnes);
     _mm256_store_si256(reinterpret_cast<__m256i*>(judged.amountHigh),
                        _mm256_add_epi32(_mm256_mullo_epi32(amount5to7, Splat(10000)),
@@ -415,6 +414,7 @@ inline void Transpose(__m256i (&v)[8]) {
     const __m256i sound =
         _mm256_andnot_si256(accountFault, _mm256_and_si256(_mm256_and_si256(usualForm, fieldsSound), dateValid));
     judged.soundCount = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(sound)));
+    judged.payments = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(payment)));
     // The row, by a lookup of the agenda + 1 (0 for another bank) in each
     // lane's low byte; the other bytes look up row 0.
     const __m256i rowIndex = _mm256_and_si256(_mm256_add_epi32(agenda, Splat(1)), homeBank);

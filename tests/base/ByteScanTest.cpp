@@ -101,6 +101,11 @@ struct Avx2Form {
     static scan::LineBytes ClassifyLines(const char* p) { return scan::avx2::ClassifyLines(p); }
 };
 #endif
+#if LORVIK_AVX512
+struct Avx512Form : Avx2Form {
+    static scan::LineBytes ClassifyLines(const char* p) { return scan::avx512::ClassifyLines(p); }
+};
+#endif
 
 // The vector forms this processor can run, by name.
 std::vector<std::pair<std::string, ScanResults (*)(const char*)>> VectorForms() {
@@ -110,6 +115,9 @@ std::vector<std::pair<std::string, ScanResults (*)(const char*)>> VectorForms() 
 #endif
 #if LORVIK_AVX2
     if (BestKernelLevel() >= KernelLevel::Avx2) forms.emplace_back("avx2", &ScanWith<Avx2Form>);
+#endif
+#if LORVIK_AVX512
+    if (BestKernelLevel() >= KernelLevel::Avx512) forms.emplace_back("avx512", &ScanWith<Avx512Form>);
 #endif
     return forms;
 }
@@ -130,8 +138,8 @@ TEST(ByteScan, ScalarAndVectorFormsAgree) {
     }
 }
 
-// The classes of 64 bytes of lines are the character table's, every byte
-// value at every place, in each form.
+// The classes of 64 bytes of lines, and the scans of 16 to 64 bytes, are
+// the character table's, every byte value at every place, in each form.
 TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
     auto forms = VectorForms();
     forms.emplace_back("scalar", &ScanWith<ScalarForm>);
@@ -141,10 +149,21 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
                 std::string block = "TE:Z\xA0" "A 1\r\nVK:123\r\nBZ:110000000\r\nVS:1\r\nSS:2\r";
                 block.resize(64, 'x');
                 block[static_cast<std::size_t>(col)] = static_cast<char>(b);
-                const scan::LineBytes lines = form(block.data()).lines;
+                const ScanResults results = form(block.data());
+                const scan::LineBytes& lines = results.lines;
                 for (int i = 0; i < 64; ++i) {
                     const auto c = static_cast<unsigned char>(block[static_cast<std::size_t>(i)]);
                     const auto bit = [i](std::uint64_t bits) { return (bits >> i) & 1u; };
+                    for (int vectors = 1; vectors <= 4; ++vectors) {
+                        const bool inside = i < 16 * vectors;
+                        const auto n = static_cast<std::size_t>(vectors - 1);
+                        ASSERT_EQ(bit(results.nonDigit[n]), inside && !IsDigitByte(c))
+                            << name << ": byte " << b << " at " << col << ", column " << i << ", " << vectors;
+                        ASSERT_EQ(bit(results.nonPlain[n]), inside && (c < 0x20 || c > 0x7E))
+                            << name << ": byte " << b << " at " << col << ", column " << i << ", " << vectors;
+                        ASSERT_EQ(bit(results.cr[n]), inside && c == '\r')
+                            << name << ": byte " << b << " at " << col << ", column " << i << ", " << vectors;
+                    }
                     ASSERT_EQ(bit(lines.cr), c == '\r') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.lf), c == '\n') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.nonDigit), !IsDigitByte(c)) << name << ": byte " << b << " at " << col;
@@ -152,7 +171,7 @@ TEST(ByteScan, ClassifiedLinesFollowTheCharacterTable) {
                     const auto tagAt = [&block, i](const char* tag) {
                         return i <= 61 && block.compare(static_cast<std::size_t>(i), 3, tag) == 0;
                     };
-                    ASSERT_EQ(bit(lines.recordTags), tagAt("BZ:")) << name << ": byte " << b << " at " << col << ", column " << i;
+                    ASSERT_EQ(bit(lines.recordLetter), c == 'B') << name << ": byte " << b << " at " << col << ", column " << i;
                     ASSERT_EQ(bit(lines.symbolTags[0]), tagAt("VK:")) << name << ": byte " << b << " at " << col;
                     ASSERT_EQ(bit(lines.symbolTags[1]), tagAt("VS:")) << name << ": byte " << b << " at " << col;
                     ASSERT_EQ(bit(lines.symbolTags[2]), tagAt("SS:")) << name << ": byte " << b << " at " << col;
