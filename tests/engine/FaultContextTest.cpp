@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "input/CheckRun.h"
 #include "support/CheckerAccess.h"
 #include "support/DataFile.h"
 #include "support/FaultRecorder.h"
 #include "support/ScriptedServices.h"
+#include "support/TempDir.h"
+#include "tools/generator/DataGenerator.h"
 
 namespace lorvik {
 namespace {
@@ -272,6 +275,42 @@ TEST(FaultContextTest, SymbolLinesAfterAStretchOfSoundRecords) {
     EXPECT_EQ(outOfPlace.rule, Rule::R1);
     EXPECT_EQ(outOfPlace.previousLine, LineKind::Symbol);
     EXPECT_EQ(outOfPlace.earlier.size(), 1u);
+}
+
+// A file of several MiB is read by the input layer in blocks, the check on
+// a second thread: the explanations are the ones of the same bytes checked
+// from memory, also where the check looks ahead (whether the trailer ends
+// the data). The file ends with its trailer, so no further volume is asked
+// for.
+TEST(FaultContextTest, AWholeRunThroughTheInputExplainsAsFromMemory) {
+    gen::GenOptions options;
+    options.today = kDay;
+    options.records = 60000;
+    options.seed = 5;
+    std::string data = gen::GenerateDataFile(options);
+    // A record one byte longer near the middle.
+    const std::size_t record = data.find("\r\nBZ:", data.size() / 2) + 2;
+    data.insert(data.find('\r', record), "X");
+
+    test::CheckTempDir tmp;
+    test::TempDir folder;
+    const std::string path = (folder.Path() / "12345678.01A").string();
+    test::WriteFile(path, data);
+    FixedDateClock clock(kDay);
+    CDataChecker checker(clock);
+    test::FaultRecorder recorder;
+    test::ScriptedServices ui;
+    checker.SetFaultObserver(&recorder);
+    checker.SetExplaining(true);
+    ASSERT_EQ(CodeOf(lorvik::Run(checker, path, ui)), 0);
+
+    const Checked fromMemory = Check(data, CheckPath::Stretches, true);
+    ASSERT_EQ(recorder.faults.size(), fromMemory.faults.size());
+    EXPECT_EQ(recorder.faults, fromMemory.faults);
+    const SeenContext* count = Find(fromMemory, Rule::KM1);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->uncounted.size(), 1u);
+    EXPECT_TRUE(count->lineEndsData);
 }
 
 }  // namespace
