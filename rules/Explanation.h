@@ -253,6 +253,9 @@ struct ExplainContext {
     std::int64_t lineOffset = 0;
     int trueLength = -1;  // without the line end; -1 when unknown
     LineEnd lineEnd = LineEnd::None;
+    // The line is longer than the longest line of the kind the rule judges
+    // (header 43, company name 23, record 63, text 20, symbol 13, trailer
+    // 47 characters) and only by blanks, counting what the reader skipped.
     bool surplusBlanksOnly = false;
     int lineFeedsSkipped = 0;   // LF bytes inside the skipped rest of a cut line
     bool lineEndsData = false;  // nothing follows the line in the data
