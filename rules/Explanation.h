@@ -177,10 +177,23 @@ inline constexpr std::array<std::string_view, 8> kFixReasonKeys = {
     "code_page",        "lf_line_ends",          "mistyped_tag"};
 constexpr std::string_view KeyOf(FixReason reason) { return kFixReasonKeys[static_cast<std::size_t>(reason)]; }
 
+// A fix that rewrites the whole data instead of editing bytes at places:
+// line ends of LF alone made CR LF, or the letters of another code page made
+// CP852. A file of 100 MB with LF line ends would need millions of edits;
+// a conversion is one member, which ConvertData (engine/Fixes.h) applies
+// after the edits (they never touch a line end of LF alone or a letter).
+enum class DataConversion : std::uint8_t { None, LfLineEnds, FromUtf8, FromWindows1250, FromIso88592 };
+inline constexpr std::array<std::string_view, 5> kDataConversionKeys = {"", "lf_line_ends", "from_utf8",
+                                                                        "from_windows_1250", "from_iso_8859_2"};
+constexpr std::string_view KeyOf(DataConversion conversion) {
+    return kDataConversionKeys[static_cast<std::size_t>(conversion)];
+}
+
 struct Fix {
     FixTier tier = FixTier::Safe;
     FixReason reason = FixReason::TrailerLineEnd;
     std::vector<ByteEdit> edits;
+    DataConversion conversion = DataConversion::None;  // with no edits, for a whole-data fix
 
     bool operator==(const Fix&) const = default;
 };
@@ -240,6 +253,9 @@ struct ExplainContext {
     std::int64_t lineOffset = 0;
     int trueLength = -1;  // without the line end; -1 when unknown
     LineEnd lineEnd = LineEnd::None;
+    // The line is longer than the longest line of the kind the rule judges
+    // (header 43, company name 23, record 63, text 20, symbol 13, trailer
+    // 47 characters) and only by blanks, counting what the reader skipped.
     bool surplusBlanksOnly = false;
     int lineFeedsSkipped = 0;   // LF bytes inside the skipped rest of a cut line
     bool lineEndsData = false;  // nothing follows the line in the data
