@@ -397,6 +397,8 @@ Explanation ControlValueFault(std::size_t index, std::string_view line, const Ex
     const bool credit = index < 2;
     Basis records;
     records.kind = BasisKind::Records;
+    // The field compared names what was counted: payments or collections.
+    records.field = std::string(InfoOf(static_cast<Rule>(static_cast<std::size_t>(Rule::KM1) + index)).field);
     records.count = credit ? all.nCount11 : all.nCount32;
     records.sum = std::to_string(credit ? all.llSum11 : all.llSum32);
     records.uncountedLines.assign(context.uncountedRecordLines.begin(), context.uncountedRecordLines.end());

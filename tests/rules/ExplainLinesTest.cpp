@@ -313,10 +313,12 @@ std::function<void(const Explanation&)> FromPoolingAccount() {
 
 // The records' totals as the trailer's control values must state them,
 // written only when every record was counted.
-std::function<void(const Explanation&)> FromRecords(std::int64_t count, std::string sum, std::string digits) {
+std::function<void(const Explanation&)> FromRecords(std::string field, std::int64_t count, std::string sum,
+                                                    std::string digits) {
     return [=](const Explanation& e) {
         ASSERT_EQ(e.basis.size(), 1u);
         EXPECT_EQ(e.basis[0].kind, BasisKind::Records);
+        EXPECT_EQ(e.basis[0].field, field);  // what was counted: payments or collections
         EXPECT_EQ(e.basis[0].count, count);
         EXPECT_EQ(e.basis[0].sum, sum);
         EXPECT_TRUE(e.basis[0].uncountedLines.empty());
@@ -524,14 +526,14 @@ const std::vector<Case>& Cases() {
         c.push_back({"debit sum with a sign", TrailerScene(TrailerWith(47, "-")), Rule::KN4, ExplainKind::Form,
                      {6, 33, 15}, std::nullopt, Form("digits")});
         c.push_back({"credit count differs", TrailerScene(TrailerWith(4, "0000002")), Rule::KM1, ExplainKind::Value,
-                     {6, 4, 7}, "0000001", FromRecords(1, "100", "0000001")});
+                     {6, 4, 7}, "0000001", FromRecords("credit_count", 1, "100", "0000001")});
         c.push_back({"credit sum differs", TrailerScene(TrailerWith(11, "000000000000200")), Rule::KM2,
-                     ExplainKind::Value, {6, 11, 15}, "000000000000100", FromRecords(1, "100", "000000000000100")});
+                     ExplainKind::Value, {6, 11, 15}, "000000000000100", FromRecords("credit_sum", 1, "100", "000000000000100")});
         c.push_back({"debit count differs", TrailerScene(TrailerWith(26, "0000001")), Rule::KM3, ExplainKind::Value,
-                     {6, 26, 7}, "0000000", FromRecords(0, "0", "0000000")});
+                     {6, 26, 7}, "0000000", FromRecords("debit_count", 0, "0", "0000000")});
         c.push_back({"debit sum of many thousands differs",
                      TrailerScene(TrailerWith(33, "000000000000001"), {100, 123456789012, 1, 3}), Rule::KM4,
-                     ExplainKind::Value, {6, 33, 15}, "000123456789012", FromRecords(3, "123456789012", "000123456789012")});
+                     ExplainKind::Value, {6, 33, 15}, "000123456789012", FromRecords("debit_sum", 3, "123456789012", "000123456789012")});
         // A sum of 16 digits cannot be written in the trailer's 15.
         c.push_back({"credit sum beyond the field", TrailerScene(TrailerWith(11, "999999999999999"),
                                                                  {1000000000000000, 0, 1, 0}),
