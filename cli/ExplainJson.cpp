@@ -40,12 +40,9 @@ Json AllowedJson(const Allowed& allowed) {
     if (allowed.maxLength >= 0) json["max_length"] = allowed.maxLength;
     if (allowed.check) {
         const CheckArithmetic& check = *allowed.check;
-        json["check"] = Json{{"digits", DataText(check.digits)},
-                             {"weights", check.weights},
-                             {"weighted_sum", check.weightedSum},
-                             {"modulus", check.modulus},
-                             {"remainder", check.remainder},
-                             {"required_remainder", check.requiredRemainder}};
+        json["check"] = Json{{"digits", DataText(check.digits)},  {"weights", check.weights},
+                             {"weighted_sum", check.weightedSum}, {"modulus", check.modulus},
+                             {"remainder", check.remainder},      {"required_remainder", check.requiredRemainder}};
     }
     if (!allowed.relationKey.empty()) {
         Json key = Json::array();
@@ -79,8 +76,12 @@ Json BasisJson(const Basis& basis) {
 
 Json EditJson(const ByteEdit& edit, const std::vector<Volume>& volumes) {
     const VolumePlace at = Locate(volumes, edit.offset);
-    return Json{{"line", edit.place.line},     {"column", edit.place.column},     {"delete", edit.place.length},
-                {"offset", at.offset},         {"volume", at.name},               {"insert_hex", Hex(edit.insert)},
+    return Json{{"line", edit.place.line},
+                {"column", edit.place.column},
+                {"delete", edit.place.length},
+                {"offset", at.offset},
+                {"volume", at.name},
+                {"insert_hex", Hex(edit.insert)},
                 {"insert_text", DataText(edit.insert)}};
 }
 
@@ -94,10 +95,10 @@ Json FixJson(const std::optional<Fix>& fix, const std::vector<Volume>& volumes) 
 }
 
 Json WordsJson(const ExplanationWords& words) {
-    return Json{{"found", Cp1250ToUtf8Lines(words.found)},       {"expected", Cp1250ToUtf8Lines(words.expected)},
-                {"allowed", Cp1250ToUtf8Lines(words.allowed)},   {"basis", Cp1250ToUtf8Lines(words.basis)},
+    return Json{{"found", Cp1250ToUtf8Lines(words.found)},           {"expected", Cp1250ToUtf8Lines(words.expected)},
+                {"allowed", Cp1250ToUtf8Lines(words.allowed)},       {"basis", Cp1250ToUtf8Lines(words.basis)},
                 {"arithmetic", Cp1250ToUtf8Lines(words.arithmetic)}, {"hint", Cp1250ToUtf8Lines(words.hint)},
-                {"caused_by", Cp1250ToUtf8Lines(words.causedBy)}, {"fix", Cp1250ToUtf8Lines(words.fix)}};
+                {"caused_by", Cp1250ToUtf8Lines(words.causedBy)},    {"fix", Cp1250ToUtf8Lines(words.fix)}};
 }
 
 }  // namespace
@@ -126,7 +127,8 @@ Json ExplanationJson(const Explanation& explanation, const std::vector<Volume>& 
     for (const Basis& b : explanation.basis) basis.push_back(BasisJson(b));
     Json causes = Json::array();
     for (const FaultCause& cause : explanation.causedBy) {
-        causes.push_back(Json{{"rule", std::string(InfoOf(cause.rule).code)}, {"line", cause.line}, {"column", cause.column}});
+        causes.push_back(
+            Json{{"rule", std::string(InfoOf(cause.rule).code)}, {"line", cause.line}, {"column", cause.column}});
     }
     return Json{
         {"kind", std::string(KeyOf(explanation.kind))},
