@@ -13,6 +13,8 @@ namespace lorvik::cli {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 // A value taken from the data as it stands (CP852 bytes), in UTF-8; null
 // when the rules did not accept one.
 Json DataValueOrNull(const std::string& cp852) {
@@ -48,9 +50,12 @@ Json RecordOf(const Fault& fault) {
     return nullptr;  // the run loop judges only lines with one of these tags as symbol lines
 }
 
-Json FaultJson(const Fault& fault, int version, const std::vector<Volume>& volumes) {
+std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The members of version 1; version 2 adds the explanation to them.
+Json FaultJson(const Fault& fault) {
     const RuleInfo& info = InfoOf(fault.rule);
-    Json json{
+    return Json{
         {"rule", std::string(info.code)},
         {"record", RecordOf(fault)},
         {"field", std::string(info.field)},
@@ -60,9 +65,27 @@ Json FaultJson(const Fault& fault, int version, const std::vector<Volume>& volum
         {"message", Cp1250ToUtf8Lines(fault.message)},
         {"data", Hex(fault.lineBytes)},
     };
-    if (version >= 2)
-        json["explain"] = fault.explanation ? ExplanationJson(*fault.explanation, volumes) : Json(nullptr);
-    return json;
+}
+
+// The errors of a file as a JSON array; the explanations written straight
+// into the text after the members of version 1.
+void AppendErrors(std::string& out, const FileReport& report, int version) {
+    out += '[';
+    for (std::size_t i = 0; i < report.faults.size(); ++i) {
+        const Fault& fault = report.faults[i];
+        if (i > 0) out += ',';
+        out += Dump(FaultJson(fault));
+        if (version < 2) continue;
+        out.pop_back();  // the object's closing brace
+        out += ",\"explain\":";
+        if (fault.explanation) {
+            AppendExplanationJson(out, *fault.explanation, report.volumes);
+        } else {
+            out += "null";
+        }
+        out += '}';
+    }
+    out += ']';
 }
 
 // The corrected copy: where it went, how many edits, and its own verdict.
@@ -204,24 +227,33 @@ std::string FormatJsonLine(const FileReport& report, int version) {
     file["warnings"] = std::move(warnings);
 
     file["error_count"] = report.faultCount;
-    Json errors = Json::array();
-    for (const Fault& fault : report.faults) errors.push_back(FaultJson(fault, version, report.volumes));
-    file["errors"] = std::move(errors);
-    if (version >= 2) {
-        Json diagnoses = Json::array();
-        for (const Diagnosis& diagnosis : report.diagnoses)
-            diagnoses.push_back(DiagnosisJson(diagnosis, report.volumes));
-        file["diagnoses"] = std::move(diagnoses);
-    }
 
+    // The members before the errors, the errors and diagnoses as text, then
+    // the members after them.
+    Json after;
     if (report.protocol) {
-        file["protocol"] = Json{{"path", report.protocol->path}, {"result", report.protocol->result}};
+        after["protocol"] = Json{{"path", report.protocol->path}, {"result", report.protocol->result}};
     } else {
-        file["protocol"] = nullptr;
+        after["protocol"] = nullptr;
     }
-    if (version >= 2) file["fixed_copy"] = report.fixed ? FixedCopyJson(*report.fixed) : Json(nullptr);
+    if (version >= 2) after["fixed_copy"] = report.fixed ? FixedCopyJson(*report.fixed) : Json(nullptr);
+
     // Paths need not be valid UTF-8; such bytes show as U+FFFD.
-    return file.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::string line = Dump(file);
+    line.pop_back();  // its closing brace
+    line += ",\"errors\":";
+    AppendErrors(line, report, version);
+    if (version >= 2) {
+        line += ",\"diagnoses\":[";
+        for (std::size_t i = 0; i < report.diagnoses.size(); ++i) {
+            if (i > 0) line += ',';
+            AppendDiagnosisJson(line, report.diagnoses[i], report.volumes);
+        }
+        line += ']';
+    }
+    line += ',';
+    line += Dump(after).substr(1);  // without its opening brace
+    return line + "\n";
 }
 
 std::string FormatSummary(const FileReport& report, bool colour, bool firstError) {
