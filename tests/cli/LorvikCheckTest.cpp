@@ -780,6 +780,38 @@ TEST_F(LorvikCheck, JsonVersionTwoExplainsEveryErrorAndVersionOneIsTheSameWithou
     stripped.erase("fixed_copy");
     for (json& error : stripped["errors"]) error.erase("explain");
     EXPECT_EQ(oldFiles[0], stripped);
+
+    // The schema of version 2 takes members added later, but holds those it names.
+    json valid = file;
+    valid["diagnoses"] = json::parse(R"([{"kind": "tabs", "count": 2, "first_line": 3, "first_offset": 90,
+        "letters": 0, "letters_valid_after": 0, "fix": null, "words": "..."}])");
+    valid["fixed_copy"] = json::parse(R"({"edits": 1, "paths": ["fixed/22222222.01A"], "result": 0,
+        "status": "ok", "error_count": 0})");
+    valid["errors"][0]["explain"]["fix"] = json::parse(R"({"applicability": "safe", "reason": "trailing_blanks",
+        "edits": [{"line": 1, "column": 44, "delete": 2, "offset": 43, "volume": "22222222.01A",
+                   "insert_hex": "", "insert_text": ""}]})");
+    valid["a_member_of_a_later_release"] = 1;
+    EXPECT_EQ(SchemaVersion2().Violation(valid), "");
+    struct {
+        const char* what;
+        std::function<void(json&)> breakIt;
+    } broken[] = {
+        {"an error without its explanation", [](json& j) { j["errors"][0].erase("explain"); }},
+        {"an unknown kind of explanation", [](json& j) { j["errors"][0]["explain"]["kind"] = "other"; }},
+        {"lower-case hex found", [](json& j) { j["errors"][0]["explain"]["found"]["hex"] = "4b"; }},
+        {"words without the fix", [](json& j) { j["errors"][0]["explain"]["words"].erase("fix"); }},
+        {"a fix of no tier", [](json& j) { j["errors"][0]["explain"]["fix"]["applicability"] = "maybe"; }},
+        {"an edit without its volume", [](json& j) { j["errors"][0]["explain"]["fix"]["edits"][0].erase("volume"); }},
+        {"an unknown diagnosis", [](json& j) { j["diagnoses"][0]["kind"] = "cosmic_rays"; }},
+        {"a copy of unknown status", [](json& j) { j["fixed_copy"]["status"] = "fine"; }},
+        {"no diagnoses", [](json& j) { j.erase("diagnoses"); }},
+        {"version 1 named", [](json& j) { j["schema"] = 1; }},
+    };
+    for (const auto& b : broken) {
+        json copy = valid;
+        b.breakIt(copy);
+        EXPECT_NE(SchemaVersion2().Violation(copy), "") << b.what;
+    }
 }
 
 TEST_F(LorvikCheck, TheProtocolIsTheSameWithAndWithoutExplanations) {
