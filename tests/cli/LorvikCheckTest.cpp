@@ -858,8 +858,9 @@ TEST_F(LorvikCheck, ExplainShowsEachErrorInTheCompilersFormWithItsExplanationBel
     } cases[] = {
         {"trailer after an uncounted record", DataFile(longRecord), "2024-04-10", "KM1",
          [](const json& explain) {
-             EXPECT_NE(explain["caused_by"].dump().find(R"({"rule":"B1","line":3)"), std::string::npos)
-                 << explain["caused_by"];
+             bool named = false;
+             for (const json& cause : explain["caused_by"]) named = named || (cause["rule"] == "B1" && cause["line"] == 3);
+             EXPECT_TRUE(named) << explain["caused_by"];
              bool listed = false;
              for (const json& basis : explain["basis"]) {
                  if (basis["kind"] == "records") listed = basis["uncounted_lines"] == json::array({3});
