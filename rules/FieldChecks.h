@@ -31,8 +31,21 @@ inline int WeightedSum(std::string_view field, const std::array<int, N>& weights
 inline constexpr std::array<int, 10> kAccountWeights = {6, 3, 7, 9, 10, 5, 8, 4, 2, 1};
 inline constexpr std::array<int, 6> kPrefixWeights = {10, 5, 8, 4, 2, 1};
 inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7, 1};
+// Accounts and prefixes pass when their weighted sum divides by 11, specific
+// symbols when theirs divides by 10.
+inline constexpr int kAccountModulus = 11;
+inline constexpr int kSymbolModulus = 10;
 
 }  // namespace detail
+
+// The weights of the check-digit tests below, from the first digit of the
+// field on: the weighted sum of an account number and of a prefix must leave
+// no remainder modulo 11, that of a specific symbol none modulo 10.
+inline constexpr const std::array<int, 10>& kAccountCheckWeights = detail::kAccountWeights;
+inline constexpr const std::array<int, 6>& kPrefixCheckWeights = detail::kPrefixWeights;
+inline constexpr const std::array<int, 10>& kSymbolCheckWeights = detail::kSymbolWeights;
+inline constexpr int kAccountCheckModulus = 11;
+inline constexpr int kSymbolCheckModulus = 10;
 
 // Column of the first non-digit among count bytes from start; kNoColumn
 // when all are digits.
@@ -80,6 +93,11 @@ inline bool IsValidDate(std::string_view field, DateKind kind) {
 // month of today's local date. Last month is admitted with a notice to the
 // user, which the caller shows.
 enum class PeriodVerdict { Refused, Admitted, AdmittedLastMonth };
+// The admitted months around today's: one back, one ahead.
+inline constexpr int kPeriodMonthsBack = 1;
+inline constexpr int kPeriodMonthsAhead = 1;
+// A month as a count of months, so that months compare across year ends.
+constexpr int MonthCount(int year, int month) { return 12 * year + month; }
 PeriodVerdict CheckPeriod(std::string_view field, const Clock& clock);
 
 // False when the valid date RRMMDD lies more than dayCount days before today.
@@ -88,13 +106,13 @@ bool IsWithinDays(std::string_view field, int dayCount, const Clock& clock);
 // Check-digit tests: 6 digits of an account prefix and 10 of an account
 // number with weighted sums modulo 11, 10 of a specific symbol modulo 10.
 inline bool IsPrefixMod11(std::string_view field) {
-    return detail::WeightedSum(field, detail::kPrefixWeights) % 11 == 0;
+    return detail::WeightedSum(field, detail::kPrefixWeights) % kAccountCheckModulus == 0;
 }
 inline bool IsAccountMod11(std::string_view field) {
-    return detail::WeightedSum(field, detail::kAccountWeights) % 11 == 0;
+    return detail::WeightedSum(field, detail::kAccountWeights) % kAccountCheckModulus == 0;
 }
 inline bool IsSymbolMod10(std::string_view field) {
-    return detail::WeightedSum(field, detail::kSymbolWeights) % 10 == 0;
+    return detail::WeightedSum(field, detail::kSymbolWeights) % kSymbolCheckModulus == 0;
 }
 
 }  // namespace lorvik
