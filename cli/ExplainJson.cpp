@@ -49,7 +49,16 @@ public:
 
     static void AppendString(std::string& out, std::string_view utf8) {
         out += '"';
-        for (char c : utf8) AppendEscaped(out, c);
+        // Runs of bytes that need no escape go in one append.
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto b = static_cast<unsigned char>(utf8[i]);
+            if (b >= 0x20 && b != '"' && b != '\\') continue;
+            out.append(utf8.data() + run, i - run);
+            AppendEscaped(out, utf8[i]);
+            run = i + 1;
+        }
+        out.append(utf8.data() + run, utf8.size() - run);
         out += '"';
     }
     static void AppendData(std::string& out, std::string_view cp852) {

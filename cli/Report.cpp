@@ -1,5 +1,6 @@
 #include "cli/Report.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "base/CharTables.h"
@@ -67,25 +68,37 @@ Json FaultJson(const Fault& fault) {
     };
 }
 
-// The errors of a file as a JSON array; the explanations written straight
-// into the text after the members of version 1.
-void AppendErrors(std::string& out, const FileReport& report, int version) {
+// What a JSON line is written in: pieces of about this size, so that a
+// file with an error in every record is never held as one long text.
+constexpr std::size_t kWrittenPiece = 1 << 16;
+
+// The errors of a file as a JSON array, handed to write piece by piece;
+// the explanations written straight into the text after the members of
+// version 1. False when a write failed.
+bool WriteErrors(std::string& out, const FileReport& report, int version,
+                 const std::function<bool(std::string_view)>& write) {
     out += '[';
     for (std::size_t i = 0; i < report.faults.size(); ++i) {
         const Fault& fault = report.faults[i];
         if (i > 0) out += ',';
         out += Dump(FaultJson(fault));
-        if (version < 2) continue;
-        out.pop_back();  // the object's closing brace
-        out += ",\"explain\":";
-        if (fault.explanation) {
-            AppendExplanationJson(out, *fault.explanation, report.volumes);
-        } else {
-            out += "null";
+        if (version >= 2) {
+            out.pop_back();  // the object's closing brace
+            out += ",\"explain\":";
+            if (fault.explanation) {
+                AppendExplanationJson(out, *fault.explanation, report.volumes);
+            } else {
+                out += "null";
+            }
+            out += '}';
         }
-        out += '}';
+        if (out.size() >= kWrittenPiece) {
+            if (!write(out)) return false;
+            out.clear();
+        }
     }
     out += ']';
+    return true;
 }
 
 // The corrected copy: where it went, how many edits, and its own verdict.
@@ -185,6 +198,15 @@ std::string OneLine(const std::string& cp1250) {
 }
 
 std::string FormatJsonLine(const FileReport& report, int version) {
+    std::string line;
+    WriteJsonLine(report, version, [&line](std::string_view piece) {
+        line += piece;
+        return true;
+    });
+    return line;
+}
+
+bool WriteJsonLine(const FileReport& report, int version, const std::function<bool(std::string_view)>& write) {
     Json file;
     file["schema"] = version;
     file["file"] = report.path;
@@ -240,9 +262,10 @@ std::string FormatJsonLine(const FileReport& report, int version) {
 
     // Paths need not be valid UTF-8; such bytes show as U+FFFD.
     std::string line = Dump(file);
+    line.reserve(kWrittenPiece * 2);
     line.pop_back();  // its closing brace
     line += ",\"errors\":";
-    AppendErrors(line, report, version);
+    if (!WriteErrors(line, report, version, write)) return false;
     if (version >= 2) {
         line += ",\"diagnoses\":[";
         for (std::size_t i = 0; i < report.diagnoses.size(); ++i) {
@@ -253,7 +276,8 @@ std::string FormatJsonLine(const FileReport& report, int version) {
     }
     line += ',';
     line += Dump(after).substr(1);  // without its opening brace
-    return line + "\n";
+    line += '\n';
+    return write(line);
 }
 
 std::string FormatSummary(const FileReport& report, bool colour, bool firstError) {

@@ -2,7 +2,9 @@
 // JSON object per file for programs (the schema is in docs/lorvik-check.md).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "cli/FileCheck.h"
 
@@ -18,6 +20,9 @@ inline constexpr int kOldestJsonSchemaVersion = 1;
 // The JSON object of one file on one line, with its LF, in the layout of
 // version (1 or 2).
 std::string FormatJsonLine(const FileReport& report, int version = kJsonSchemaVersion);
+// The same handed to write in pieces, as it is made; false as soon as a
+// write fails.
+bool WriteJsonLine(const FileReport& report, int version, const std::function<bool(std::string_view)>& write);
 
 // The human summary of one file: its result on the first line, then the
 // first error (when firstError is set), the warnings, a failed protocol

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -68,7 +69,7 @@ int DefaultJobs() {
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-bool Write(const std::string& text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
+bool Write(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
 
 }  // namespace
 
@@ -211,10 +212,10 @@ int main(int argc, char** argv) {
                         (report.protocol && report.protocol->result != kErrorSuccess) ||
                         (report.fixed && report.fixed->result != kErrorSuccess);
             Count(tally, report);
-            const std::string out = json      ? FormatJsonLine(report, schemaVersion)
-                                    : explain ? FormatExplained(report, colour)
-                                              : FormatSummary(report, colour);
-            if (!Write(out)) {
+            const bool written = json
+                                     ? WriteJsonLine(report, schemaVersion, Write)
+                                     : Write(explain ? FormatExplained(report, colour) : FormatSummary(report, colour));
+            if (!written) {
                 outputFailed = true;
                 return false;
             }
