@@ -12,6 +12,7 @@
 
 #include "base/Clock.h"
 #include "base/SystemError.h"
+#include "engine/Diagnoses.h"
 #include "engine/Fault.h"
 #include "rules/Totals.h"
 #include "rules/LineRules.h"
@@ -42,6 +43,36 @@ struct ProtocolCopy {
     ErrorNumber result = kErrorSuccess;  // 0 written, otherwise the error number (80: the file exists)
 };
 
+// One volume of the data as the check joined it.
+struct Volume {
+    std::string path;
+    std::int64_t size = 0;
+};
+
+// Where a byte of the joined data lies: the volume's name (its file name,
+// UTF-8) and the offset inside that volume.
+struct VolumePlace {
+    std::string name;
+    std::int64_t offset = 0;
+};
+
+// The volume holding the joined offset; an offset at the very end of the
+// data (where a line end is appended) lies in the last volume.
+VolumePlace Locate(const std::vector<Volume>& volumes, std::int64_t joinedOffset);
+
+// The corrected copy of a file: the data with the chosen fixes, written as
+// new files beside each other, one per volume, and checked again.
+struct FixedCopy {
+    std::int64_t edits = 0;              // byte edits applied; 0: nothing to fix, nothing written
+    std::vector<std::string> paths;      // the volumes written, in order
+    ErrorNumber result = kErrorSuccess;  // 0 written (or nothing to write); otherwise why not (80: a file exists)
+    // The copy's own check, once written.
+    Outcome outcome = Outcome::Failed;
+    ErrorNumber checkResult = kErrorSuccess;
+    std::int64_t faultCount = 0;
+    std::optional<Fault> firstFault;
+};
+
 struct FileReport {
     std::string path;  // as given on the command line
     Outcome outcome = Outcome::Failed;
@@ -52,16 +83,32 @@ struct FileReport {
     std::int64_t faultCount = 0;         // every fault found
     std::vector<Fault> faults;           // the first of them, as many as asked for
     std::optional<ProtocolCopy> protocol;
+    // With explanations: the volumes read, and the whole-file diagnoses.
+    bool explained = false;
+    std::vector<Volume> volumes;
+    std::vector<Diagnosis> diagnoses;
+    std::optional<FixedCopy> fixed;  // only when a copy was asked for and the file was checked
 };
 
 struct CheckSettings {
     const Clock* clock = nullptr;
     std::int64_t maxFaults = -1;  // how many faults to keep in detail; -1: all
     std::string protocolDir;      // empty: no protocol copies
+    // Each fault explained, with the whole-file diagnoses; costs a second
+    // read of the data.
+    bool explaining = false;
+    // Where corrected copies go (empty: none), and whether the fixes to
+    // confirm are applied besides the safe ones. A copy needs explaining.
+    std::string fixedDir;
+    bool withConfirmedFixes = false;
 };
 
 // Checks one file. Never throws: every failure becomes the report's.
 FileReport CheckFile(const std::string& path, const CheckSettings& settings);
+
+// The file a corrected copy of a volume goes to: the folder and the
+// volume's own name, so that the copy is a data file of its own.
+std::string FixedPathFor(const std::string& fixedDir, const std::string& volume);
 
 // The file a protocol copy goes to: the folder and the input's name with ".txt".
 std::string ProtocolPathFor(const std::string& protocolDir, const std::string& input);

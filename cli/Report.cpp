@@ -1,11 +1,14 @@
 #include "cli/Report.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "base/CharTables.h"
-#include "rules/RuleCode.h"
-#include "base/TextCodec.h"
 #include "base/SystemError.h"
+#include "base/TextCodec.h"
+#include "cli/ExplainJson.h"
+#include "engine/ExplainTexts.h"
+#include "rules/RuleCode.h"
 
 namespace lorvik::cli {
 
@@ -17,9 +20,7 @@ using Json = nlohmann::ordered_json;
 // when the rules did not accept one.
 Json DataValueOrNull(const std::string& cp852) {
     if (cp852.empty()) return nullptr;
-    std::string cp1250;
-    for (char c : cp852) cp1250 += static_cast<char>(kCp852ToCp1250[static_cast<unsigned char>(c)]);
-    return Cp1250ToUtf8(cp1250);
+    return DataText(cp852);
 }
 
 // A turnover code of the header, or null where the header gave none (-1).
@@ -30,16 +31,13 @@ Json TotalsJson(const RecapTotals& totals) {
                 {"collections", {{"count", totals.nCount32}, {"sum", totals.llSum32}}}};
 }
 
-std::string Hex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 0x0F];
+const char* StatusName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::Clean: return "ok";
+    case Outcome::DataErrors: return "errors";
+    case Outcome::Failed: return "failed";
     }
-    return hex;
+    return "failed";
 }
 
 // The record kind of a fault. The symbol rules judge three kinds of line,
@@ -53,6 +51,9 @@ Json RecordOf(const Fault& fault) {
     return nullptr;  // the run loop judges only lines with one of these tags as symbol lines
 }
 
+std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The members of version 1; version 2 adds the explanation to them.
 Json FaultJson(const Fault& fault) {
     const RuleInfo& info = InfoOf(fault.rule);
     return Json{
@@ -67,13 +68,47 @@ Json FaultJson(const Fault& fault) {
     };
 }
 
-const char* StatusName(Outcome outcome) {
-    switch (outcome) {
-    case Outcome::Clean: return "ok";
-    case Outcome::DataErrors: return "errors";
-    case Outcome::Failed: return "failed";
+// What a JSON line is written in: pieces of about this size, so that a
+// file with an error in every record is never held as one long text.
+constexpr std::size_t kWrittenPiece = 1 << 16;
+
+// The errors of a file as a JSON array, handed to write piece by piece;
+// the explanations written straight into the text after the members of
+// version 1. False when a write failed.
+bool WriteErrors(std::string& out, const FileReport& report, int version,
+                 const std::function<bool(std::string_view)>& write) {
+    out += '[';
+    for (std::size_t i = 0; i < report.faults.size(); ++i) {
+        const Fault& fault = report.faults[i];
+        if (i > 0) out += ',';
+        out += Dump(FaultJson(fault));
+        if (version >= 2) {
+            out.pop_back();  // the object's closing brace
+            out += ",\"explain\":";
+            if (fault.explanation) {
+                AppendExplanationJson(out, *fault.explanation, report.volumes);
+            } else {
+                out += "null";
+            }
+            out += '}';
+        }
+        if (out.size() >= kWrittenPiece) {
+            if (!write(out)) return false;
+            out.clear();
+        }
     }
-    return "failed";
+    out += ']';
+    return true;
+}
+
+// The corrected copy: where it went, how many edits, and its own verdict.
+Json FixedCopyJson(const FixedCopy& copy) {
+    const bool checked = copy.result == kErrorSuccess && !copy.paths.empty();
+    return Json{{"edits", copy.edits},
+                {"paths", copy.paths},
+                {"result", copy.result},
+                {"status", checked ? Json(StatusName(copy.outcome)) : Json(nullptr)},
+                {"error_count", checked ? Json(copy.faultCount) : Json(nullptr)}};
 }
 
 std::string Paint(const std::string& text, const char* colourCode, bool colour) {
@@ -88,6 +123,56 @@ constexpr const char* kYellow = "33";
 
 std::string Plural(std::int64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Windows-1250 words as UTF-8 lines indented by four blanks; the first one
+// not indented when it continues a line already begun. Empty lines go.
+std::string IndentedLines(const std::string& cp1250, bool continuesLine) {
+    std::string text;
+    bool first = true;
+    std::size_t start = 0;
+    const std::string utf8 = Cp1250ToUtf8Lines(cp1250);
+    while (start <= utf8.size()) {
+        std::size_t end = utf8.find('\n', start);
+        if (end == std::string::npos) end = utf8.size();
+        const std::string line = utf8.substr(start, end - start);
+        if (!line.empty() || (first && continuesLine)) {
+            text += (first && continuesLine) ? line : "    " + line;
+            text += "\n";
+            first = false;
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
+std::string FixedCopyLine(const FixedCopy& copy, bool colour) {
+    if (copy.result != kErrorSuccess) {
+        std::string line =
+            "  " + Paint("fixed copy not written", kBoldRed, colour) + " (error " + std::to_string(CodeOf(copy.result));
+        const std::string reason = OneLine(GetSystemErrorText(copy.result));
+        if (!reason.empty()) line += ": " + reason;
+        return line + ")\n";
+    }
+    if (copy.paths.empty()) return "  fixed copy: nothing to fix\n";
+    std::string line = "  fixed copy: ";
+    for (std::size_t i = 0; i < copy.paths.size(); ++i) line += (i ? ", " : "") + copy.paths[i];
+    line += " (" + Plural(copy.edits, "edit", "edits") + "): ";
+    switch (copy.outcome) {
+    case Outcome::Clean: line += Paint("OK", kGreen, colour); break;
+    case Outcome::DataErrors:
+        line += Paint(Plural(copy.faultCount, "error", "errors"), kRed, colour);
+        if (copy.firstFault) {
+            line += ", first: line " + std::to_string(copy.firstFault->line) + ", column " +
+                    std::to_string(copy.firstFault->column + 1) + " [" +
+                    std::string(InfoOf(copy.firstFault->rule).code) + "]";
+        }
+        break;
+    case Outcome::Failed:
+        line += Paint("not checked (error " + std::to_string(CodeOf(copy.checkResult)) + ")", kBoldRed, colour);
+        break;
+    }
+    return line + "\n";
 }
 
 }  // namespace
@@ -112,9 +197,18 @@ std::string OneLine(const std::string& cp1250) {
     return line;
 }
 
-std::string FormatJsonLine(const FileReport& report) {
+std::string FormatJsonLine(const FileReport& report, int version) {
+    std::string line;
+    WriteJsonLine(report, version, [&line](std::string_view piece) {
+        line += piece;
+        return true;
+    });
+    return line;
+}
+
+bool WriteJsonLine(const FileReport& report, int version, const std::function<bool(std::string_view)>& write) {
     Json file;
-    file["schema"] = kJsonSchemaVersion;
+    file["schema"] = version;
     file["file"] = report.path;
     file["status"] = StatusName(report.outcome);
     file["result"] = report.result;
@@ -155,20 +249,38 @@ std::string FormatJsonLine(const FileReport& report) {
     file["warnings"] = std::move(warnings);
 
     file["error_count"] = report.faultCount;
-    Json errors = Json::array();
-    for (const Fault& fault : report.faults) errors.push_back(FaultJson(fault));
-    file["errors"] = std::move(errors);
 
+    // The members before the errors, the errors and diagnoses as text, then
+    // the members after them.
+    Json after;
     if (report.protocol) {
-        file["protocol"] = Json{{"path", report.protocol->path}, {"result", report.protocol->result}};
+        after["protocol"] = Json{{"path", report.protocol->path}, {"result", report.protocol->result}};
     } else {
-        file["protocol"] = nullptr;
+        after["protocol"] = nullptr;
     }
+    if (version >= 2) after["fixed_copy"] = report.fixed ? FixedCopyJson(*report.fixed) : Json(nullptr);
+
     // Paths need not be valid UTF-8; such bytes show as U+FFFD.
-    return file.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::string line = Dump(file);
+    line.reserve(kWrittenPiece * 2);
+    line.pop_back();  // its closing brace
+    line += ",\"errors\":";
+    if (!WriteErrors(line, report, version, write)) return false;
+    if (version >= 2) {
+        line += ",\"diagnoses\":[";
+        for (std::size_t i = 0; i < report.diagnoses.size(); ++i) {
+            if (i > 0) line += ',';
+            AppendDiagnosisJson(line, report.diagnoses[i], report.volumes);
+        }
+        line += ']';
+    }
+    line += ',';
+    line += Dump(after).substr(1);  // without its opening brace
+    line += '\n';
+    return write(line);
 }
 
-std::string FormatSummary(const FileReport& report, bool colour) {
+std::string FormatSummary(const FileReport& report, bool colour, bool firstError) {
     std::string text = report.path + ": ";
     switch (report.outcome) {
     case Outcome::Clean: text += Paint("OK", kGreen, colour); break;
@@ -180,7 +292,7 @@ std::string FormatSummary(const FileReport& report, bool colour) {
     }
     text += "\n";
 
-    if (report.outcome == Outcome::DataErrors && !report.faults.empty()) {
+    if (firstError && report.outcome == Outcome::DataErrors && !report.faults.empty()) {
         const Fault& first = report.faults.front();
         text += "  first error: line " + std::to_string(first.line) + ", column " + std::to_string(first.column + 1) +
                 " [" + std::string(InfoOf(first.rule).code) + "]: " + OneLine(first.message) + "\n";
@@ -195,7 +307,29 @@ std::string FormatSummary(const FileReport& report, bool colour) {
         if (!reason.empty()) text += ": " + reason;
         text += ")\n";
     }
+    if (report.fixed) text += FixedCopyLine(*report.fixed, colour);
     return text;
+}
+
+std::string FormatExplained(const FileReport& report, bool colour) {
+    std::string text;
+    for (const Diagnosis& diagnosis : report.diagnoses) {
+        text += report.path + ":" + std::to_string(diagnosis.firstLine) + ": " + Paint("diagnosis", kYellow, colour) +
+                ": " + IndentedLines(DescribeDiagnosis(diagnosis), true);
+    }
+    for (const Fault& fault : report.faults) {
+        text += report.path + ":" + std::to_string(fault.line) + "." + std::to_string(fault.column + 1) + ": " +
+                Paint(std::string(InfoOf(fault.rule).code), kRed, colour) + ": " + OneLine(fault.message) + "\n";
+        if (!fault.explanation) continue;
+        const ExplanationWords words = DescribeExplanation(*fault.explanation);
+        // What was found, what is expected or allowed and why, the
+        // consequence of an earlier fault, and the fix with its tier.
+        for (const std::string* part : {&words.found, &words.expected, &words.allowed, &words.basis, &words.arithmetic,
+                                        &words.hint, &words.causedBy, &words.fix}) {
+            if (!part->empty()) text += IndentedLines(*part, false);
+        }
+    }
+    return text + FormatSummary(report, colour, false);
 }
 
 void Count(Tally& tally, const FileReport& report) {
@@ -205,6 +339,7 @@ void Count(Tally& tally, const FileReport& report) {
     case Outcome::Failed: ++tally.failed; break;
     }
     if (report.protocol && report.protocol->result != kErrorSuccess) ++tally.protocolsNotWritten;
+    if (report.fixed && report.fixed->result != kErrorSuccess) ++tally.fixedCopiesNotWritten;
 }
 
 std::string FormatTally(const Tally& tally, bool colour) {
@@ -216,6 +351,10 @@ std::string FormatTally(const Tally& tally, bool colour) {
     if (tally.protocolsNotWritten > 0) {
         text +=
             ", " + Paint(Plural(tally.protocolsNotWritten, "protocol", "protocols") + " not written", kBoldRed, colour);
+    }
+    if (tally.fixedCopiesNotWritten > 0) {
+        text += ", " + Paint(Plural(tally.fixedCopiesNotWritten, "fixed copy", "fixed copies") + " not written",
+                             kBoldRed, colour);
     }
     return text + "\n";
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -68,7 +69,7 @@ int DefaultJobs() {
     return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-bool Write(const std::string& text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
+bool Write(std::string_view text) { return std::fwrite(text.data(), 1, text.size(), stdout) == text.size(); }
 
 }  // namespace
 
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
         "Volumes are joined without questions: the next volume is taken when it exists,\n"
         "otherwise the data is checked as it stands.\n\n"
         "Exit status: 0 every file is clean, 1 a file has data errors, 2 a file could not\n"
-        "be read or checked, or a protocol or the output could not be written,\n"
+        "be read or checked, or a protocol, a fixed copy or the output could not be\n"
+        "written,\n"
         "64 a usage error.");
 
     std::vector<std::string> files;
@@ -91,13 +93,26 @@ int main(int argc, char** argv) {
     std::string today;
     int jobs = DefaultJobs();
     std::string protocolDir;
+    int schemaVersion = kJsonSchemaVersion;
+    bool explain = false;
+    std::string fixedDir;
+    bool acceptConfirmFixes = false;
 
     app.add_option("FILE", files, "Data files to check (first volumes)")->required()->type_name("FILE");
     app.add_option("--format", format, "Output: text (a summary per file) or json (JSON Lines)")
         ->check(CLI::IsMember({"text", "json"}))
         ->type_name("FORMAT")
         ->capture_default_str();
-    app.add_option("--max-errors", maxErrors, "List at most N errors of each file in JSON (default: all)")
+    CLI::Option* schemaOption =
+        app.add_option("--schema-version", schemaVersion,
+                       "Layout of the JSON objects: 2 (with explanations and diagnoses) or 1 (as before them)")
+            ->check(CLI::Range(kOldestJsonSchemaVersion, kJsonSchemaVersion).description(""))
+            ->type_name("N")
+            ->capture_default_str();
+    CLI::Option* explainOption = app.add_flag(
+        "--explain", explain,
+        "Every error as FILE:LINE.COLUMN: RULE: message with what the rule expects, its basis and the fix below it");
+    app.add_option("--max-errors", maxErrors, "List at most N errors of each file in JSON or --explain (default: all)")
         ->check(AtLeast(0))
         ->type_name("N");
     app.add_option("--today", today, "Check against this date instead of the local date")
@@ -112,6 +127,16 @@ int main(int argc, char** argv) {
                    "Also write each file's classic protocol to DIR/NAME.txt (never overwriting)")
         ->check(CLI::ExistingDirectory.description(""))
         ->type_name("DIR");
+    CLI::Option* fixedOption =
+        app.add_option("--fixed-dir", fixedDir,
+                       "Write a copy of each file with the safe fixes to DIR/NAME, one file per volume "
+                       "(never overwriting), and check the copy")
+            ->check(CLI::ExistingDirectory.description(""))
+            ->type_name("DIR");
+    app.add_flag("--accept-confirm-fixes", acceptConfirmFixes,
+                 "In the copies of --fixed-dir, also the fixes that change values: the trailer's totals "
+                 "recomputed from the records, letters converted, line ends made CR LF, ...")
+        ->needs(fixedOption);
 
     try {
         // In UTF-8 on every system (on Windows from the wide command line);
@@ -124,6 +149,17 @@ int main(int argc, char** argv) {
         return app.exit(e);  // --help, --version
     } catch (const CLI::ParseError& e) {
         std::cerr << "lorvik-check: " << e.what() << "\n\n" << app.help();
+        return kUsage;
+    }
+
+    // The explanations are not part of version 1, and neither is the copy.
+    const bool json = format == "json";
+    std::string conflict;
+    if (schemaOption->count() > 0 && !json) conflict = "--schema-version needs --format=json";
+    if (explainOption->count() > 0 && json) conflict = "--explain and --format=json exclude each other";
+    if (fixedOption->count() > 0 && json && schemaVersion < 2) conflict = "--fixed-dir needs --schema-version=2";
+    if (!conflict.empty()) {
+        std::cerr << "lorvik-check: " << conflict << "\n\n" << app.help();
         return kUsage;
     }
 
@@ -157,8 +193,11 @@ int main(int argc, char** argv) {
     settings.clock = clock.get();
     settings.maxFaults = maxErrors;
     settings.protocolDir = protocolDir;
+    // Explanations only where they are shown or their fixes are applied.
+    settings.explaining = (json && schemaVersion >= 2) || explain || !fixedDir.empty();
+    settings.fixedDir = fixedDir;
+    settings.withConfirmedFixes = acceptConfirmFixes;
 
-    const bool json = format == "json";
     const bool colour = !json && WantsColour();
     bool anyErrors = false;
     bool anyFailed = false;
@@ -170,9 +209,13 @@ int main(int argc, char** argv) {
         [&](const FileReport& report) {
             anyErrors = anyErrors || report.outcome == Outcome::DataErrors;
             anyFailed = anyFailed || report.outcome == Outcome::Failed ||
-                        (report.protocol && report.protocol->result != kErrorSuccess);
+                        (report.protocol && report.protocol->result != kErrorSuccess) ||
+                        (report.fixed && report.fixed->result != kErrorSuccess);
             Count(tally, report);
-            if (!Write(json ? FormatJsonLine(report) : FormatSummary(report, colour))) {
+            const bool written = json
+                                     ? WriteJsonLine(report, schemaVersion, Write)
+                                     : Write(explain ? FormatExplained(report, colour) : FormatSummary(report, colour));
+            if (!written) {
                 outputFailed = true;
                 return false;
             }

@@ -154,7 +154,13 @@ const Schema& DocumentedSchema() {
     return schema;
 }
 
-// Every line of the output as JSON, each checked against the schema.
+const Schema& SchemaVersion2() {
+    static const Schema schema(json::parse(ReadFile(fs::path(LORVIK_DOCS_DIR) / "lorvik-check.v2.schema.json")));
+    return schema;
+}
+
+// Every line of the output as JSON, each checked against the schema of the
+// version it names.
 std::vector<json> JsonLines(const std::string& out) {
     std::vector<json> objects;
     std::size_t start = 0;
@@ -163,7 +169,8 @@ std::vector<json> JsonLines(const std::string& out) {
         EXPECT_NE(end, std::string::npos) << "the last line has no line end";
         const std::string line = out.substr(start, end - start);
         objects.push_back(json::parse(line));
-        const std::string violation = DocumentedSchema().Violation(objects.back());
+        const Schema& schema = objects.back()["schema"] == 1 ? DocumentedSchema() : SchemaVersion2();
+        const std::string violation = schema.Violation(objects.back());
         EXPECT_EQ(violation, "") << line;
         start = end == std::string::npos ? out.size() : end + 1;
     }
@@ -605,6 +612,12 @@ TEST(LorvikCheckCommandLine, UsageErrorsExit64WithTheUsage) {
         {"--max-errors=-1", file},
         {"--protocol-dir", dir / "nowhere", file},
         {"--no-such-option", file},
+        {"--schema-version=1", file},  // only for JSON
+        {"--format=json", "--schema-version=3", file},
+        {"--format=json", "--explain", file},
+        {"--format=json", "--schema-version=1", "--fixed-dir", dir.Path().string(), file},  // no copy in version 1
+        {"--accept-confirm-fixes", file},
+        {"--fixed-dir", dir / "nowhere", file},
     };
     for (const std::vector<std::string>& args : cases) {
         std::string shown;
@@ -622,7 +635,8 @@ TEST(LorvikCheckCommandLine, UsageErrorsExit64WithTheUsage) {
 TEST(LorvikCheckCommandLine, HelpAndVersion) {
     const ProcessResult help = RunProgram(kProgram, {"--help"});
     EXPECT_EQ(help.exit, 0);
-    for (const char* option : {"--format", "--protocol-dir", "--max-errors", "--today", "--jobs", "--version"}) {
+    for (const char* option : {"--format", "--protocol-dir", "--max-errors", "--today", "--jobs", "--version",
+                               "--schema-version", "--explain", "--fixed-dir", "--accept-confirm-fixes"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const ProcessResult version = RunProgram(kProgram, {"--version"});
@@ -643,15 +657,413 @@ TEST_F(LorvikCheck, FailuresOfTheCheckItselfGiveTheDocumentedNumbers) {
         cli::FileReport report;
         {
             const ScopedSystemCalls scoped(calls);
-            report = cli::CheckFile(path, {&m_clock, -1, protocols.string()});
+            cli::CheckSettings settings;
+            settings.clock = &m_clock;
+            settings.protocolDir = protocols.string();
+            report = cli::CheckFile(path, settings);
+        }
+        for (int version : {1, 2}) {
+            const json written = json::parse(cli::FormatJsonLine(report, version));
+            const Schema& schema = version == 1 ? DocumentedSchema() : SchemaVersion2();
+            EXPECT_EQ(schema.Violation(written), "") << written.dump();
         }
         const json object = json::parse(cli::FormatJsonLine(report));
-        EXPECT_EQ(DocumentedSchema().Violation(object), "") << object.dump();
         EXPECT_EQ(object["status"], "failed");
         EXPECT_EQ(object["result"], c.result);
         EXPECT_EQ(object["failure"].get<std::string>().rfind(c.failureStart, 0), 0u) << object["failure"];
         EXPECT_EQ(object["protocol"]["result"], 1);
         EXPECT_FALSE(fs::exists(protocols / "12345678.01A.txt"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Explanations, diagnoses and corrected copies
+
+// One error as --explain writes it: FILE:LINE.COLUMN: RULE: message, and the
+// indented lines below it.
+struct ExplainedError {
+    std::int64_t line = 0;
+    int column = 0;
+    std::string rule;
+    std::string message;
+    std::vector<std::string> below;  // without their indentation
+};
+
+struct ExplainedFile {
+    std::vector<std::string> diagnoses;  // the first line of each, after "diagnosis: "
+    std::vector<ExplainedError> errors;
+    std::size_t firstErrorAt = std::string::npos;  // index of the first error's line among all lines
+    std::size_t lastDiagnosisAt = 0;
+};
+
+ExplainedFile ParseExplained(const std::string& out, const std::string& path) {
+    ExplainedFile file;
+    const std::regex error("^(\\d+)\\.(\\d+): ([A-Z]+[0-9]+): (.*)$");
+    const std::regex diagnosis("^(\\d+): diagnosis: (.*)$");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < out.size();) {
+        const std::size_t end = out.find('\n', start);
+        lines.push_back(out.substr(start, end - start));
+        start = end == std::string::npos ? out.size() : end + 1;
+    }
+    ExplainedError* current = nullptr;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        std::smatch m;
+        const std::string rest = line.rfind(path + ":", 0) == 0 ? line.substr(path.size() + 1) : std::string();
+        if (!rest.empty() && std::regex_match(rest, m, error)) {
+            file.errors.push_back({std::stoll(m[1]), std::stoi(m[2]), m[3], m[4], {}});
+            current = &file.errors.back();
+            if (file.firstErrorAt == std::string::npos) file.firstErrorAt = i;
+        } else if (!rest.empty() && std::regex_match(rest, m, diagnosis)) {
+            file.diagnoses.push_back(m[2]);
+            file.lastDiagnosisAt = i;
+            current = nullptr;
+        } else if (current && line.rfind("    ", 0) == 0) {
+            current->below.push_back(line.substr(4));
+        } else {
+            current = nullptr;
+        }
+    }
+    return file;
+}
+
+// The lines --explain must write below an error: the explanation's words,
+// in their order, each line of them.
+std::vector<std::string> WordLines(const json& words) {
+    std::vector<std::string> lines;
+    for (const char* part : {"found", "expected", "allowed", "basis", "arithmetic", "hint", "caused_by", "fix"}) {
+        const std::string text = words.at(part).get<std::string>();
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            const std::string line = text.substr(start, end - start);
+            if (!line.empty()) lines.push_back(line);
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+    }
+    return lines;
+}
+
+std::string WithoutTrailingLineEnd(std::string bytes) {
+    bytes.resize(bytes.size() - 2);
+    return bytes;
+}
+
+json ErrorOf(const json& file, const std::string& rule) {
+    for (const json& error : file["errors"]) {
+        if (error["rule"] == rule) return error;
+    }
+    ADD_FAILURE() << "no error " << rule << " in " << file["errors"].dump();
+    return json::object();
+}
+
+json DiagnosisOf(const json& file, const std::string& kind) {
+    for (const json& diagnosis : file["diagnoses"]) {
+        if (diagnosis["kind"] == kind) return diagnosis;
+    }
+    ADD_FAILURE() << "no diagnosis " << kind << " in " << file["diagnoses"].dump();
+    return json::object();
+}
+
+TEST_F(LorvikCheck, JsonVersionTwoExplainsEveryErrorAndVersionOneIsTheSameWithoutThem) {
+    const std::string path = Write("22222222.01A", FaultyFile()).string();
+
+    const ProcessResult two = Check({"--format=json", path});
+    EXPECT_EQ(two.exit, 1);
+    const std::vector<json> files = JsonLines(two.out);  // against the schema of version 2
+    ASSERT_EQ(files.size(), 1u);
+    const json& file = files[0];
+    EXPECT_EQ(file["schema"], 2);
+    ExpectFaults(file["errors"], kFaultyFileFaults);
+    for (const json& error : file["errors"]) {
+        SCOPED_TRACE(error.dump());
+        ASSERT_TRUE(error["explain"].is_object());
+        EXPECT_EQ(error["explain"]["at"]["line"], error["line"]);
+    }
+    EXPECT_TRUE(file["diagnoses"].is_array());
+    EXPECT_TRUE(file["fixed_copy"].is_null());
+
+    // Version 1 on request: the objects of version 2 without what it added.
+    const ProcessResult one = Check({"--format=json", "--schema-version=1", path});
+    EXPECT_EQ(one.exit, 1);
+    const std::vector<json> oldFiles = JsonLines(one.out);  // against the schema of version 1
+    ASSERT_EQ(oldFiles.size(), 1u);
+    json stripped = file;
+    stripped["schema"] = 1;
+    stripped.erase("diagnoses");
+    stripped.erase("fixed_copy");
+    for (json& error : stripped["errors"]) error.erase("explain");
+    EXPECT_EQ(oldFiles[0], stripped);
+
+    // The schema of version 2 takes members added later, but holds those it names.
+    json valid = file;
+    valid["diagnoses"] = json::parse(R"([{"kind": "tabs", "count": 2, "first_line": 3, "first_offset": 90,
+        "letters": 0, "letters_valid_after": 0, "fix": null, "words": "..."}])");
+    valid["fixed_copy"] = json::parse(R"({"edits": 1, "paths": ["fixed/22222222.01A"], "result": 0,
+        "status": "ok", "error_count": 0})");
+    valid["errors"][0]["explain"]["fix"] = json::parse(R"({"applicability": "safe", "reason": "trailing_blanks",
+        "edits": [{"line": 1, "column": 44, "delete": 2, "offset": 43, "volume": "22222222.01A",
+                   "insert_hex": "", "insert_text": ""}]})");
+    valid["a_member_of_a_later_release"] = 1;
+    EXPECT_EQ(SchemaVersion2().Violation(valid), "");
+    struct {
+        const char* what;
+        std::function<void(json&)> breakIt;
+    } broken[] = {
+        {"an error without its explanation", [](json& j) { j["errors"][0].erase("explain"); }},
+        {"an unknown kind of explanation", [](json& j) { j["errors"][0]["explain"]["kind"] = "other"; }},
+        {"lower-case hex found", [](json& j) { j["errors"][0]["explain"]["found"]["hex"] = "4b"; }},
+        {"words without the fix", [](json& j) { j["errors"][0]["explain"]["words"].erase("fix"); }},
+        {"a fix of no tier", [](json& j) { j["errors"][0]["explain"]["fix"]["applicability"] = "maybe"; }},
+        {"an edit without its volume", [](json& j) { j["errors"][0]["explain"]["fix"]["edits"][0].erase("volume"); }},
+        {"an unknown diagnosis", [](json& j) { j["diagnoses"][0]["kind"] = "cosmic_rays"; }},
+        {"a copy of unknown status", [](json& j) { j["fixed_copy"]["status"] = "fine"; }},
+        {"no diagnoses", [](json& j) { j.erase("diagnoses"); }},
+        {"version 1 named", [](json& j) { j["schema"] = 1; }},
+    };
+    for (const auto& b : broken) {
+        json copy = valid;
+        b.breakIt(copy);
+        EXPECT_NE(SchemaVersion2().Violation(copy), "") << b.what;
+    }
+}
+
+TEST_F(LorvikCheck, TheProtocolIsTheSameWithAndWithoutExplanations) {
+    const std::vector<fs::path> inputs = {Write("22222222.01A", FaultyFile()),
+                                          Write("11111111.01A", WithoutTrailingLineEnd(ValidFile({100})))};
+    const TempDir classic;
+    const std::vector<std::vector<std::string>> ways = {
+        {"--format=json", "--schema-version=1"}, {"--format=json"}, {"--explain"}, {"--format=text"}};
+    std::vector<TempDir> dirs(ways.size());
+    for (std::size_t w = 0; w < ways.size(); ++w) {
+        std::vector<std::string> args = ways[w];
+        args.push_back("--protocol-dir=" + dirs[w].Path().string());
+        for (const fs::path& input : inputs) args.push_back(input.string());
+        EXPECT_EQ(Check(args).exit, 1);
+    }
+    for (const fs::path& input : inputs) {
+        SCOPED_TRACE(input.string());
+        const std::string expected = ClassicOutput(input, classic.Path(), m_clock);
+        ASSERT_FALSE(expected.empty());
+        for (std::size_t w = 0; w < ways.size(); ++w) {
+            SCOPED_TRACE(ways[w].back());
+            EXPECT_EQ(ReadFile(dirs[w] / (input.filename().string() + ".txt")), expected);
+        }
+    }
+}
+
+// Each case: a file, the error whose explanation is looked at, and what
+// that explanation must hold; --explain must write the same error with the
+// explanation's words below it.
+TEST_F(LorvikCheck, ExplainShowsEachErrorInTheCompilersFormWithItsExplanationBelow) {
+    // A record one byte longer is not counted: the trailer, which is right,
+    // is reported for the payments, and its explanation names that record.
+    std::vector<std::string> longRecord{Header(), "NP:FIRMA", Payment(Digits(100, 15)) + "0", "TE:MZDA",
+                                        Payment(Digits(200, 15)), "TE:MZDA", Trailer(2, 300)};
+    std::string badCheckDigit = ValidFile({100});
+    badCheckDigit.replace(badCheckDigit.find("0001624018"), 10, "0001624019");
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* today;
+        const char* rule;
+        std::function<void(const json& explain)> expect;
+    } cases[] = {
+        {"trailer after an uncounted record", DataFile(longRecord), "2024-04-10", "KM1",
+         [](const json& explain) {
+             bool named = false;
+             for (const json& cause : explain["caused_by"]) named = named || (cause["rule"] == "B1" && cause["line"] == 3);
+             EXPECT_TRUE(named) << explain["caused_by"];
+             bool listed = false;
+             for (const json& basis : explain["basis"]) {
+                 if (basis["kind"] == "records") listed = basis["uncounted_lines"] == json::array({3});
+             }
+             EXPECT_TRUE(listed) << explain["basis"];
+             EXPECT_TRUE(explain["fix"].is_null()) << "a recomputed trailer offered although a record was not counted";
+             EXPECT_NE(explain["words"]["caused_by"].get<std::string>().find("3"), std::string::npos);
+         }},
+        {"check digit of the account", badCheckDigit, "2024-04-10", "B12",
+         [](const json& explain) {
+             EXPECT_EQ(explain["kind"], "check");
+             EXPECT_TRUE(explain["expected"].is_null()) << "a check digit never gets a 'correct' value";
+             const json& check = explain["allowed"]["check"];
+             EXPECT_EQ(check["digits"], "0001624019");
+             std::int64_t sum = 0;
+             for (std::size_t i = 0; i < check["weights"].size(); ++i) {
+                 sum += (check["digits"].get<std::string>()[i] - '0') * check["weights"][i].get<std::int64_t>();
+             }
+             EXPECT_EQ(check["weighted_sum"], sum);
+             EXPECT_EQ(check["modulus"], 11);
+             EXPECT_EQ(check["remainder"], sum % 11);
+             EXPECT_NE(check["remainder"], check["required_remainder"]);
+             EXPECT_NE(explain["words"]["arithmetic"], "");
+         }},
+        {"period no longer admissible", ValidFile({100}), "2024-06-10", "U12",
+         [](const json& explain) {
+             EXPECT_EQ(explain["at"], json::parse(R"({"line": 1, "column": 31, "length": 4})"));
+             EXPECT_EQ(explain["found"]["text"], "2404");
+             bool byDay = false;
+             for (const json& basis : explain["basis"]) {
+                 byDay = byDay || (basis["kind"] == "check_day" && basis["day"] == "2024-06-10");
+             }
+             EXPECT_TRUE(byDay) << explain["basis"];
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("12345678.01A", c.bytes).string();
+        const std::string today = std::string("--today=") + c.today;
+        const std::vector<json> files = JsonLines(RunProgram(kProgram, {"--format=json", today, path}).out);
+        ASSERT_EQ(files.size(), 1u);
+        const json error = ErrorOf(files[0], c.rule);
+        ASSERT_TRUE(error.contains("explain") && error["explain"].is_object());
+        c.expect(error["explain"]);
+
+        const ProcessResult out = RunProgram(kProgram, {"--explain", today, path});
+        EXPECT_EQ(out.exit, 1);
+        const ExplainedFile explained = ParseExplained(out.out, path);
+        ASSERT_EQ(explained.errors.size(), files[0]["errors"].size()) << out.out;
+        for (std::size_t i = 0; i < explained.errors.size(); ++i) {
+            const ExplainedError& shown = explained.errors[i];
+            const json& listed = files[0]["errors"][i];
+            EXPECT_EQ(shown.line, listed["line"]);
+            EXPECT_EQ(shown.column, listed["column"]);
+            EXPECT_EQ(shown.rule, listed["rule"]);
+            EXPECT_EQ(shown.message.find('\n'), std::string::npos);
+            EXPECT_EQ(shown.below, WordLines(listed["explain"]["words"])) << out.out;
+            EXPECT_FALSE(shown.below.empty()) << "no explanation below " << shown.rule;
+        }
+        EXPECT_NE(out.out.find(path + ": " + std::to_string(files[0]["error_count"].get<int>()) + " error"),
+                  std::string::npos)
+            << out.out;
+    }
+}
+
+// A file whose bytes show one cause of many errors gets its diagnosis,
+// written before every error.
+TEST_F(LorvikCheck, DiagnosesOfTheWholeFileComeFirst) {
+    std::string lfOnly = ValidFile({100, 200});
+    for (std::size_t at = lfOnly.find("\r\n"); at != std::string::npos; at = lfOnly.find("\r\n", at)) {
+        lfOnly.erase(at, 1);
+    }
+    std::string utf8 = ValidFile({100});
+    utf8.replace(utf8.find("NP:FIRMA"), 8, "NP:FIRMA \xC5\xBDLU\xC5\xA4OU\xC4\x8CK\xC3\x81");  // Žluťoučká
+
+    struct {
+        const char* name;
+        std::string bytes;
+        const char* kind;
+        std::int64_t firstLine;
+        std::function<void(const json& diagnosis)> expect;
+    } cases[] = {
+        {"LF only", lfOnly, "lf_line_ends", 1,
+         [](const json& diagnosis) {
+             EXPECT_EQ(diagnosis["count"], 7);  // every line end
+             EXPECT_TRUE(diagnosis["fix"].is_object());
+         }},
+        {"UTF-8", utf8, "utf8", 2,
+         [](const json& diagnosis) {
+             EXPECT_EQ(diagnosis["letters"], 4);
+             EXPECT_EQ(diagnosis["letters_valid_after"], 4);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("12345678.01A", c.bytes).string();
+        const std::vector<json> files = JsonLines(Check({"--format=json", path}).out);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0]["diagnoses"].size(), 1u) << files[0]["diagnoses"];
+        const json diagnosis = DiagnosisOf(files[0], c.kind);
+        EXPECT_EQ(diagnosis["first_line"], c.firstLine);
+        EXPECT_NE(diagnosis["words"], "");
+        c.expect(diagnosis);
+
+        const ProcessResult out = Check({"--explain", path});
+        const ExplainedFile explained = ParseExplained(out.out, path);
+        ASSERT_EQ(explained.diagnoses.size(), 1u) << out.out;
+        EXPECT_EQ(out.out.rfind(path + ":" + std::to_string(c.firstLine) + ": diagnosis: ", 0), 0u) << out.out;
+        ASSERT_FALSE(explained.errors.empty()) << out.out;
+        EXPECT_LT(explained.lastDiagnosisAt, explained.firstErrorAt);
+    }
+}
+
+// The corrected copy: the safe fixes alone unless the second tier is
+// accepted, a new file beside the others, checked again; the picked file
+// stays as it is.
+TEST_F(LorvikCheck, CorrectedCopiesTakeTheSafeFixesAndAreCheckedAgain) {
+    const std::string noLineEnd = WithoutTrailingLineEnd(ValidFile({100}));  // safe: the line end appended
+    std::string wrongCount = ValidFile({100});                               // to confirm: the count written
+    wrongCount.replace(wrongCount.find(Trailer(1, 100)), 47, Trailer(2, 100));
+    const std::string first = Write("11111111.01A", noLineEnd).string();
+    const std::string second = Write("22222222.01A", wrongCount).string();
+    const TempDir safe;
+    const TempDir confirmed;
+
+    const ProcessResult out = Check({"--format=json", "--fixed-dir", safe.Path().string(), first, second});
+    EXPECT_EQ(out.exit, 1);
+    const std::vector<json> files = JsonLines(out.out);
+    ASSERT_EQ(files.size(), 2u);
+    const std::string firstCopy = safe / "11111111.01A";
+    EXPECT_EQ(files[0]["fixed_copy"], (json{{"edits", 1}, {"paths", {firstCopy}}, {"result", 0}, {"status", "ok"},
+                                           {"error_count", 0}}));
+    EXPECT_EQ(ReadFile(firstCopy), noLineEnd + "\r\n");
+    const json fix = ErrorOf(files[0], "K1")["explain"]["fix"];
+    EXPECT_EQ(fix["applicability"], "safe");
+    EXPECT_EQ(fix["reason"], "trailer_line_end");
+    // The trailer's count is not mended without the person's word.
+    EXPECT_EQ(ErrorOf(files[1], "KM1")["explain"]["fix"]["applicability"], "confirm");
+    EXPECT_EQ(files[1]["fixed_copy"]["edits"], 0);
+    EXPECT_EQ(files[1]["fixed_copy"]["paths"], json::array());
+    EXPECT_FALSE(fs::exists(safe / "22222222.01A"));
+
+    const ProcessResult accepted =
+        Check({"--fixed-dir", confirmed.Path().string(), "--accept-confirm-fixes", second});
+    EXPECT_EQ(accepted.exit, 1);  // the picked file still has its error
+    EXPECT_EQ(ReadFile(confirmed / "22222222.01A"), ValidFile({100}));
+    EXPECT_NE(accepted.out.find("  fixed copy: " + (confirmed / "22222222.01A") + " (1 edit): OK\n"),
+              std::string::npos)
+        << accepted.out;
+
+    EXPECT_EQ(ReadFile(first), noLineEnd);
+    EXPECT_EQ(ReadFile(second), wrongCount);
+
+    // A copy is never written over a file that is there.
+    WriteFile(firstCopy, "kept");
+    const ProcessResult again = Check({"--format=json", "--fixed-dir", safe.Path().string(), first});
+    EXPECT_EQ(again.exit, 2);
+    const std::vector<json> refused = JsonLines(again.out);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0]["fixed_copy"]["result"], 80);
+    EXPECT_EQ(refused[0]["fixed_copy"]["paths"], json::array());
+    EXPECT_EQ(ReadFile(firstCopy), "kept");
+}
+
+TEST_F(LorvikCheck, EveryVolumeGetsACorrectedCopyOfItsOwn) {
+    const std::string bytes = WithoutTrailingLineEnd(ValidFile({12345}));
+    const std::size_t cut = bytes.size() - 20;  // inside the trailer record
+    const std::string first = Write("12345678.01A", bytes.substr(0, cut)).string();
+    Write("12345678.01B", bytes.substr(cut));
+
+    // Also the fixes of errors beyond --max-errors are applied.
+    for (const char* listed : {"--max-errors=10", "--max-errors=0"}) {
+        SCOPED_TRACE(listed);
+        const TempDir fixed;
+        const std::vector<json> files =
+            JsonLines(Check({"--format=json", listed, "--fixed-dir", fixed.Path().string(), first}).out);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0]["fixed_copy"]["paths"],
+                  json::array({fixed / "12345678.01A", fixed / "12345678.01B"}));
+        EXPECT_EQ(files[0]["fixed_copy"]["status"], "ok");
+        EXPECT_EQ(ReadFile(fixed / "12345678.01A"), bytes.substr(0, cut));
+        EXPECT_EQ(ReadFile(fixed / "12345678.01B"), bytes.substr(cut) + "\r\n");
+        if (files[0]["errors"].empty()) continue;
+        // The edit is placed in the volume that holds it.
+        const json edit = ErrorOf(files[0], "K1")["explain"]["fix"]["edits"][0];
+        EXPECT_EQ(edit["volume"], "12345678.01B");
+        EXPECT_EQ(edit["offset"], 20);
+        EXPECT_EQ(edit["delete"], 0);
+        EXPECT_EQ(edit["insert_hex"], "0D0A");
     }
 }
 
