@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "base/CharTables.h"
 #include "base/TextCodec.h"
 #include "engine/ExplainTexts.h"
-#include "web/RecordFields.h"
 
 namespace lorvik::web {
 
 namespace {
 
-// The data's bytes as the page shows them: each byte the character it is in
-// CP852, a control byte as its picture.
+// The data's bytes (CP852) as text, as lorvik-check's report gives them.
 std::string TextOf(std::string_view bytes) {
-    std::string text;
-    for (const std::string& c : CharactersOfLine(bytes)) text += c;
-    return text;
+    std::string cp1250;
+    cp1250.reserve(bytes.size());
+    for (const char c : bytes) cp1250 += static_cast<char>(kCp852ToCp1250[static_cast<unsigned char>(c)]);
+    return Cp1250ToUtf8(cp1250);
 }
 
 std::string HexOf(std::string_view bytes) {
@@ -61,9 +61,12 @@ Json AllowedJson(const Allowed& allowed) {
     if (allowed.maxLength >= 0) json["max_length"] = allowed.maxLength;
     if (allowed.check) {
         const CheckArithmetic& check = *allowed.check;
-        json["check"] = {{"digits", check.digits},         {"weights", check.weights},
-                         {"weighted_sum", check.weightedSum}, {"modulus", check.modulus},
-                         {"remainder", check.remainder},    {"required_remainder", check.requiredRemainder}};
+        json["check"] = {{"digits", check.digits},
+                         {"weights", check.weights},
+                         {"weighted_sum", check.weightedSum},
+                         {"modulus", check.modulus},
+                         {"remainder", check.remainder},
+                         {"required_remainder", check.requiredRemainder}};
     }
     if (!allowed.relationKey.empty()) {
         Json key = Json::array();
@@ -102,7 +105,7 @@ Json FixJson(const Fix& fix) {
                          {"column", edit.place.column},
                          {"delete", edit.place.length},
                          {"offset", edit.offset},
-                         {"volume", ""},  // named once the volumes are known (NameVolumes)
+                         {"volume", ""},  // placed in its volume once the volumes are known (PlaceInVolumes)
                          {"insert_hex", HexOf(edit.insert)},
                          {"insert_text", TextOf(edit.insert)}});
     }
@@ -110,10 +113,10 @@ Json FixJson(const Fix& fix) {
 }
 
 Json WordsJson(const ExplanationWords& words) {
-    return {{"found", Cp1250ToUtf8(words.found)},   {"expected", Cp1250ToUtf8(words.expected)},
-            {"allowed", Cp1250ToUtf8(words.allowed)}, {"basis", Cp1250ToUtf8(words.basis)},
+    return {{"found", Cp1250ToUtf8(words.found)},           {"expected", Cp1250ToUtf8(words.expected)},
+            {"allowed", Cp1250ToUtf8(words.allowed)},       {"basis", Cp1250ToUtf8(words.basis)},
             {"arithmetic", Cp1250ToUtf8(words.arithmetic)}, {"hint", Cp1250ToUtf8(words.hint)},
-            {"caused_by", Cp1250ToUtf8(words.causedBy)}, {"fix", Cp1250ToUtf8(words.fix)}};
+            {"caused_by", Cp1250ToUtf8(words.causedBy)},    {"fix", Cp1250ToUtf8(words.fix)}};
 }
 
 }  // namespace
@@ -148,16 +151,18 @@ Json DiagnosisJson(const Diagnosis& diagnosis) {
             {"words", Cp1250ToUtf8(DescribeDiagnosis(diagnosis))}};
 }
 
-std::string VolumeAt(const std::vector<VolumeSpan>& volumes, std::int64_t offset) {
-    // The last volume that begins at or before the offset.
-    const auto after = std::upper_bound(volumes.begin(), volumes.end(), offset,
-                                        [](std::int64_t at, const VolumeSpan& volume) { return at < volume.start; });
-    return after == volumes.begin() ? std::string() : std::prev(after)->name;
-}
-
-void NameVolumes(Json& fix, const std::vector<VolumeSpan>& volumes) {
+void PlaceInVolumes(Json& fix, const std::vector<VolumeSpan>& volumes) {
     if (!fix.is_object()) return;
-    for (Json& edit : fix["edits"]) edit["volume"] = VolumeAt(volumes, edit["offset"].get<std::int64_t>());
+    for (Json& edit : fix["edits"]) {
+        // The last volume that begins at or before the edit.
+        const std::int64_t offset = edit["offset"].get<std::int64_t>();
+        const auto after =
+            std::upper_bound(volumes.begin(), volumes.end(), offset,
+                             [](std::int64_t at, const VolumeSpan& volume) { return at < volume.start; });
+        if (after == volumes.begin()) continue;
+        edit["volume"] = std::prev(after)->name;
+        edit["offset"] = offset - std::prev(after)->start;
+    }
 }
 
 }  // namespace lorvik::web

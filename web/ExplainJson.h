@@ -26,11 +26,9 @@ struct VolumeSpan {
     std::int64_t start = 0;
 };
 
-// The name of the volume that holds the byte at offset of the joined data.
-std::string VolumeAt(const std::vector<VolumeSpan>& volumes, std::int64_t offset);
-
-// Names in every edit of a fix (JSON, as ExplanationJson writes it, or
-// null) the volume that holds it.
-void NameVolumes(Json& fix, const std::vector<VolumeSpan>& volumes);
+// Places every edit of a fix (JSON, as ExplanationJson writes it, or null)
+// in the volume that holds it: the volume's name, and the offset within it
+// in place of the offset in the joined data.
+void PlaceInVolumes(Json& fix, const std::vector<VolumeSpan>& volumes);
 
 }  // namespace lorvik::web

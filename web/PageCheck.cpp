@@ -260,11 +260,11 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
         outcome.diagnoses = DiagnosesOf(ui.JoinedVolumes());
     }
     for (Json& fault : json["faults"]) {
-        if (fault["explain"].is_object()) NameVolumes(fault["explain"]["fix"], outcome.spans);
+        if (fault["explain"].is_object()) PlaceInVolumes(fault["explain"]["fix"], outcome.spans);
     }
     for (const Diagnosis& diagnosis : outcome.diagnoses) {
         Json one = DiagnosisJson(diagnosis);
-        NameVolumes(one["fix"], outcome.spans);
+        PlaceInVolumes(one["fix"], outcome.spans);
         json["diagnoses"].push_back(std::move(one));
     }
     if (result == kErrorSuccess) json["corrections"] = CorrectionsOf(outcome.fixable, outcome.diagnoses);
