@@ -28,7 +28,7 @@ void CheckCompanyName(std::string_view line, HeaderValues& values, FaultSink& si
                       lengthInBytes - 1, 1);
         return;
     }
-    if (line.compare(0, 3, "NP:") != 0) {
+    if (line.compare(0, companyName::kTag.size(), companyName::kTag) != 0) {
         sink.AddError(Rule::P3, "Název podniku nezačíná znaky NP:"_w1250, 0, 3);
     }
     const int bad = FindDisallowed(line, companyName::kName);

@@ -16,11 +16,12 @@ bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 
 PeriodVerdict CheckPeriod(std::string_view field, const Clock& clock) {
     const int month = TwoDigits(field, 2);
     if (month == 0 || month > 12) return PeriodVerdict::Refused;
-    const int period = 12 * (2000 + TwoDigits(field, 0)) + month;
+    const int period = MonthCount(2000 + TwoDigits(field, 0), month);
     const LocalDate today = clock.Today();
-    const int current = 12 * today.year + today.month;
-    if (period == current - 1) return PeriodVerdict::AdmittedLastMonth;
-    return (period == current || period == current + 1) ? PeriodVerdict::Admitted : PeriodVerdict::Refused;
+    const int current = MonthCount(today.year, today.month);
+    if (period == current - kPeriodMonthsBack) return PeriodVerdict::AdmittedLastMonth;
+    return (period >= current && period <= current + kPeriodMonthsAhead) ? PeriodVerdict::Admitted
+                                                                         : PeriodVerdict::Refused;
 }
 
 bool IsWithinDays(std::string_view field, int dayCount, const Clock& clock) {

@@ -80,6 +80,11 @@ inline bool IsValidDate(std::string_view field, DateKind kind) {
 // month of today's local date. Last month is admitted with a notice to the
 // user, which the caller shows.
 enum class PeriodVerdict { Refused, Admitted, AdmittedLastMonth };
+// The admitted months around today's: one back, one ahead.
+inline constexpr int kPeriodMonthsBack = 1;
+inline constexpr int kPeriodMonthsAhead = 1;
+// A month as a count of months, so that months compare across year ends.
+constexpr int MonthCount(int year, int month) { return 12 * year + month; }
 PeriodVerdict CheckPeriod(std::string_view field, const Clock& clock);
 
 // False when the valid date RRMMDD lies more than dayCount days before today.

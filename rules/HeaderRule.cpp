@@ -16,9 +16,6 @@ using namespace header;
 
 constexpr int kFileAgeDays = 14;
 
-// A pooling account whose payments carry turnover code 63 and whose
-// collections carry none.
-constexpr std::string_view kAccountWithCode63 = "0204067311";
 // A pooling account whose deposit, lemvo and loan payments need no specific
 // symbol.
 constexpr std::string_view kSymbolExemptAccount = "0207046321";
@@ -50,7 +47,7 @@ constexpr std::string_view kWrongLength =
     "Úvodní věta nemá správnou délku!\r\n"
     "První řádek souboru musí mít přesně 43 znaků. Např.\r\n"
     "UZ:A000000111111111101670404070404640086500"_w1250;
-constexpr FixedForm kForm = {kLength, "UZ:", Rule::U1, kWrongLength, Rule::U2, "Úvodní věta nezačíná znaky UZ:"_w1250};
+constexpr FixedForm kForm = {kLength, kTag, Rule::U1, kWrongLength, Rule::U2, "Úvodní věta nezačíná znaky UZ:"_w1250};
 
 bool HasOnlyDigits(std::string_view line, DigitFieldIndex index, FaultSink& sink) {
     const DigitField& digits = kDigitFields[index];
@@ -75,7 +72,7 @@ void CheckHeader(std::string_view line, const Clock& clock, HeaderValues& values
                       kPoolingAccount.width);
     }
     const int lastAccountDigit = kPoolingAccount.column + kPoolingAccount.width - 1;
-    if (line[static_cast<std::size_t>(lastAccountDigit)] != '1') {
+    if (line[static_cast<std::size_t>(lastAccountDigit)] != kPoolingAccountLastDigit) {
         sink.AddError(Rule::U8, "Sběrný účet musí končit číslicí 1."_w1250, lastAccountDigit, 1);
     }
     values.poolingAccount = FieldOf(line, kPoolingAccount);
@@ -120,7 +117,7 @@ void CheckHeader(std::string_view line, const Clock& clock, HeaderValues& values
     if (HasOnlyDigits(line, kPaymentDigits, sink)) {
         values.paymentTurnoverCode = static_cast<int>(DigitsValue(FieldOf(line, kPaymentTurnoverCode)));
         if (code63Account) {
-            if (values.paymentTurnoverCode != 63) {
+            if (values.paymentTurnoverCode != kCode63AccountPaymentCode) {
                 sink.AddError(Rule::U15, "Pro sběrný účet 0204067311 musí být kódu obratu pro úhrady roven 63."_w1250,
                               kPaymentTurnoverCode.column, kPaymentTurnoverCode.width);
             }
@@ -136,14 +133,15 @@ void CheckHeader(std::string_view line, const Clock& clock, HeaderValues& values
             sink.AddError(Rule::U18, "V kódu obratu pro transakce typu 32 (inkasa) je nepřípustný kód obratu."_w1250,
                           kCollectionTurnoverCode.column, kCollectionTurnoverCode.width);
         }
-        if (code63Account && values.collectionTurnoverCode != 0) {
+        if (code63Account && values.collectionTurnoverCode != kCode63AccountCollectionCode) {
             sink.AddError(Rule::U19, "Pro sběrný účet 0204067311 musí být kód obratu pro inkasa roven 0."_w1250,
                           kCollectionTurnoverCode.column, kCollectionTurnoverCode.width);
         }
     }
 
     // Both codes together, marked as one stretch.
-    if (values.paymentTurnoverCode == 65 && values.collectionTurnoverCode != 0 && values.collectionTurnoverCode != -1) {
+    if (values.paymentTurnoverCode == kCode65 && values.collectionTurnoverCode != kCode65CollectionCode &&
+        values.collectionTurnoverCode != -1) {
         sink.AddError(Rule::U20, "Pro úhrady s kódem obratu 65 musí být kód obratu inkas roven nule."_w1250,
                       kPaymentTurnoverCode.column, kPaymentTurnoverCode.width + kCollectionTurnoverCode.width);
     }

@@ -56,6 +56,18 @@ void CheckTextLine(std::string_view line, FaultSink& sink);
 void CheckSymbolLine(std::string_view line, const std::string& name, const std::string& tag, FaultSink& sink);
 void CheckTrailer(std::string_view line, const FileTotals& totals, FaultSink& sink);
 
+// The file's own total that a control value of the trailer is compared
+// with, by the control value's place: the number and the sum of the
+// payments (credit items), then of the collections (debit items).
+constexpr std::int64_t ControlTotal(const RecapTotals& all, std::size_t index) {
+    switch (index) {
+    case 0: return all.nCount11;
+    case 1: return all.llSum11;
+    case 2: return all.nCount32;
+    default: return all.llSum32;
+    }
+}
+
 }  // namespace rules
 
 }  // namespace lorvik

@@ -23,6 +23,7 @@ struct Field {
 
 // The header record "UZ:", the first line of a data file.
 namespace header {
+inline constexpr std::string_view kTag = "UZ:";
 inline constexpr int kLength = 44;      // 43 characters and CR; also the read limit
 inline constexpr Field kCrcFlag{3, 1};  // A or N
 inline constexpr Field kPoolingPrefix{4, 6};
@@ -33,10 +34,21 @@ inline constexpr Field kPeriod{30, 4};        // RRMM
 inline constexpr Field kCompanyNumber{34, 5};
 inline constexpr Field kPaymentTurnoverCode{39, 2};
 inline constexpr Field kCollectionTurnoverCode{41, 2};
+// The digit the pooling account ends with.
+inline constexpr char kPoolingAccountLastDigit = '1';
+// A pooling account whose payments carry turnover code 63 and whose
+// collections carry none.
+inline constexpr std::string_view kAccountWithCode63 = "0204067311";
+inline constexpr int kCode63AccountPaymentCode = 63;
+inline constexpr int kCode63AccountCollectionCode = 0;
+// Payments of turnover code 65 admit no collection turnover code but 0.
+inline constexpr int kCode65 = 65;
+inline constexpr int kCode65CollectionCode = 0;
 }  // namespace header
 
 // The company-name line "NP:": the tag and a name of 1 to 20 characters.
 namespace companyName {
+inline constexpr std::string_view kTag = "NP:";
 inline constexpr int kReadLimit = 24;  // 23 characters and CR
 inline constexpr int kName = 3;
 }  // namespace companyName
@@ -56,6 +68,7 @@ inline constexpr int kConstantSymbol = 59;  // 4 digits
 
 // The text line "TE:" after every transaction record: 1 to 17 characters
 // of text.
+inline constexpr std::string_view kTextLineTag = "TE:";
 inline constexpr int kTextLineLimit = 21;  // 20 characters and CR
 
 // The symbol lines "VK:", "VS:" and "SS:", each optional, in this order
@@ -72,11 +85,14 @@ inline constexpr std::array<std::string_view, kSymbolCount> kSymbolNames = {
 // The trailer record "KZ:", the last line, with the control values of the
 // file; sums in hundredths of a koruna.
 namespace trailer {
+inline constexpr std::string_view kTag = "KZ:";
 inline constexpr int kLength = 48;          // 47 characters and CR
 inline constexpr Field kCreditCount{3, 7};  // payments, type 11
 inline constexpr Field kCreditSum{10, 15};
 inline constexpr Field kDebitCount{25, 7};  // collections, type 32
 inline constexpr Field kDebitSum{32, 15};
+// The control values in the order they stand and are judged.
+inline constexpr std::array<Field, 4> kControlFields = {kCreditCount, kCreditSum, kDebitCount, kDebitSum};
 }  // namespace trailer
 
 }  // namespace lorvik

@@ -47,7 +47,7 @@ void CheckTextLine(std::string_view line, FaultSink& sink) {
     const int lengthInBytes = static_cast<int>(line.size());
 
     if (!HasRoomForText(line, Rule::T1, kTextTooShort, sink)) return;
-    if (std::memcmp(line.data(), "TE:", 3) != 0) {
+    if (std::memcmp(line.data(), kTextLineTag.data(), kTextLineTag.size()) != 0) {
         sink.AddError(Rule::T2, "Očekávám řádek s textací, který musí začínat znaky TE:. Např.\r\nTE:MZDA"_w1250, 0, 3);
     }
     if (line[lengthInBytes - 1] != '\r') {

@@ -26,7 +26,7 @@ constexpr std::string_view kWrongLength =
     "Poslední řádek souboru musí mít přesně 48 znaků\r\n"
     "a musí být ukončen jedním odřádkováním. Např.\r\n"
     "KZ:00000010000000000001000000000000000000000000"_w1250;
-constexpr FixedForm kForm = {kLength, "KZ:", Rule::K2, kWrongLength, Rule::K3, "Koncová věta nezačíná znaky KZ:"_w1250};
+constexpr FixedForm kForm = {kLength, kTag, Rule::K2, kWrongLength, Rule::K3, "Koncová věta nezačíná znaky KZ:"_w1250};
 
 // A control value: a number or a sum of the credit or the debit items. Its
 // messages are put together from what it is and whose it is.
@@ -42,11 +42,11 @@ struct ControlField {
     std::string_view Whose() const { return credit ? "kreditních"_w1250 : "debetních"_w1250; }
 };
 
-constexpr ControlField kControlFields[] = {
-    {kCreditCount, Rule::KN1, Rule::KM1, false, true},
-    {kCreditSum, Rule::KN2, Rule::KM2, true, true},
-    {kDebitCount, Rule::KN3, Rule::KM3, false, false},
-    {kDebitSum, Rule::KN4, Rule::KM4, true, false},
+constexpr ControlField kControls[] = {
+    {kControlFields[0], Rule::KN1, Rule::KM1, false, true},
+    {kControlFields[1], Rule::KN2, Rule::KM2, true, true},
+    {kControlFields[2], Rule::KN3, Rule::KM3, false, false},
+    {kControlFields[3], Rule::KN4, Rule::KM4, true, false},
 };
 
 std::string NonDigitMessage(const ControlField& control) {
@@ -73,15 +73,14 @@ void CheckTrailer(std::string_view line, const FileTotals& totals, FaultSink& si
     }
     if (!HasFixedForm(line, kForm, sink)) return;
 
-    const RecapTotals& all = totals.totAll;
-    const std::int64_t fileTotals[] = {all.nCount11, all.llSum11, all.nCount32, all.llSum32};
-    for (std::size_t i = 0; i < std::size(kControlFields); ++i) {
-        const ControlField& control = kControlFields[i];
+    for (std::size_t i = 0; i < std::size(kControls); ++i) {
+        const ControlField& control = kControls[i];
         if (!HasOnlyDigits(line, control.field, control.nonDigitRule, NonDigitMessage(control), sink)) continue;
         // Totals that missed a record say nothing about the trailer.
         if (!totals.valid) continue;
-        if (DigitsValue(FieldOf(line, control.field)) == fileTotals[i]) continue;
-        const std::string total = control.sum ? FormatAmount(fileTotals[i]) : FormatCount(fileTotals[i]);
+        const std::int64_t fileTotal = ControlTotal(totals.totAll, i);
+        if (DigitsValue(FieldOf(line, control.field)) == fileTotal) continue;
+        const std::string total = control.sum ? FormatAmount(fileTotal) : FormatCount(fileTotal);
         sink.AddError(control.mismatchRule, MismatchMessage(control, TrimBlanks(total)), control.field.column,
                       control.field.width);
     }
