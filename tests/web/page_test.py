@@ -506,7 +506,7 @@ class PageTest(unittest.TestCase):
         # payment count the records do not have (to confirm).
         golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()
         self.assertTrue(golden.endswith(b"\r\n"))
-        damaged = golden[:-2].replace(b"KZ:000005", b"KZ:000006")
+        damaged = golden[:-2].replace(b"KZ:0000005", b"KZ:0000006")
         data = self.folder("corrected") / NAME
         data.write_bytes(damaged)
         self.check([data])
@@ -541,9 +541,9 @@ class PageTest(unittest.TestCase):
         volume_b = data.with_name(NAME[:-1] + "B")
         first, second = data.read_bytes(), volume_b.read_bytes()
         trailer = second.rindex(b"KZ:")
-        count = second[trailer + 3:trailer + 9]
-        wrong = b"%06d" % (int(count) + 1)
-        volume_b.write_bytes(second[:trailer + 3] + wrong + second[trailer + 9:])
+        count = second[trailer + 3:trailer + 10]  # the trailer's count of payments
+        wrong = b"%07d" % (int(count) + 1)
+        volume_b.write_bytes(second[:trailer + 3] + wrong + second[trailer + 10:])
         self.assertEqual(self.check([data, volume_b])["result"], 0)
         self.assertTrue(self.visible("corrections"))
         self.assertFalse(self.visible("corrections-safe"))
