@@ -42,7 +42,13 @@ public:
     void OnFault(const Fault& fault) override {
         const std::int64_t index = m_count++;
         const std::string pair = fault.explanation ? FoundToExpected(*fault.explanation) : std::string();
-        if (fault.explanation && fault.explanation->fix) m_fixable.push_back(fault);
+        if (fault.explanation && fault.explanation->fix) {
+            // Kept for its fix alone: the line and the message may be many.
+            Fault fixable = fault;
+            fixable.lineBytes.clear();
+            fixable.message.clear();
+            m_fixable.push_back(std::move(fixable));
+        }
         std::string key;
         if (!pair.empty()) {
             key = std::string(InfoOf(fault.rule).code) + '\x1f' + std::to_string(fault.column) + '\x1f' + pair;
