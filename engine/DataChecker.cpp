@@ -65,6 +65,12 @@ void CDataChecker::Reset() {
     m_header = HeaderValues{};
     m_totals = FileTotals{};
     m_strResult.clear();
+    m_headerLine.clear();
+    m_companyLine.clear();
+    m_currentKind = m_previousKind = LineKind::None;
+    m_kindOffset = -1;
+    m_uncountedLines.clear();
+    m_earlierFaults.clear();
 }
 
 void CDataChecker::BeginRun(UiServices& ui) {
@@ -124,6 +130,7 @@ void CDataChecker::Deliver(KeptReport report) {
         return;
     }
     m_keptBytes += sizeof report + report.notice.size() + report.fault.message.size() + report.fault.lineBytes.size();
+    if (report.fault.explanation) m_keptBytes += sizeof(Explanation) + report.fault.explanation->found.bytes.size();
     m_kept.push_back(std::move(report));
     if (m_keptBytes > kMostKeptBytes) {
         source->AwaitWhole();
@@ -170,15 +177,35 @@ bool CDataChecker::AskCancel(UiServices& ui) {
     return false;
 }
 
-// The rules of each line, over the current line.
-void CDataChecker::CheckHeader() { rules::CheckHeader(m_reader.Line(), m_clock, m_header, *this); }
-void CDataChecker::CheckCompanyName() { rules::CheckCompanyName(m_reader.Line(), m_header, *this); }
+// The rules of each line, over the current line. While explaining, each
+// notes the kind of its line first, and the header and company-name lines
+// are kept for the explanations that name one of their fields.
+void CDataChecker::CheckHeader() {
+    if (m_explaining) {
+        NoteLineKind(LineKind::Header);
+        m_headerLine = m_reader.Line();
+    }
+    rules::CheckHeader(m_reader.Line(), m_clock, m_header, *this);
+}
+void CDataChecker::CheckCompanyName() {
+    if (m_explaining) {
+        NoteLineKind(LineKind::CompanyName);
+        m_companyLine = m_reader.Line();
+    }
+    rules::CheckCompanyName(m_reader.Line(), m_header, *this);
+}
 // Off the plain path, a sound text or symbol line is passed in one test.
 void CDataChecker::CheckTextLine() {
+    if (m_explaining) NoteLineKind(LineKind::Text);
     if (m_path != CheckPath::RuleByRule && IsSoundTextLine(m_reader.Line().Padded())) return;
     rules::CheckTextLine(m_reader.Line(), *this);
 }
 void CDataChecker::CheckSymbolLine(const std::string& name, const std::string& tagText) {
+    if (m_explaining) {
+        NoteLineKind(LineKind::Symbol);
+        m_symbolName = name;
+        m_symbolTag = tagText;
+    }
     // The one test knows nothing of the tag: the line's must be this one.
     const PaddedLine& line = m_reader.Line();
     if (m_path != CheckPath::RuleByRule && tagText.size() == 3 && StartsWith(line, tagText) &&
@@ -187,9 +214,13 @@ void CDataChecker::CheckSymbolLine(const std::string& name, const std::string& t
     }
     rules::CheckSymbolLine(line, name, tagText, *this);
 }
-void CDataChecker::CheckTrailer() { rules::CheckTrailer(m_reader.Line(), m_totals, *this); }
+void CDataChecker::CheckTrailer() {
+    if (m_explaining) NoteLineKind(LineKind::Trailer);
+    rules::CheckTrailer(m_reader.Line(), m_totals, *this);
+}
 
 void CDataChecker::CheckTransaction() {
+    if (m_explaining) NoteLineKind(LineKind::Transaction);
     // Nearly every record is sound: off the plain path it is judged in one
     // pass, and only a record with something to report goes through the
     // rules one by one.
@@ -242,6 +273,7 @@ void CDataChecker::TakeStretch(const SoundStretch& stretch, std::size_t base, st
     m_totals.totAll += stretch.all;
     for (std::size_t i = 0; i < kRecapRowCount; ++i) m_totals.rows[i] += stretch.rows[i];
     m_totals.SetLastTransactionDate(m_reader.Chunk().substr(base + stretch.lastAt + record::kDate, 6));
+    if (m_explaining) NoteStretchEnd(base + stretch.endIndex);
     // The stretch's first line is the current one, taken already.
     m_reader.SkipTo(base + stretch.endIndex, stretch.lines - 1);
     NextLine(record::kRecordLength);
@@ -312,12 +344,14 @@ ErrorNumber CDataChecker::CheckRecords(UiServices& ui) {
         // A line out of place: report it, then skip to the next transaction
         // record or the trailer. The skipped lines are not judged, and the
         // totals can no longer be compared with the trailer.
+        if (m_explaining) NoteLineKind(LineKind::Other);
         AddError(Rule::R1,
                  "Chyba v datech. V řádku má být běžný záznam. Aplikace zkusí\r\n"
                  "najít další běžný záznam a pokračovat v kontrolách."_w1250,
                  0, WholeLine(line));
         do {
             NextLine(record::kRecordLength);
+            if (m_explaining) NoteLineKind(LineKind::Other);
         } while (!m_reader.Line().empty() && !StartsWith(m_reader.Line(), "KZ:") &&
                  !IsTransactionLine(m_reader.Line()));
         m_totals.valid = false;
@@ -331,6 +365,7 @@ ErrorNumber CDataChecker::CheckRecords(UiServices& ui) {
 
     NextLine(record::kRecordLength);
     if (!m_reader.Line().empty()) {
+        if (m_explaining) NoteLineKind(LineKind::Other);
         AddError(Rule::R3, "V souboru byla nalezena koncová věta a za koncovou větou jsou nadbytečné znaky!"_w1250, 0,
                  WholeLine(m_reader.Line()));
     }

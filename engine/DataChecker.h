@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,7 +92,10 @@ public:
     void SetCheckPath(CheckPath path) { m_path = path; }
     // Whether each fault for the observer comes with its explanation (what
     // the rule expects). Off by default: the protocol never needs one.
-    void SetExplaining(bool explaining) { m_explaining = explaining; }
+    void SetExplaining(bool explaining) {
+        m_explaining = explaining;
+        m_reader.KeepCutLineFacts(explaining);
+    }
 
     const std::vector<ErrorEntry>& Errors() const { return m_errors; }
     const std::string& ResultMessage() const { return m_strResult; }
@@ -156,6 +160,13 @@ private:
     bool TakeSoundStretch(std::int64_t& records, std::uint32_t maxRecords);
     void TakeStretch(const SoundStretch& stretch, std::size_t base, std::int64_t& records);
     SoundRecordContext SoundContext() const;
+
+    // Explaining faults. What the checker knew when the rule reported the
+    // fault (only for a checker asked to explain, with an observer), and the
+    // kind of each line as the record loop took it, noted only then.
+    Explanation Explain(Rule rule, int column, int count);
+    void NoteLineKind(LineKind kind);
+    void NoteStretchEnd(std::size_t endIndex);
     void AppendRecapitulation(std::string& text) const;
 
     std::string m_strFileName;
@@ -185,6 +196,24 @@ private:
     std::size_t m_keptBytes = 0;
     CheckPath m_path = CheckPath::Stretches;
     bool m_explaining = false;
+
+    // Kept only while explaining: the header and company-name lines as
+    // read, the kinds of the current and the previous line (the current one
+    // noted where m_kindOffset says it begins), the symbol line being
+    // judged, the lines of transaction records not counted in the totals,
+    // and every fault reported so far.
+    std::string m_headerLine;
+    std::string m_companyLine;
+    LineKind m_currentKind = LineKind::None;
+    LineKind m_previousKind = LineKind::None;
+    std::int64_t m_kindOffset = -1;
+    std::string m_symbolName;
+    std::string m_symbolTag;
+    std::vector<std::int64_t> m_uncountedLines;
+    std::vector<EarlierFault> m_earlierFaults;
+    // Shown every context an explanation is built from (the tests of the
+    // context, through DataCheckerTestAccess).
+    std::function<void(const ExplainContext&)> m_contextWatch;
 };
 
 }  // namespace lorvik

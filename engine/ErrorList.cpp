@@ -13,6 +13,9 @@ void CDataChecker::AddError(Rule rule, std::string_view message, int column, int
         KeptReport report;
         report.fault = Fault{
             rule, std::string(message), lineNumber, column, count, count > 0 ? std::string(line) : std::string(), {}};
+        // Built now: a kept report is delivered later, when the checker
+        // has gone on.
+        if (m_explaining) report.fault.explanation = Explain(rule, column, count);
         Deliver(std::move(report));
     }
     if (static_cast<int>(m_errors.size()) >= m_nMaxErrors) return;  // only the first faults are kept

@@ -13,8 +13,27 @@
 
 #include "engine/DataSource.h"
 #include "engine/PaddedLine.h"
+#include "rules/Explanation.h"
 
 namespace lorvik {
+
+// What the reader saw of a line it cut at its read limit: how long the line
+// really was (without its line end), how it ended, and what the skipped rest
+// held. Kept only on request (a check that explains its faults), and only
+// the skip of a cut line's rest does the work.
+struct CutLineFacts {
+    std::int64_t length = 0;
+    LineEnd lineEnd = LineEnd::None;
+    bool restBlanksOnly = true;  // every skipped byte a blank
+    bool restFillerOnly = true;  // every skipped byte a blank, LF or end-of-file byte (1A)
+    std::int64_t lineFeeds = 0;  // LF bytes among the skipped ones
+};
+
+// What follows the current line to the end of the data.
+struct RestOfData {
+    std::int64_t bytes = 0;
+    bool fillerOnly = true;  // blanks, CR, LF and end-of-file bytes (1A) alone
+};
 
 class LineReader {
 public:
@@ -38,11 +57,34 @@ public:
     std::int64_t LineNumber() const { return m_lineNumber; }
     std::int64_t ReadPos() const { return m_readPos; }
 
+    // Where the current line begins in the data. A line viewed in place lies
+    // in the chunk, so its place follows from the read position; any other
+    // was read plainly, which notes where it began.
+    std::int64_t LineOffset() const {
+        return m_lineAt != kNotInChunk ? m_readPos - static_cast<std::int64_t>(m_chunkPos - m_lineAt) : m_lineStart;
+    }
+    // Whether the reader keeps the facts of a cut line (off by default).
+    void KeepCutLineFacts(bool keep) { m_keepCutFacts = keep; }
+    // The facts of the current line when it was cut at its read limit and
+    // they were kept; nullptr otherwise. Only the plain reader cuts a line.
+    const CutLineFacts* CutLine() const {
+        return (m_lineAt == kNotInChunk && m_lineCut && m_keepCutFacts) ? &m_cutFacts : nullptr;
+    }
+    // Whether nothing follows the current line. May take the next chunk from
+    // the source: the current line then is the reader's own copy (a line
+    // viewed in place never ends its chunk), so the rules' view of it stays.
+    bool AtDataEnd();
+    // Reads on from after the current line to the end of the data, and says
+    // what was there. Nothing is read after this.
+    RestOfData ReadOnToEnd();
+
     // The current line as a test sets it.
     void SetLine(std::string_view text, std::int64_t lineNumber) {
         m_line = text;
         m_lineNumber = lineNumber;
         m_lineAt = kNotInChunk;
+        m_lineStart = 0;
+        m_lineCut = false;
     }
 
     // For taking stretches of sound records in one step. The chunk at hand and
@@ -56,6 +98,10 @@ public:
         return (m_stretch != m_stretchEnd && m_stretch->at == m_lineAt) ? m_stretch : nullptr;
     }
     void PassSourceStretch() { ++m_stretch; }
+    // The place in the data of a byte of the chunk at hand.
+    std::int64_t OffsetInChunk(std::size_t index) const {
+        return m_readPos - static_cast<std::int64_t>(m_chunkPos - index);
+    }
     // Goes on at endIndex of the chunk at hand, lines lines after the current
     // one; the line there is read next.
     void SkipTo(std::size_t endIndex, std::int64_t lines) {
@@ -69,6 +115,7 @@ private:
     void ReadLongLine(std::size_t limit);
     bool EnsureData();
     void SkipLineFeed();
+    void NoteSkipped(const char* first, const char* last);
 
     std::unique_ptr<DataSource> m_source;
     std::string_view m_chunk;    // bytes of the source not yet fully taken
@@ -78,6 +125,12 @@ private:
     std::int64_t m_lineNumber = 0;
     PaddedLine m_line;
     std::size_t m_lineAt = kNotInChunk;
+    // The plain reader's notes of its line: where it began, whether it was
+    // cut, and what the cut skipped (only when asked to keep that).
+    std::int64_t m_lineStart = 0;
+    bool m_lineCut = false;
+    bool m_keepCutFacts = false;
+    CutLineFacts m_cutFacts;
     // Stretches of sound records the source found in the current chunk, in order.
     const SoundStretch* m_stretch = nullptr;
     const SoundStretch* m_stretchEnd = nullptr;

@@ -13,11 +13,14 @@ namespace lorvik {
 }
 
 // The usual case: a limit of at most 64 bytes, the CR within it, and the
-// line with a whole padded view after its start in the chunk at hand.
-// False when the line is another case, for ReadLongLine.
+// line with a whole padded view after its start in the chunk at hand and at
+// least one byte after its line end (so a line viewed in place never ends
+// its chunk: whether the data goes on can then be asked without giving up
+// the chunk the line lies in). False when the line is another case, for
+// ReadLongLine.
 [[gnu::always_inline]] inline bool LineReader::TakeShortLine(std::size_t limit) {
     const std::size_t avail = m_chunk.size() - m_chunkPos;
-    if (limit - 1 >= PaddedView::kReadable || avail <= PaddedView::kReadable) return false;
+    if (limit - 1 >= PaddedView::kReadable || avail <= PaddedView::kReadable + 1) return false;
     const char* start = m_chunk.data() + m_chunkPos;
     const int vectors = static_cast<int>((limit + 15) / 16);
     const std::uint64_t mask = scan::CrBits(start, vectors) & (~0ull >> (PaddedView::kReadable - limit));

@@ -141,6 +141,9 @@ inline bool IsRenumberedLemvoCode(int code) {
     return detail::IsTwoDigitCode(code) && detail::kRenumberedLemvoCodes[static_cast<std::size_t>(code)];
 }
 
+// The one turnover code a renumbered deposit account admits.
+inline constexpr int kRenumberedDepositCode = 65;
+
 // Agendas as bits, for the rules that apply to several kinds of account.
 inline constexpr std::uint32_t kSymbolAgendas = (1u << 1) | (1u << 2) | (1u << 10);  // deposit, lemvo and loan accounts
 inline constexpr std::uint32_t kDistrictAgendas = (1u << 1) | (1u << 2) | (1u << 7) | (1u << 10);

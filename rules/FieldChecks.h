@@ -34,6 +34,15 @@ inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7
 
 }  // namespace detail
 
+// The weights of the check-digit tests below, from the first digit of the
+// field on: the weighted sum of an account number and of a prefix must leave
+// no remainder modulo 11, that of a specific symbol none modulo 10.
+inline constexpr const std::array<int, 10>& kAccountCheckWeights = detail::kAccountWeights;
+inline constexpr const std::array<int, 6>& kPrefixCheckWeights = detail::kPrefixWeights;
+inline constexpr const std::array<int, 10>& kSymbolCheckWeights = detail::kSymbolWeights;
+inline constexpr int kAccountCheckModulus = 11;
+inline constexpr int kSymbolCheckModulus = 10;
+
 // Column of the first non-digit among count bytes from start; kNoColumn
 // when all are digits.
 inline int FindNonDigit(std::string_view line, int start, int count) {
@@ -93,13 +102,13 @@ bool IsWithinDays(std::string_view field, int dayCount, const Clock& clock);
 // Check-digit tests: 6 digits of an account prefix and 10 of an account
 // number with weighted sums modulo 11, 10 of a specific symbol modulo 10.
 inline bool IsPrefixMod11(std::string_view field) {
-    return detail::WeightedSum(field, detail::kPrefixWeights) % 11 == 0;
+    return detail::WeightedSum(field, detail::kPrefixWeights) % kAccountCheckModulus == 0;
 }
 inline bool IsAccountMod11(std::string_view field) {
-    return detail::WeightedSum(field, detail::kAccountWeights) % 11 == 0;
+    return detail::WeightedSum(field, detail::kAccountWeights) % kAccountCheckModulus == 0;
 }
 inline bool IsSymbolMod10(std::string_view field) {
-    return detail::WeightedSum(field, detail::kSymbolWeights) % 10 == 0;
+    return detail::WeightedSum(field, detail::kSymbolWeights) % kSymbolCheckModulus == 0;
 }
 
 }  // namespace lorvik

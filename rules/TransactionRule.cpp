@@ -149,7 +149,7 @@ void CheckTransaction(std::string_view line, const HeaderValues& header, FileTot
     if ((agenda & kDistrictAgendas) != 0 && codes && !CheckTypeDistrictAgenda(type == 11, account)) {
         sink.AddError(Rule::B22, "Je porušena vazba Typ transakce-Okres-Agenda."_w1250, kAccount, 10);
     }
-    if (codes && agenda == 1u << 3 && turnoverCode != 65) {
+    if (codes && agenda == 1u << 3 && turnoverCode != kRenumberedDepositCode) {
         sink.AddError(Rule::B23, "U přečíslovaného vkladového účtu je porušena vazba Agenda-Kód obratu."_w1250,
                       kAccount, 10);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,10 @@ public:
     // The services the rules speak through (set by a run, needed by the
     // header's notices when a rule is called alone).
     static void SetServices(CDataChecker& checker, UiServices& ui) { checker.m_ui = &ui; }
+    // Shown the context of every explanation the checker builds.
+    static void WatchContexts(CDataChecker& checker, std::function<void(const ExplainContext&)> watch) {
+        checker.m_contextWatch = std::move(watch);
+    }
 
     static std::string Line(const CDataChecker& checker) { return std::string(checker.m_reader.Line()); }
     static std::int64_t LineNumber(const CDataChecker& checker) { return checker.m_reader.LineNumber(); }
