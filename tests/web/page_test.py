@@ -502,11 +502,17 @@ class PageTest(unittest.TestCase):
         return self.text_of("copy-verdict")
 
     def test_corrected_copy_safe_fixes_at_once_and_a_fix_to_confirm_after_the_warning(self):
-        # The trailer without its line end at the very end (safe) and a
-        # payment count the records do not have (to confirm).
+        # Blanks past the longest company name (safe: they are cut at its
+        # end) and a payment count the records do not have (to confirm).
         golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()
-        self.assertTrue(golden.endswith(b"\r\n"))
-        damaged = golden[:-2].replace(b"KZ:0000005", b"KZ:0000006")
+        lines = golden.split(b"\r\n")
+        name = lines[1]
+        self.assertLess(len(name), 23)
+
+        def variant(name_line, count):
+            return b"\r\n".join([lines[0], name_line] + lines[2:]).replace(b"KZ:0000005", b"KZ:" + count)
+
+        damaged = variant(name.ljust(26), b"0000006")
         data = self.folder("corrected") / NAME
         data.write_bytes(damaged)
         self.check([data])
@@ -522,7 +528,7 @@ class PageTest(unittest.TestCase):
         # has the count's fault.
         verdict = self.make_copy()
         self.assertTrue(verdict.startswith("Kontrola opraveného souboru: V datech je chyb: "), verdict)
-        self.assertEqual(self.download_copy(NAME), damaged + b"\r\n")
+        self.assertEqual(self.download_copy(NAME), variant(name.ljust(23), b"0000006"))
         self.assert_accessible("with a corrected copy offered")
 
         # Ticked: the trailer's count from the records as well: the golden file.
@@ -531,7 +537,7 @@ class PageTest(unittest.TestCase):
         verdict = self.make_copy()
         self.assertEqual(verdict, "Kontrola opraveného souboru: Data jsou v pořádku: záznamů 8; "
                                   "úhrady 5 za 1 010 124,44 Kč, inkasa 3 za 3 000,07 Kč.")
-        self.assertEqual(self.download_copy(NAME), golden)
+        self.assertEqual(self.download_copy(NAME), variant(name.ljust(23), b"0000005"))
         self.assertEqual(data.read_bytes(), damaged, "the picked file is never changed")
 
     def test_fix_to_confirm_alone_waits_for_the_tick_and_volumes_are_copied_each_to_its_own_file(self):
