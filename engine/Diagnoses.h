@@ -54,6 +54,67 @@ class DataDiagnoser {
 public:
     void Feed(std::string_view bytes);
     std::vector<Diagnosis> Finish();
+
+private:
+    // One sign in the data: how often, and where first.
+    struct Sign {
+        std::int64_t count = 0;
+        std::int64_t firstLine = 0;
+        std::int64_t firstOffset = 0;
+        void See(std::int64_t line, std::int64_t offset) {
+            if (count++ == 0) {
+                firstLine = line;
+                firstOffset = offset;
+            }
+        }
+    };
+    bool StartsWithUtf8Mark() const;
+    void TakeFirstBytes();
+    void TakeLetter(std::uint8_t b, std::int64_t line, std::int64_t offset);
+    void TakeUtf8(std::uint8_t b, std::int64_t line, std::int64_t offset);
+    void EndLine();
+
+    std::int64_t m_offset = 0;  // of the next byte
+    std::int64_t m_line = 1;    // lines end with CR, as the check counts them
+    bool m_afterCr = false;
+    // The data's first bytes and their lines, held back until it is known
+    // whether they are a byte-order mark.
+    std::uint8_t m_first[3] = {};
+    std::int64_t m_firstLines[3] = {};
+    int m_firstCount = 0;
+
+    Sign m_loneLineFeeds;  // LF not right after a CR
+    Sign m_crs;
+    std::int64_t m_crLineFeeds = 0;  // CR LF pairs
+    Sign m_tabs;
+
+    // Bytes above 0x7F that are no letter CP852 allows, and how many of them
+    // would be allowed letters read as Windows-1250 or ISO-8859-2.
+    Sign m_foreign;
+    std::int64_t m_validAsWindows1250 = 0;
+    std::int64_t m_validAsIso88592 = 0;
+    // UTF-8: whole sequences (their first byte's place), those that are an
+    // allowed letter, and bytes above 0x7F that belong to no whole sequence.
+    Sign m_utf8;
+    std::int64_t m_validAsUtf8 = 0;
+    std::int64_t m_brokenUtf8 = 0;
+    char32_t m_code = 0;    // of the sequence being read
+    int m_codeMissing = 0;  // its continuation bytes still due
+    int m_codeLength = 0;   // its length
+    std::int64_t m_codeLine = 0;
+    std::int64_t m_codeOffset = 0;
+
+    // The last line with more than blanks and end-of-file bytes (lines split
+    // at CR and at LF alone, so that a file with LF line ends has its
+    // trailer too): its first bytes and where it begins.
+    std::string m_tag;
+    bool m_lineHasContent = false;
+    std::int64_t m_lineLine = 1;
+    std::int64_t m_lineOffset = 0;
+    std::string m_lastTag;
+    std::int64_t m_lastLine = 0;
+    std::int64_t m_lastOffset = 0;
+    bool m_anyContent = false;
 };
 
 }  // namespace lorvik

@@ -25,4 +25,19 @@ std::vector<ByteEdit> ChosenEdits(std::span<const Fault> faults, std::span<const
 // inside the data (otherwise std::invalid_argument).
 std::string ApplyEdits(std::string_view data, std::span<const ByteEdit> edits);
 
+// The conversions of the whole data that the chosen fixes ask for (line
+// ends, a code page), each once, in the order they apply: the code page
+// first, then the line ends.
+std::vector<DataConversion> ChosenConversions(std::span<const Fault> faults, std::span<const Diagnosis> diagnoses,
+                                              bool withConfirmed);
+
+// The data converted: each LF alone made CR LF, or each letter of the other
+// code page that is a letter CP852 allows made that letter (anything else
+// stays as it is).
+std::string ConvertData(std::string_view data, DataConversion conversion);
+
+// The corrected copy: the chosen edits applied, then the conversions.
+std::string CorrectedData(std::string_view data, std::span<const Fault> faults, std::span<const Diagnosis> diagnoses,
+                          bool withConfirmed);
+
 }  // namespace lorvik

@@ -177,10 +177,23 @@ inline constexpr std::array<std::string_view, 8> kFixReasonKeys = {
     "code_page",        "lf_line_ends",          "mistyped_tag"};
 constexpr std::string_view KeyOf(FixReason reason) { return kFixReasonKeys[static_cast<std::size_t>(reason)]; }
 
+// A fix that rewrites the whole data instead of editing bytes at places:
+// line ends of LF alone made CR LF, or the letters of another code page made
+// CP852. A file of 100 MB with LF line ends would need millions of edits;
+// a conversion is one member, which ConvertData (engine/Fixes.h) applies
+// after the edits (they never touch a line end of LF alone or a letter).
+enum class DataConversion : std::uint8_t { None, LfLineEnds, FromUtf8, FromWindows1250, FromIso88592 };
+inline constexpr std::array<std::string_view, 5> kDataConversionKeys = {"", "lf_line_ends", "from_utf8",
+                                                                        "from_windows_1250", "from_iso_8859_2"};
+constexpr std::string_view KeyOf(DataConversion conversion) {
+    return kDataConversionKeys[static_cast<std::size_t>(conversion)];
+}
+
 struct Fix {
     FixTier tier = FixTier::Safe;
     FixReason reason = FixReason::TrailerLineEnd;
     std::vector<ByteEdit> edits;
+    DataConversion conversion = DataConversion::None;  // with no edits, for a whole-data fix
 
     bool operator==(const Fix&) const = default;
 };
