@@ -109,7 +109,10 @@ Json FixJson(const Fix& fix) {
                          {"insert_hex", HexOf(edit.insert)},
                          {"insert_text", TextOf(edit.insert)}});
     }
-    return {{"applicability", KeyOf(fix.tier)}, {"reason", KeyOf(fix.reason)}, {"edits", std::move(edits)}};
+    Json json = {{"applicability", KeyOf(fix.tier)}, {"reason", KeyOf(fix.reason)}, {"edits", std::move(edits)}};
+    // A fix of the whole data (line ends, a code page) has no edits.
+    if (fix.conversion != DataConversion::None) json["conversion"] = KeyOf(fix.conversion);
+    return json;
 }
 
 Json WordsJson(const ExplanationWords& words) {

@@ -197,8 +197,13 @@ std::vector<Diagnosis> DiagnosesOf(const std::vector<std::string>& volumes) {
 // fixes to confirm by their words (each once, with how many times it is
 // offered), which the page shows beside the warning the person must accept;
 // null when nothing is offered.
+bool AnyFix(const std::vector<Fault>& fixable, const std::vector<Diagnosis>& diagnoses, bool withConfirmed) {
+    return !ChosenEdits(fixable, diagnoses, withConfirmed).empty() ||
+           !ChosenConversions(fixable, diagnoses, withConfirmed).empty();
+}
+
 Json CorrectionsOf(const std::vector<Fault>& fixable, const std::vector<Diagnosis>& diagnoses) {
-    if (ChosenEdits(fixable, diagnoses, true).empty()) return nullptr;
+    if (!AnyFix(fixable, diagnoses, true)) return nullptr;
     std::map<std::pair<std::string, std::string>, std::int64_t> confirm;
     std::vector<std::pair<std::string, std::string>> order;
     const auto note = [&](const Fix& fix, const std::string& words) {
@@ -214,7 +219,7 @@ Json CorrectionsOf(const std::vector<Fault>& fixable, const std::vector<Diagnosi
     for (const auto& key : order) {
         confirmList.push_back({{"reason", key.first}, {"words", key.second}, {"count", confirm[key]}});
     }
-    return {{"safe", !ChosenEdits(fixable, diagnoses, false).empty()}, {"confirm", std::move(confirmList)}};
+    return {{"safe", AnyFix(fixable, diagnoses, false)}, {"confirm", std::move(confirmList)}};
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -290,7 +295,12 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
 
 std::string WriteCorrectedCopy(const PageCheckOutcome& outcome, bool withConfirmed, const std::string& folder) {
     const std::vector<ByteEdit> edits = ChosenEdits(outcome.fixable, outcome.diagnoses, withConfirmed);
-    if (edits.empty() || outcome.spans.size() != outcome.volumes.size()) throw std::invalid_argument("nothing to fix");
+    // Line ends and code pages are converted in every volume alike.
+    const std::vector<DataConversion> conversions =
+        ChosenConversions(outcome.fixable, outcome.diagnoses, withConfirmed);
+    if ((edits.empty() && conversions.empty()) || outcome.spans.size() != outcome.volumes.size()) {
+        throw std::invalid_argument("nothing to fix");
+    }
     std::filesystem::create_directories(folder);
     std::string first;
     for (std::size_t i = 0; i < outcome.volumes.size(); ++i) {
@@ -307,7 +317,8 @@ std::string WriteCorrectedCopy(const PageCheckOutcome& outcome, bool withConfirm
         }
         const std::string path = folder + "/" + outcome.spans[i].name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        const std::string corrected = ApplyEdits(ReadWhole(outcome.volumes[i]), own);
+        std::string corrected = ApplyEdits(ReadWhole(outcome.volumes[i]), own);
+        for (const DataConversion conversion : conversions) corrected = ConvertData(corrected, conversion);
         out.write(corrected.data(), static_cast<std::streamsize>(corrected.size()));
         if (!out.flush()) throw std::runtime_error("cannot write " + path);
         if (i == 0) first = path;

@@ -181,13 +181,20 @@ TEST(PageOutcome, IdenticalPairsAreOneGroupCountedPastTheFaultsKept) {
 }
 
 TEST(PageOutcome, CorrectedCopyIsWrittenVolumeByVolumeAndTheCheckedDataIsOnlyRead) {
-    // Two volumes: the trailer's count wrong (a fix to confirm) and its line
-    // end missing at the very end of the data (a safe fix), in the second.
+    // Two volumes: blanks past the longest company name in the first (a
+    // safe fix: cut at its end), the trailer's count wrong in the second (a
+    // fix to confirm).
     const TempDir dir;
     const std::string valid = ValidSample(kToday, "\r\n", 3);
     const std::size_t cut = valid.find("BZ:", valid.find("BZ:") + 1);
-    const std::string first = valid.substr(0, cut);
-    std::string second = valid.substr(cut, valid.size() - cut - 2);
+    const auto named = [&](int width) {
+        std::string first = valid.substr(0, cut);
+        const std::size_t name = first.find("NP:");
+        const std::size_t end = first.find('\r', name);
+        return first.insert(end, static_cast<std::size_t>(width) - (end - name), ' ');
+    };
+    const std::string first = named(26);
+    std::string second = valid.substr(cut);
     second.replace(second.find("KZ:") + 3, 7, "0000004");
     const std::string nameB = kName.substr(0, kName.size() - 1) + "B";
     WriteFile(dir / kName, first);
@@ -203,16 +210,15 @@ TEST(PageOutcome, CorrectedCopyIsWrittenVolumeByVolumeAndTheCheckedDataIsOnlyRea
     EXPECT_EQ(outcome["corrections"]["safe"], true);
     EXPECT_FALSE(outcome["corrections"]["confirm"].empty());
 
+    const std::string counted = valid.substr(cut);
     struct Case {
         bool withConfirmed;
-        std::string second;  // the second volume as copied; the first is copied as it is
+        std::string second;
     };
-    std::string counted = second;
-    counted.replace(counted.find("KZ:") + 3, 7, "0000003");
-    for (const Case& c : {Case{false, second + "\r\n"}, Case{true, counted + "\r\n"}}) {
+    for (const Case& c : {Case{false, second}, Case{true, counted}}) {
         const fs::path copy = dir / (c.withConfirmed ? "all" : "safe");
         EXPECT_EQ(web::WriteCorrectedCopy(checked, c.withConfirmed, copy.string()), (copy / kName).string());
-        EXPECT_EQ(ReadFile(copy / kName), first) << c.withConfirmed;
+        EXPECT_EQ(ReadFile(copy / kName), named(23)) << c.withConfirmed;
         EXPECT_EQ(ReadFile(copy / nameB), c.second) << c.withConfirmed;
     }
     EXPECT_EQ(ReadFile(dir / kName), first);
