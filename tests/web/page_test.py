@@ -452,8 +452,10 @@ class PageTest(unittest.TestCase):
             "return [line.textContent, line.querySelector('mark').textContent]")
         self.assertEqual((shown_line, marked), ((content[:30] + b"2412" + content[34:43]).decode("cp852"), "2412"))
         self.assert_accessible("with the header's line shown from a fault's box")
-        if outcome and row[0] == "Chyba č. 1":
-            self.assertIn("2412", self.text_of("verdict"), "the verdict names the first fault's expectation")
+        # The first fault is the first record's month: the verdict ends with its expectation.
+        self.assertEqual((index, row[1]), (0, "3"))
+        self.assertTrue(self.text_of("verdict").endswith(" " + self.box_items()["items"]["expected"]),
+                        self.text_of("verdict"))
 
     def test_diagnosis_of_an_lf_only_and_of_a_utf8_file_comes_above_the_list(self):
         golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()

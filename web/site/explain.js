@@ -82,7 +82,8 @@ export function showBasisLine(message) {
 // for a field the expectation is not about.
 export function expectedOfField(fault, field) {
   const explain = fault.explain;
-  if (!explain) return '';
+  // A line's length or its place among the lines is no field's.
+  if (!explain || explain.kind === 'length' || explain.kind === 'sequence') return '';
   const from = explain.at.column - 1;
   const to = from + Math.max(1, explain.at.length);
   if (from >= field.column + field.width || to <= field.column) return '';
