@@ -423,6 +423,24 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(listed), 1)
         self.assertIn("X", listed[0][5], "found → expected in the list")
 
+    def test_trailer_faults_after_an_uncounted_record_follow_from_it_and_offer_no_recount(self):
+        # A collection one byte too long is not counted: the trailer's
+        # collection count and sum then differ, though the trailer is right.
+        golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()
+        end = golden.index(b"\r\n", golden.index(b"BZ:32"))
+        data = self.folder("uncounted") / NAME
+        data.write_bytes(golden[:end] + b"0" + golden[end:])
+        self.check([data])
+        rows = self.list_rows()
+        self.assertEqual([row[3] for row in rows], ["B1", "KM3", "KM4"])
+        for index in (1, 2):
+            self.driver.find_elements(By.CSS_SELECTOR, "#fault-table tbody tr")[index].find_element(
+                By.TAG_NAME, "button").click()
+            box = self.box_items()
+            self.assertTrue(box["items"]["caused-by"].startswith("Tato chyba plyne z chyby na řádku 5"), box)
+            self.assertNotIn("expected", box["items"], "no recomputed trailer while a record is uncounted")
+        self.assertFalse(self.visible("corrections"))
+
     def test_identical_faults_are_one_line_that_points_at_the_header(self):
         # Every record's month differs from the header's period: more faults
         # of one pair than are kept in detail, all counted on one line, whose
