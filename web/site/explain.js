@@ -88,12 +88,17 @@ export function expectedOfField(fault, field) {
   const to = from + Math.max(1, explain.at.length);
   if (from >= field.column + field.width || to <= field.column) return '';
   if (explain.expected) return say('expectedValue', { value: explain.expected.text });
-  return explain.words.allowed || explain.words.expected || '';
+  // A check digit has no value to expect: what can be said of it instead.
+  return explain.words.allowed || explain.words.expected || explain.words.hint || explain.words.arithmetic || '';
 }
 
-// The short "found → expected" of the fault list.
+const kShortPair = 60;  // characters of a pair the list shows; the rest in its title
+
+// The short "found → expected" of the fault list: its text, and the whole
+// of a long one (a set of allowed values) for the cell's title.
 export function pairOf(fault) {
-  return fault.foundToExpected || '';
+  const pair = fault.foundToExpected || '';
+  return pair.length > kShortPair ? { text: `${pair.slice(0, kShortPair)}…`, title: pair } : { text: pair, title: '' };
 }
 
 // The expectation of the first fault, for the verdict line.

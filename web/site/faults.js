@@ -41,14 +41,18 @@ export function showFaults(outcome, linesOf) {
     select.textContent = fault.title;
     select.addEventListener('click', () => selectFault(index, row));
     const times = group.count > 1 ? say('groupTimes', { count: group.count, first: fault.line, last: group.lastLine }) : '';
-    const cells = [fault.line, fault.column + 1, fault.code, fault.message.replace(/\r\n/g, ' '), pairOf(fault), times];
+    const pair = pairOf(fault);
+    const cells = [fault.line, fault.column + 1, fault.code, fault.message.replace(/\r\n/g, ' '), pair.text, times];
     const first = document.createElement('td');
     first.append(select);
     row.append(first, ...cells.map((value, i) => {
       const td = document.createElement('td');
       td.textContent = String(value);
       if (i < 2) td.className = 'number';
-      if (i === 4) td.className = 'pair';
+      if (i === 4) {
+        td.className = 'pair';
+        if (pair.title) td.title = pair.title;
+      }
       return td;
     }));
     row.dataset.index = String(index);
