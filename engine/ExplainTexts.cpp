@@ -25,11 +25,13 @@ struct Words {
     std::string_view expected = "Má být: "_w1250;
     std::string_view allowed = "Přípustné: "_w1250;
     std::string_view notAllowed = "Přípustné je cokoli kromě: "_w1250;
-    std::string_view basis = "Podle: "_w1250;
+    std::string_view basis = "Základ: "_w1250;
     std::string_view nothing = "nic (data zde končí)"_w1250;
     std::string_view number = "číslo "_w1250;
     std::string_view lineOf = "řádek o délce "_w1250;
-    std::string_view characters = " znaků"_w1250;
+    std::string_view characterOne = " znak"_w1250;
+    std::string_view characterFew = " znaky"_w1250;
+    std::string_view characterMany = " znaků"_w1250;
     std::string_view endNone = ", bez konce řádku"_w1250;
     std::string_view endCr = ", zakončený CR"_w1250;
     std::string_view endCrLf = ", zakončený CR LF"_w1250;
@@ -100,16 +102,38 @@ inline constexpr NamedText kForms[] = {
 
 // The tables of the format, by their keys.
 inline constexpr NamedText kTables[] = {
-    {"record_layout", "rozvržení věty"_w1250},
-    {"line_order", "pořadí řádků souboru"_w1250},
-    {"turnover_codes", "kódy obratu"_w1250},
+    {"record_layout", "rozvržení vět"_w1250},
+    {"record_sequence", "pořadí řádků souboru"_w1250},
+    {"check_digit_weights", "váhy kontrolních číslic"_w1250},
+    {"prefix_check_digits", "váhy kontrolní číslice předčíslí (modulo 11)"_w1250},
+    {"account_check_digits", "váhy kontrolní číslice čísla účtu (modulo 11)"_w1250},
+    {"symbol_check_digits", "váhy kontrolní číslice specifického symbolu (modulo 10)"_w1250},
     {"transaction_types", "typy transakce"_w1250},
-    {"constant_symbols", "zakázané konstantní symboly"_w1250},
-    {"agendas", "agendy účtů"_w1250},
-    {"account_groups", "vazba agenda – účtová skupina – kód obratu"_w1250},
-    {"districts", "vazba typ transakce – okres – agenda"_w1250},
-    {"bank_codes", "kódy bank"_w1250},
-    {"characters", "povolené znaky"_w1250},
+    {"turnover_codes", "kódy obratu"_w1250},
+    {"payment_turnover_codes", "kódy obratu úhrad"_w1250},
+    {"collection_turnover_codes", "kódy obratu inkas"_w1250},
+    {"turnover_code_relation", "vazba kódů obratu na sběrný účet"_w1250},
+    {"forbidden_constant_symbols", "zakázané konstantní symboly"_w1250},
+    {"agenda_table", "agendy účtů domácí banky"_w1250},
+    {"collection_agendas", "agendy, pro které jsou povolena inkasa"_w1250},
+    {"agenda_group_code", "vazba agenda – účtová skupina – kód obratu"_w1250},
+    {"agenda_turnover_code", "vazba agenda – kód obratu"_w1250},
+    {"type_district_agenda", "vazba typ transakce – okres – agenda"_w1250},
+};
+
+// What picks the row of a relation table, by its keys.
+inline constexpr NamedText kRelationKeys[] = {
+    {"agenda", "agendu"_w1250},
+    {"agenda_digit", "číslici agendy"_w1250},
+    {"account_group", "účtovou skupinu"_w1250},
+    {"last_digit", "poslední číslici účtu"_w1250},
+    {"digit_8", "8. číslici účtu"_w1250},
+    {"transaction_type", "typ transakce"_w1250},
+    {"district", "okres"_w1250},
+    {"bank_code", "kód banky"_w1250},
+    {"pooling_account", "sběrný účet"_w1250},
+    {"payment_turnover_code", "kód obratu úhrad"_w1250},
+    {"collection_turnover_code", "kód obratu inkas"_w1250},
 };
 
 // The fields of the header and company-name line, by the keys of the rules.
@@ -206,6 +230,10 @@ std::string Counted(std::int64_t count, std::string_view one, std::string_view f
     return Number(count) + std::string(word);
 }
 
+std::string Characters(std::int64_t count) {
+    return Counted(count, kWords.characterOne, kWords.characterFew, kWords.characterMany);
+}
+
 std::string Columns(const LinePlace& place) {
     if (place.length <= 1) return std::string(kWords.columnWord) + Number(place.column);
     return std::string(kWords.columnsWord) + Number(place.column) + std::string(kWords.dash) +
@@ -252,11 +280,18 @@ std::string BasisWords(const Basis& basis) {
         return text + Columns(basis.place);
     }
     case BasisKind::Records: {
+        // Payments or collections, as the field compared says; records
+        // where it says neither.
+        const bool payments = basis.field.find("credit") != std::string::npos;
         const bool collections = basis.field.find("debit") != std::string::npos;
-        std::string text =
-            std::string(kWords.byRecords) +
-            (collections ? Counted(basis.count, kWords.collectionOne, kWords.collectionFew, kWords.collectionMany)
-                         : Counted(basis.count, kWords.paymentOne, kWords.paymentFew, kWords.paymentMany));
+        std::string text = std::string(kWords.byRecords);
+        if (payments) {
+            text += Counted(basis.count, kWords.paymentOne, kWords.paymentFew, kWords.paymentMany);
+        } else if (collections) {
+            text += Counted(basis.count, kWords.collectionOne, kWords.collectionFew, kWords.collectionMany);
+        } else {
+            text += Counted(basis.count, kWords.recordOne, kWords.recordFew, kWords.recordMany);
+        }
         if (!basis.sum.empty()) text += std::string(kWords.sumWord) + Amount(basis.sum);
         if (basis.uncountedLines.size() == 1) {
             text += std::string(kWords.uncountedOne) + Number(basis.uncountedLines.front());
@@ -322,20 +357,22 @@ std::string AllowedWords(const Explanation& explanation) {
         add(std::string(form.empty() ? std::string_view(allowed.form) : form));
     }
     if (allowed.minLength >= 0 && allowed.minLength == allowed.maxLength) {
-        add(std::string(kWords.lengthExactly) + Number(allowed.minLength) + std::string(kWords.characters));
+        add(std::string(kWords.lengthExactly) + Characters(allowed.minLength));
     } else if (allowed.minLength >= 0 && allowed.maxLength >= 0) {
         add(std::string(kWords.lengthFrom) + Number(allowed.minLength) + std::string(kWords.rangeTo) +
-            Number(allowed.maxLength) + std::string(kWords.characters));
+            Characters(allowed.maxLength));
     } else if (allowed.maxLength >= 0) {
-        add(std::string(kWords.lengthAtMost) + Number(allowed.maxLength) + std::string(kWords.characters));
+        add(std::string(kWords.lengthAtMost) + Characters(allowed.maxLength));
     } else if (allowed.minLength >= 0) {
-        add(std::string(kWords.lengthAtLeast) + Number(allowed.minLength) + std::string(kWords.characters));
+        add(std::string(kWords.lengthAtLeast) + Characters(allowed.minLength));
     }
     if (!allowed.relationKey.empty()) {
         std::string key = std::string(kWords.relationFor);
         for (std::size_t i = 0; i < allowed.relationKey.size(); ++i) {
             if (i > 0) key += ", ";
-            key += allowed.relationKey[i].first + " " + Shown(allowed.relationKey[i].second);
+            const std::string_view name = Lookup(kRelationKeys, allowed.relationKey[i].first);
+            key += std::string(name.empty() ? std::string_view(allowed.relationKey[i].first) : name) + " " +
+                   Shown(allowed.relationKey[i].second);
         }
         add(key);
     }
@@ -358,7 +395,7 @@ std::string ArithmeticWords(const CheckArithmetic& check) {
 std::string FoundWords(const FoundValue& found) {
     std::string text(kWords.found);
     if (found.length >= 0) {
-        text += std::string(kWords.lineOf) + Number(found.length) + std::string(kWords.characters);
+        text += std::string(kWords.lineOf) + Characters(found.length);
         text += found.lineEnd == LineEnd::None ? kWords.endNone
                 : found.lineEnd == LineEnd::Cr ? kWords.endCr
                                                : kWords.endCrLf;
@@ -434,7 +471,7 @@ std::string DescribeDiagnosis(const Diagnosis& diagnosis) {
 std::string FoundToExpected(const Explanation& explanation) {
     std::string found;
     if (explanation.found.length >= 0) {
-        found = Number(explanation.found.length) + std::string(kWords.characters);
+        found = Characters(explanation.found.length);
     } else {
         found = explanation.found.bytes.empty() ? std::string(kWords.nothing) : Shown(explanation.found.bytes);
     }
@@ -442,7 +479,7 @@ std::string FoundToExpected(const Explanation& explanation) {
     if (explanation.expected) {
         expected = Shown(*explanation.expected);
     } else if (explanation.kind == ExplainKind::Length && explanation.allowed.maxLength >= 0) {
-        expected = Number(explanation.allowed.maxLength) + std::string(kWords.characters);
+        expected = Characters(explanation.allowed.maxLength);
     } else {
         const std::string allowed = AllowedWords(explanation);
         expected = allowed.empty() ? std::string(kWords.unknownExpected)

@@ -4,9 +4,11 @@
 // Each explanation re-applies the layout, the code tables and the checks the
 // rule itself uses. Fixes are offered only where the meaning of the data
 // cannot be guessed wrong: a line end or blanks the producer's program added
-// or forgot, a lower-case flag, a trailer written from the records. Amounts,
-// accounts, codes, symbols, dates and the period are never rewritten.
+// or forgot, a lower-case flag, a mistyped tag on a line of its kind's exact
+// form, a trailer written from the records. Amounts, accounts, codes,
+// symbols, dates, the period and the order of the lines are never rewritten.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -14,6 +16,7 @@
 #include "rules/AccountTables.h"
 #include "rules/ExplainParts.h"
 #include "rules/FieldChecks.h"
+#include "rules/LineForm.h"
 #include "rules/LineRules.h"
 #include "rules/RecordLayout.h"
 
@@ -46,8 +49,12 @@ constexpr int kTrailerCharacters = trailer::kLength - 1;
 constexpr int kRecordCharacters = record::kRecordLength - 1;
 
 constexpr std::string_view kRecordTag = "BZ:";
-constexpr std::string_view kCrcFlags = "AN";
 constexpr std::string_view kCrLf = "\r\n";
+// The tags of every kind of line: a line with one of them is that kind of
+// line out of its place, not a mistyped tag.
+constexpr std::array<std::string_view, 8> kLineTags = {header::kTag,   companyName::kTag, kRecordTag,
+                                                       kTextLineTag,   kSymbolTags[0],    kSymbolTags[1],
+                                                       kSymbolTags[2], trailer::kTag};
 
 bool EndsWithCr(std::string_view line) { return !line.empty() && line.back() == '\r'; }
 
@@ -115,12 +122,52 @@ Explanation LengthFault(std::string_view line, int column, int count, const Expl
     return explanation;
 }
 
-// A line that must begin with its tag.
-Explanation TagFault(std::string_view line, std::string_view tag, const ExplainContext& context) {
+// A line that must begin with its tag. Where the rest of the line has
+// exactly the form of its kind and the tag it has is no other kind's, the
+// tag was mistyped; writing the right one is for the person to confirm.
+Explanation TagFault(std::string_view line, std::string_view tag, const ExplainContext& context,
+                     bool restHasForm = false) {
     Explanation explanation = Begin(ExplainKind::Value, line, 0, static_cast<int>(tag.size()), context);
     explanation.expected = std::string(tag);
     explanation.basis.push_back(FormatTable(kLayoutTable));
+    const std::string_view found = BytesAt(line, 0, static_cast<int>(tag.size()));
+    const bool otherKind = std::find(kLineTags.begin(), kLineTags.end(), found) != kLineTags.end();
+    if (restHasForm && !otherKind) {
+        explanation.fix =
+            FixOf(FixTier::Confirm, FixReason::MistypedTag, EditOfLine(context, 0, static_cast<int>(tag.size()), tag));
+    }
     return explanation;
+}
+
+// The rest of a header record: a CRC flag, then digits with a valid
+// creation date and period among them.
+bool HasHeaderForm(std::string_view line) {
+    using namespace header;
+    if (static_cast<int>(line.size()) != kLength ||
+        header::kCrcFlags.find(line[header::kCrcFlag.column]) == std::string_view::npos) {
+        return false;
+    }
+    const int digitCount = kCollectionTurnoverCode.column + kCollectionTurnoverCode.width - kPoolingPrefix.column;
+    return FindNonDigit(line, kPoolingPrefix.column, digitCount) == kNoColumn &&
+           IsValidDate(FieldOf(line, kCreationDate), DateKind::YYMMDD) &&
+           IsValidDate(FieldOf(line, kPeriod), DateKind::YYMM);
+}
+
+// The rest of a line of text: text bytes up to its CR, not blanks alone.
+bool HasTextForm(std::string_view line) {
+    constexpr int kText = 3;
+    if (!EndsWithCr(line) || static_cast<int>(line.size()) <= kText + 1) return false;
+    const std::string_view text = line.substr(kText, line.size() - kText - 1);
+    return FindDisallowed(line, kText) == kNoColumn && text.find_first_not_of(' ') != std::string_view::npos;
+}
+
+// The rest of a trailer record: its control values, digits alone.
+bool HasTrailerForm(std::string_view line) {
+    using namespace trailer;
+    const Field last = kControlFields.back();
+    return static_cast<int>(line.size()) == kLength &&
+           FindNonDigit(line, kControlFields[0].column, last.column + last.width - kControlFields[0].column) ==
+               kNoColumn;
 }
 
 // A field of a form (digits, a date, a month): what the whole field holds.
@@ -234,7 +281,7 @@ Explanation HeaderFault(Rule rule, std::string_view line, int column, int count,
     using namespace header;
     switch (rule) {
     case Rule::U1: return LengthFault(line, column, count, context, kHeaderCharacters, kHeaderCharacters, true);
-    case Rule::U2: return TagFault(line, kTag, context);
+    case Rule::U2: return TagFault(line, kTag, context, HasHeaderForm(line));
     case Rule::U3: {
         Explanation explanation = Begin(ExplainKind::OneOf, line, kCrcFlag.column, kCrcFlag.width, context);
         for (char flag : kCrcFlags) explanation.allowed.values.emplace_back(1, flag);
@@ -249,9 +296,9 @@ Explanation HeaderFault(Rule rule, std::string_view line, int column, int count,
         return explanation;
     }
     case Rule::U4: return FormFault(line, kPoolingPrefix, kDigitsForm, context);
-    case Rule::U5: return CheckFault(line, kPoolingPrefix, detail::kPrefixWeights, 11, context);
+    case Rule::U5: return CheckFault(line, kPoolingPrefix, detail::kPrefixWeights, detail::kAccountModulus, context);
     case Rule::U6: return FormFault(line, kPoolingAccount, kDigitsForm, context);
-    case Rule::U7: return CheckFault(line, kPoolingAccount, detail::kAccountWeights, 11, context);
+    case Rule::U7: return CheckFault(line, kPoolingAccount, detail::kAccountWeights, detail::kAccountModulus, context);
     case Rule::U8: {
         Explanation explanation = Begin(ExplainKind::Value, line, column, count, context);
         explanation.expected = std::string(1, kPoolingAccountLastDigit);
@@ -282,7 +329,7 @@ Explanation CompanyNameFault(Rule rule, std::string_view line, int column, int c
     // The rule trims the name's blanks, so blanks past its longest
     // length can go without changing the name.
     case Rule::P2: return LengthFault(line, column, count, context, kShortestTextLine, kCompanyNameCharacters, true);
-    case Rule::P3: return TagFault(line, companyName::kTag, context);
+    case Rule::P3: return TagFault(line, companyName::kTag, context, HasTextForm(line));
     case Rule::P4: return TextByteFault(line, column, context);
     default: {
         Explanation explanation = Begin(ExplainKind::Form, line, column, count, context);
@@ -297,7 +344,7 @@ Explanation TextLineFault(Rule rule, std::string_view line, int column, int coun
     switch (rule) {
     case Rule::T1:
     case Rule::T3: return LengthFault(line, column, count, context, kShortestTextLine, kTextLineCharacters, false);
-    case Rule::T2: return TagFault(line, kTextLineTag, context);
+    case Rule::T2: return TagFault(line, kTextLineTag, context, HasTextForm(line));
     default: return TextByteFault(line, column, context);
     }
 }
@@ -387,9 +434,16 @@ Explanation TrailerFault(Rule rule, std::string_view line, int column, int count
         // The data ended where the trailer was due: a trailer right after
         // a record was read as its text line.
         if (line.empty()) explanation.causedBy = TextLineTakenWrongly(context, context.lineNumber);
+        // A whole trailer ended by LF alone at the very end of the data
+        // lacks only the CR before it.
+        if (explanation.found.length == kTrailerCharacters + 1 && explanation.found.lineEnd == LineEnd::None &&
+            context.lineEndsData && BytesAt(line, kTrailerCharacters, 1) == "\n") {
+            explanation.fix =
+                FixOf(FixTier::Safe, FixReason::TrailerLineEnd, EditOfLine(context, kTrailerCharacters, 0, "\r"));
+        }
         return explanation;
     }
-    case Rule::K3: return TagFault(line, trailer::kTag, context);
+    case Rule::K3: return TagFault(line, trailer::kTag, context, HasTrailerForm(line));
     case Rule::KN1:
     case Rule::KN2:
     case Rule::KN3:

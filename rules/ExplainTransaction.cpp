@@ -3,6 +3,7 @@
 // codes, and the home bank's tables of account kinds. Every set and row below
 // is found by asking the rules' own functions, so an explanation cannot
 // allow what the rule refuses.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -101,16 +102,17 @@ Basis TurnoverCodeBasis(int type, const ExplainContext& context) {
 
 // The faults of the header that concern the turnover code a record of the
 // type takes: a refused code stays in use, so every record's relation to it
-// follows from that one fault.
-std::vector<FaultCause> TurnoverCodeCauses(int type, const ExplainContext& context) {
+// follows from that one fault. A relation broken by the code 0 follows from
+// the fault of that code on this very record (B4), when it was reported.
+std::vector<FaultCause> TurnoverCodeCauses(int type, bool zeroCode, const ExplainContext& context) {
     const std::initializer_list<Rule> payment = {Rule::U15, Rule::U16};
     const std::initializer_list<Rule> collection = {Rule::U18, Rule::U19, Rule::U20};
     const std::initializer_list<Rule>& rules = type == kCollection ? collection : payment;
     std::vector<FaultCause> causes;
     for (const EarlierFault& fault : context.earlierFaults) {
-        for (Rule rule : rules) {
-            if (fault.rule == rule) causes.push_back(FaultCause{fault.rule, fault.line, fault.column + 1});
-        }
+        bool cause = zeroCode && fault.rule == Rule::B4 && fault.line == context.lineNumber;
+        for (Rule rule : rules) cause = cause || fault.rule == rule;
+        if (cause) causes.push_back(FaultCause{fault.rule, fault.line, fault.column + 1});
     }
     return causes;
 }
@@ -274,7 +276,7 @@ Explanation AgendaGroupCodeFault(std::string_view line, const ExplainContext& co
         for (int c = 0; c < 100; ++c) {
             if (CheckAgendaGroupCode(agendaDigit, group, c)) explanation.allowed.values.push_back(Padded(c, 2));
         }
-        if (code != -1) explanation.causedBy = TurnoverCodeCauses(type, context);
+        explanation.causedBy = TurnoverCodeCauses(type, code == 0, context);
     }
     explanation.basis.push_back(FormatTable("agenda_group_code"));
     explanation.basis.push_back(TurnoverCodeBasis(type, context));
@@ -310,7 +312,7 @@ Explanation AgendaCodeFault(std::string_view line, const ExplainContext& context
     }
     explanation.basis.push_back(FormatTable("agenda_turnover_code"));
     explanation.basis.push_back(TurnoverCodeBasis(type, context));
-    explanation.causedBy = TurnoverCodeCauses(type, context);
+    explanation.causedBy = TurnoverCodeCauses(type, TurnoverCodeOf(type, context) == 0, context);
     return explanation;
 }
 
@@ -351,7 +353,7 @@ Explanation TransactionFault(Rule rule, std::string_view line, int column, int c
         }
         explanation.basis.push_back(TurnoverCodeBasis(type, context));
         explanation.basis.push_back(FormatTable("turnover_codes"));
-        explanation.causedBy = TurnoverCodeCauses(type, context);
+        explanation.causedBy = TurnoverCodeCauses(type, false, context);
         return explanation;
     }
     case Rule::B5: return DigitsFault(line, kAmountField, context);

@@ -31,6 +31,10 @@ inline int WeightedSum(std::string_view field, const std::array<int, N>& weights
 inline constexpr std::array<int, 10> kAccountWeights = {6, 3, 7, 9, 10, 5, 8, 4, 2, 1};
 inline constexpr std::array<int, 6> kPrefixWeights = {10, 5, 8, 4, 2, 1};
 inline constexpr std::array<int, 10> kSymbolWeights = {1, 3, 7, 1, 3, 7, 1, 3, 7, 1};
+// Accounts and prefixes pass when their weighted sum divides by 11, specific
+// symbols when theirs divides by 10.
+inline constexpr int kAccountModulus = 11;
+inline constexpr int kSymbolModulus = 10;
 
 }  // namespace detail
 

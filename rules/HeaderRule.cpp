@@ -59,7 +59,7 @@ bool HasOnlyDigits(std::string_view line, DigitFieldIndex index, FaultSink& sink
 
 void CheckHeader(std::string_view line, const Clock& clock, HeaderValues& values, FaultSink& sink) {
     if (!HasFixedForm(line, kForm, sink)) return;
-    if (line[kCrcFlag.column] != 'A' && line[kCrcFlag.column] != 'N') {
+    if (kCrcFlags.find(line[kCrcFlag.column]) == std::string_view::npos) {
         sink.AddError(Rule::U3, "Příznak CRC může být pouze znak A nebo N!"_w1250, kCrcFlag.column, 1);
     }
 

@@ -26,6 +26,7 @@ namespace header {
 inline constexpr std::string_view kTag = "UZ:";
 inline constexpr int kLength = 44;      // 43 characters and CR; also the read limit
 inline constexpr Field kCrcFlag{3, 1};  // A or N
+inline constexpr std::string_view kCrcFlags = "AN";
 inline constexpr Field kPoolingPrefix{4, 6};
 inline constexpr Field kPoolingAccount{10, 10};  // its last digit is 1
 inline constexpr Field kFileSeqNo{20, 4};

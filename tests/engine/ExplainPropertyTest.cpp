@@ -5,6 +5,7 @@
 // any check path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -63,22 +64,31 @@ std::string Named(const Fault& fault) {
 }
 
 // What a mended file must show against the faults before: the mended fault
-// gone, and no fault on a line before it that was not there already. An
-// empty text when it holds.
-std::string Broken(const std::vector<Fault>& before, const Fault& mended, const std::vector<Fault>& after) {
-    std::set<Place> earlier;
-    for (const Fault& fault : before) {
-        if (fault.line < mended.line) earlier.insert(PlaceOf(fault));
-    }
+// gone, and no fault on a line before it that was not there already; where
+// bytes were written, none new that marks them either (a value that only
+// trades one fault for another is no expectation). An empty text when it
+// holds.
+std::string Broken(const std::vector<Fault>& before, const Fault& mended, const std::vector<Fault>& after,
+                   const LinePlace* written = nullptr) {
+    std::set<Place> known;
+    for (const Fault& fault : before) known.insert(PlaceOf(fault));
     for (const Fault& fault : after) {
         if (PlaceOf(fault) == PlaceOf(mended)) return "the fault stays";
-        if (fault.line < mended.line && earlier.count(PlaceOf(fault)) == 0) return "brings " + Named(fault);
+        if (known.count(PlaceOf(fault)) != 0) continue;
+        if (fault.line < mended.line) return "brings " + Named(fault);
+        if (written && fault.line == written->line && fault.column + 1 >= written->column &&
+            fault.column + 1 < written->column + std::max(written->length, 1)) {
+            return "brings " + Named(fault) + " in the bytes written";
+        }
     }
     return {};
 }
 
 // The records made and damaged as files meet damage: bytes changed, lost or
-// added, lines lost or doubled, past the header.
+// added, lines lost or doubled, a digit changed, blanks after a line, past
+// the header; and at the ends of the file: the header's CRC flag in lower
+// case, the last line end lost, end-of-file bytes or lines after the
+// trailer, a control value of the trailer changed.
 std::string DamagedFile(std::mt19937& random, int caseIndex) {
     const auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     gen::GenOptions options;
@@ -89,10 +99,31 @@ std::string DamagedFile(std::mt19937& random, int caseIndex) {
     options.faults = caseIndex % 5 == 0 ? gen::kDemoFaults : gen::kFaultNone;
     std::string bytes = gen::GenerateDataFile(options);
     static const std::string kBytes = std::string("\r\n\x1A" "0159 :ABZTEVKSKZ\xA0\x09", 20);
+    switch (caseIndex % 7) {
+        case 1: bytes.erase(bytes.size() - (options.crOnly ? 1 : 2)); break;
+        case 2: bytes += below(2) == 0 ? std::string("\x1A") : std::string("\r\n  \r\n"); break;
+        case 4: bytes[3] = static_cast<char>(bytes[3] - 'A' + 'a'); break;
+        case 5: {
+            const std::size_t trailer = bytes.rfind("KZ:");
+            bytes[trailer + 3 + below(44)] = static_cast<char>('0' + below(10));
+            break;
+        }
+        default: break;
+    }
     const int damages = static_cast<int>(below(4));
     for (int d = 0; d < damages; ++d) {
         const std::size_t at = 50 + below(bytes.size() - 50);
-        switch (below(6)) {
+        switch (below(8)) {
+            case 6: {  // a digit changed to another
+                const std::size_t digit = bytes.find_first_of("0123456789", at);
+                if (digit != std::string::npos) bytes[digit] = static_cast<char>('0' + (bytes[digit] - '0' + 1 + below(9)) % 10);
+                break;
+            }
+            case 7: {  // blanks before a line end
+                const std::size_t end = bytes.find('\r', at);
+                if (end != std::string::npos) bytes.insert(end, 1 + below(3), ' ');
+                break;
+            }
             case 0: bytes[at] = kBytes[below(kBytes.size())]; break;
             case 1: bytes[at] = static_cast<char>(below(256)); break;
             case 2: bytes.erase(at, 1); break;
@@ -139,7 +170,7 @@ TEST(ExplainPropertyTest, ExpectedBytesAndFixesMendTheirFault) {
     Misses expectedMisses;
     Misses fixMisses;
     Misses arithmeticMisses;
-    for (int caseIndex = 0; caseIndex < 150; ++caseIndex) {
+    for (int caseIndex = 0; caseIndex < 300; ++caseIndex) {
         const std::string data = DamagedFile(random, caseIndex);
         const Checked plain = Check(data, CheckPath::Stretches, false);
         const Checked reference = Check(data, CheckPath::RuleByRule, true);
@@ -161,6 +192,22 @@ TEST(ExplainPropertyTest, ExpectedBytesAndFixesMendTheirFault) {
             }
         }
 
+        // Every fix chosen, applied together: each fault whose fix was taken
+        // is gone.
+        {
+            const std::vector<ByteEdit> edits = ChosenEdits(reference.faults, {}, true);
+            const std::vector<Fault> after =
+                Check(CorrectedData(data, reference.faults, {}, true), CheckPath::RuleByRule, false).faults;
+            for (const Fault& fault : reference.faults) {
+                if (!fault.explanation->fix || fault.explanation->fix->edits.empty()) continue;
+                const ByteEdit& first = fault.explanation->fix->edits.front();
+                if (std::find(edits.begin(), edits.end(), first) == edits.end()) continue;  // left out
+                for (const Fault& later : after) {
+                    if (PlaceOf(later) == PlaceOf(fault)) fixMisses.Add(fault, "stays among all fixes", caseIndex);
+                }
+            }
+        }
+
         const std::vector<std::size_t> starts = LineStarts(data);
         for (const Fault& fault : reference.faults) {
             const Explanation& explanation = *fault.explanation;
@@ -173,7 +220,9 @@ TEST(ExplainPropertyTest, ExpectedBytesAndFixesMendTheirFault) {
                 } else {
                     std::string mended = data;
                     mended.replace(at, static_cast<std::size_t>(explanation.at.length), *explanation.expected);
-                    const std::string broken = Broken(reference.faults, fault, Check(mended, CheckPath::RuleByRule, false).faults);
+                    const std::string broken = Broken(reference.faults, fault,
+                                                      Check(mended, CheckPath::RuleByRule, false).faults,
+                                                      &explanation.at);
                     if (!broken.empty()) expectedMisses.Add(fault, broken, caseIndex);
                 }
             }

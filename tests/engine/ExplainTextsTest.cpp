@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/TextCodec.h"
 #include "engine/ExplainTexts.h"
@@ -31,7 +33,7 @@ TEST(ExplainTextsTest, ValueWithItsBasis) {
     const ExplanationWords words = DescribeExplanation(explanation);
     EXPECT_EQ(Utf8(words.found), "Nalezeno: „2412“");
     EXPECT_EQ(Utf8(words.expected), "Má být: „2501“ (období 01.2025 v úvodní větě, řádek 1, sloupce 31–34)");
-    EXPECT_EQ(Utf8(words.basis), "Podle: období 01.2025 v úvodní větě, řádek 1, sloupce 31–34");
+    EXPECT_EQ(Utf8(words.basis), "Základ: období 01.2025 v úvodní větě, řádek 1, sloupce 31–34");
     EXPECT_EQ(words.allowed, "");
     EXPECT_EQ(words.fix, "");
     EXPECT_EQ(Utf8(FoundToExpected(explanation)), "„2412“ -> „2501“");
@@ -53,16 +55,17 @@ TEST(ExplainTextsTest, TrailerCountByRecordsWithUncountedLinesAndItsCause) {
     const ExplanationWords words = DescribeExplanation(explanation);
     EXPECT_EQ(Utf8(words.found), "Nalezeno: „0000001“ (číslo 1)");
     EXPECT_EQ(Utf8(words.basis),
-              "Podle: podle záznamů: 1 úhrada, součet 1 234 567,89 Kč; nezapočteny záznamy na řádcích 3, 17");
+              "Základ: podle záznamů: 1 úhrada, součet 1 234 567,89 Kč; nezapočteny záznamy na řádcích 3, 17");
     EXPECT_EQ(Utf8(words.causedBy), "Tato chyba plyne z chyby na řádku 17 (B1).");
-    for (const auto& [count, text] : std::vector<std::pair<std::int64_t, std::string>>{
-             {2, "2 inkasa"}, {5, "5 inkas"}, {1, "1 inkaso"}}) {
-        records.field = "debit_count";
+    for (const auto& [field, count, text] : std::vector<std::tuple<std::string, std::int64_t, std::string>>{
+             {"debit_count", 2, "2 inkasa"}, {"debit_sum", 5, "5 inkas"}, {"debit_count", 1, "1 inkaso"},
+             {"", 3, "3 záznamy"}}) {
+        records.field = field;
         records.count = count;
         records.sum.clear();
         records.uncountedLines.clear();
         explanation.basis = {records};
-        EXPECT_EQ(Utf8(DescribeExplanation(explanation).basis), "Podle: podle záznamů: " + text);
+        EXPECT_EQ(Utf8(DescribeExplanation(explanation).basis), "Základ: podle záznamů: " + text);
     }
 }
 
@@ -85,6 +88,19 @@ TEST(ExplainTextsTest, SetsReadAsRanges) {
     EXPECT_EQ(Utf8(words.allowed), "Přípustné: délka přesně 63 znaků");
     EXPECT_EQ(Utf8(words.found), "Nalezeno: řádek o délce 64 znaků, zakončený CR LF; navíc jsou jen mezery");
     EXPECT_EQ(Utf8(FoundToExpected(explanation)), "64 znaků -> 63 znaků");
+}
+
+TEST(ExplainTextsTest, RelationRowByItsKey) {
+    Explanation explanation;
+    explanation.kind = ExplainKind::Relation;
+    explanation.allowed.values = {"11", "12", "13"};
+    explanation.allowed.relationKey = {{"agenda_digit", "4"}, {"account_group", "07"}};
+    Basis table;
+    table.table = "agenda_group_code";
+    explanation.basis = {table};
+    const ExplanationWords words = DescribeExplanation(explanation);
+    EXPECT_EQ(Utf8(words.allowed), "Přípustné: 11–13; pro číslici agendy „4“, účtovou skupinu „07“");
+    EXPECT_EQ(Utf8(words.basis), "Základ: tabulka formátu: vazba agenda – účtová skupina – kód obratu");
 }
 
 TEST(ExplainTextsTest, CheckDigitArithmeticNamesNoDigit) {

@@ -6,7 +6,9 @@
 // check digit's arithmetic is that of the digits found, and the one fix
 // offered (blanks past the record's end) gives a line the rule accepts.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -627,6 +629,24 @@ TEST(ExplainTransactionCauses, RefusedTurnoverCodeOfTheType) {
     const std::string group = RecordWith(40, "0001528018");
     ASSERT_TRUE(FindRule(Judge(group, {"2501", 30, 41}), Rule::B21));
     EXPECT_TRUE(rules::ExplainFault(Rule::B21, group, 39, 10, context).causedBy.empty());
+}
+
+// The header's turnover code 0 is the record's own fault (B4); the relation
+// it breaks on the same record follows from it, and from no B4 of another.
+TEST(ExplainTransactionCauses, ZeroCodeOfTheType) {
+    const HeaderState state{"2501", 0, 41};
+    const Header header(state);
+    ExplainContext context = ContextFor(header);
+    const std::string lemvo = kSoundRecord;
+    const std::optional<Reported> zero = FindRule(Judge(lemvo, state), Rule::B4);
+    const std::optional<Reported> relation = FindRule(Judge(lemvo, state), Rule::B21);
+    ASSERT_TRUE(zero && relation);
+    const std::vector<EarlierFault> earlier = {{Rule::B4, kLineNumber - 2, zero->column},
+                                               {Rule::B4, kLineNumber, zero->column}};
+    context.earlierFaults = earlier;
+    EXPECT_EQ(rules::ExplainFault(Rule::B21, lemvo, relation->column, relation->count, context).causedBy,
+              (std::vector<FaultCause>{{Rule::B4, kLineNumber, zero->column + 1}}));
+    EXPECT_TRUE(rules::ExplainFault(Rule::B4, lemvo, zero->column, zero->count, context).causedBy.empty());
 }
 
 // A record line too long: its true length and line end from the reader, and
