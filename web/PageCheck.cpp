@@ -1,6 +1,13 @@
 #include "web/PageCheck.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -9,9 +16,12 @@
 #include "base/TextCodec.h"
 #include "cli/UnattendedCheck.h"
 #include "engine/DataChecker.h"
+#include "engine/ExplainTexts.h"
+#include "engine/Fixes.h"
 #include "engine/Protocol.h"
 #include "input/CheckRun.h"
 #include "input/VolumeNames.h"
+#include "web/ExplainJson.h"
 #include "web/PageServices.h"
 #include "web/RecordFields.h"
 
@@ -19,39 +29,89 @@ namespace lorvik::web {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // Counts every fault and keeps the first of them with the page's view of
-// its line.
+// its line and what its rule expects. Faults of one rule at one column with
+// the same "found -> expected" (the same wrong month in a thousand records)
+// make one group, which the page lists as one line; a fault past those kept
+// still counts in the group of its pair. The faults that offer a fix are
+// kept whole, for a corrected copy.
 class PageFaults : public FaultObserver {
 public:
     explicit PageFaults(std::int64_t most) : m_max(most) {}
 
     void OnFault(const Fault& fault) override {
-        if (m_count++ >= m_max) return;
+        const std::int64_t index = m_count++;
+        const std::string pair = fault.explanation ? FoundToExpected(*fault.explanation) : std::string();
+        if (fault.explanation && fault.explanation->fix) {
+            // Kept for its fix alone: the line and the message may be many.
+            Fault fixable = fault;
+            fixable.lineBytes.clear();
+            fixable.message.clear();
+            m_fixable.push_back(std::move(fixable));
+        }
+        std::string key;
+        if (!pair.empty()) {
+            key = std::string(InfoOf(fault.rule).code) + '\x1f' + std::to_string(fault.column) + '\x1f' + pair;
+            if (const auto known = m_groupOf.find(key); known != m_groupOf.end()) {
+                Group& group = m_groups[known->second];
+                ++group.count;
+                group.lastLine = fault.line;
+                if (index < m_max) Keep(fault, pair, known->second);
+                return;
+            }
+        }
+        if (index >= m_max) return;
+        const std::size_t group = m_groups.size();
+        m_groups.push_back({static_cast<std::int64_t>(m_faults.size()), 1, fault.line});
+        if (!key.empty()) m_groupOf.emplace(std::move(key), group);
+        Keep(fault, pair, group);
+    }
+
+    std::int64_t Count() const { return m_count; }
+    // The faults kept, and their groups; call once, at the end.
+    Json TakeFaults() { return std::move(m_faults); }
+    Json Groups() const {
+        Json groups = Json::array();
+        for (const Group& group : m_groups) {
+            groups.push_back({{"first", group.first}, {"count", group.count}, {"lastLine", group.lastLine}});
+        }
+        return groups;
+    }
+    std::vector<Fault> TakeFixable() { return std::move(m_fixable); }
+
+private:
+    struct Group {
+        std::int64_t first = 0;  // the index of its first fault among those kept
+        std::int64_t count = 0;
+        std::int64_t lastLine = 0;
+    };
+
+    void Keep(const Fault& fault, const std::string& pair, std::size_t group) {
         Json fields = Json::array();
         for (const LineField& field : FieldsOfLine(fault.lineBytes, fault.rule)) {
             fields.push_back({{"name", Cp1250ToUtf8(field.name)}, {"column", field.column}, {"width", field.width}});
         }
+        const std::int64_t number = m_faults.size() + 1;
         m_faults.push_back({{"line", fault.line},
                             {"column", fault.column},
                             {"count", fault.count},
                             {"code", InfoOf(fault.rule).code},
-                            {"title", Cp1250ToUtf8(FaultTitle(m_count))},
-                            {"heading", Cp1250ToUtf8(FaultHeading(m_count, fault.line, fault.column))},
+                            {"title", Cp1250ToUtf8(FaultTitle(number))},
+                            {"heading", Cp1250ToUtf8(FaultHeading(number, fault.line, fault.column))},
                             {"message", Cp1250ToUtf8(fault.message)},
                             {"chars", CharactersOfLine(fault.lineBytes)},
-                            {"fields", std::move(fields)}});
+                            {"fields", std::move(fields)},
+                            {"explain", fault.explanation ? ExplanationJson(*fault.explanation) : Json(nullptr)},
+                            {"foundToExpected", pair.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(pair))},
+                            {"group", group}});
     }
 
-    std::int64_t Count() const { return m_count; }
-    // The faults kept; call once, at the end.
-    Json Take() { return std::move(m_faults); }
-
-private:
     std::int64_t m_max;
     std::int64_t m_count = 0;
     Json m_faults = Json::array();
+    std::vector<Group> m_groups;
+    std::unordered_map<std::string, std::size_t> m_groupOf;
+    std::vector<Fault> m_fixable;
 };
 
 const char* IconName(MsgIcon icon) {
@@ -103,6 +163,71 @@ Json ValuesOf(const CDataChecker& checker) {
     return {{"header", std::move(header)}, {"recap", std::move(recap)}};
 }
 
+// Each volume's name and where it begins in the joined data.
+std::vector<VolumeSpan> SpansOf(const std::vector<std::string>& volumes) {
+    std::vector<VolumeSpan> spans;
+    std::int64_t start = 0;
+    for (const std::string& path : volumes) {
+        spans.push_back({BaseName(path), start});
+        std::error_code failed;
+        const auto size = std::filesystem::file_size(path, failed);
+        start += failed ? 0 : static_cast<std::int64_t>(size);
+    }
+    return spans;
+}
+
+// The diagnoses of the joined data, read once more from its volumes; none
+// when a volume cannot be read.
+std::vector<Diagnosis> DiagnosesOf(const std::vector<std::string>& volumes) {
+    DataDiagnoser diagnoser;
+    std::vector<char> chunk(1 << 20);
+    for (const std::string& path : volumes) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return {};
+        while (in) {
+            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            if (in.gcount() > 0) diagnoser.Feed({chunk.data(), static_cast<std::size_t>(in.gcount())});
+        }
+        if (!in.eof()) return {};
+    }
+    return diagnoser.Finish();
+}
+
+// What a corrected copy would hold: whether there are safe fixes, and the
+// fixes to confirm by their words (each once, with how many times it is
+// offered), which the page shows beside the warning the person must accept;
+// null when nothing is offered.
+bool AnyFix(const std::vector<Fault>& fixable, const std::vector<Diagnosis>& diagnoses, bool withConfirmed) {
+    return !ChosenEdits(fixable, diagnoses, withConfirmed).empty() ||
+           !ChosenConversions(fixable, diagnoses, withConfirmed).empty();
+}
+
+Json CorrectionsOf(const std::vector<Fault>& fixable, const std::vector<Diagnosis>& diagnoses) {
+    if (!AnyFix(fixable, diagnoses, true)) return nullptr;
+    std::map<std::pair<std::string, std::string>, std::int64_t> confirm;
+    std::vector<std::pair<std::string, std::string>> order;
+    const auto note = [&](const Fix& fix, const std::string& words) {
+        if (fix.tier != FixTier::Confirm) return;
+        const std::pair<std::string, std::string> key{std::string(KeyOf(fix.reason)), Cp1250ToUtf8(words)};
+        if (confirm[key]++ == 0) order.push_back(key);
+    };
+    for (const Fault& fault : fixable) note(*fault.explanation->fix, DescribeExplanation(*fault.explanation).fix);
+    for (const Diagnosis& diagnosis : diagnoses) {
+        if (diagnosis.fix) note(*diagnosis.fix, DescribeDiagnosis(diagnosis));
+    }
+    Json confirmList = Json::array();
+    for (const auto& key : order) {
+        confirmList.push_back({{"reason", key.first}, {"words", key.second}, {"count", confirm[key]}});
+    }
+    return {{"safe", AnyFix(fixable, diagnoses, false)}, {"confirm", std::move(confirmList)}};
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
@@ -111,13 +236,17 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     PageFaults faults(request.maxFaults);
     const FixedDateClock clock(request.today);
     // Every member is there in every outcome, null where it says nothing.
-    Json json = {{"result", kErrorSuccess}, {"failure", nullptr},       {"faultCount", 0},
-                 {"faults", Json::array()}, {"notices", Json::array()}, {"volumes", Json::array()},
-                 {"question", nullptr},     {"missingVolume", nullptr}, {"values", nullptr}};
+    Json json = {{"result", kErrorSuccess}, {"failure", nullptr},         {"faultCount", 0},
+                 {"faults", Json::array()}, {"notices", Json::array()},   {"volumes", Json::array()},
+                 {"question", nullptr},     {"missingVolume", nullptr},   {"values", nullptr},
+                 {"groups", Json::array()}, {"diagnoses", Json::array()}, {"corrections", nullptr}};
     ErrorNumber result = kErrorSuccess;
     try {
         CDataChecker checker(clock);
         checker.SetFaultObserver(&faults);
+        // Every fault comes with what its rule expects; a clean file costs
+        // nothing more.
+        checker.SetExplaining(true);
         result = Run(checker, request.firstVolume, ui);
         // The output of lorvik INPUT OUTPUT: the protocol, or the failure text.
         outcome.protocol = (result == kErrorSuccess) ? checker.GetProtocol() : UnattendedFailureText(result);
@@ -132,7 +261,24 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     }
     json["result"] = result;
     json["faultCount"] = faults.Count();
-    json["faults"] = faults.Take();
+    json["faults"] = faults.TakeFaults();
+    json["groups"] = faults.Groups();
+    outcome.spans = SpansOf(ui.JoinedVolumes());
+    outcome.fixable = faults.TakeFixable();
+    // The whole file's diagnoses only where there is something to explain:
+    // they read the data once more.
+    if (result == kErrorSuccess && faults.Count() > 0 && ui.OpenQuestion().empty()) {
+        outcome.diagnoses = DiagnosesOf(ui.JoinedVolumes());
+    }
+    for (Json& fault : json["faults"]) {
+        if (fault["explain"].is_object()) PlaceInVolumes(fault["explain"]["fix"], outcome.spans);
+    }
+    for (const Diagnosis& diagnosis : outcome.diagnoses) {
+        Json one = DiagnosisJson(diagnosis);
+        PlaceInVolumes(one["fix"], outcome.spans);
+        json["diagnoses"].push_back(std::move(one));
+    }
+    if (result == kErrorSuccess) json["corrections"] = CorrectionsOf(outcome.fixable, outcome.diagnoses);
     for (const PageNotice& notice : ui.Notices()) {
         json["notices"].push_back({{"kind", IconName(notice.icon)}, {"text", Cp1250ToUtf8(notice.text)}});
     }
@@ -145,6 +291,39 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     outcome.json = json.dump(-1, ' ', false, Json::error_handler_t::replace);
     outcome.volumes = ui.JoinedVolumes();
     return outcome;
+}
+
+std::string WriteCorrectedCopy(const PageCheckOutcome& outcome, bool withConfirmed, const std::string& folder) {
+    const std::vector<ByteEdit> edits = ChosenEdits(outcome.fixable, outcome.diagnoses, withConfirmed);
+    // Line ends and code pages are converted in every volume alike.
+    const std::vector<DataConversion> conversions =
+        ChosenConversions(outcome.fixable, outcome.diagnoses, withConfirmed);
+    if ((edits.empty() && conversions.empty()) || outcome.spans.size() != outcome.volumes.size()) {
+        throw std::invalid_argument("nothing to fix");
+    }
+    std::filesystem::create_directories(folder);
+    std::string first;
+    for (std::size_t i = 0; i < outcome.volumes.size(); ++i) {
+        // The edits in this volume, at offsets within it; what is written
+        // at the very end of the data belongs to the last volume.
+        const std::int64_t start = outcome.spans[i].start;
+        const bool last = i + 1 == outcome.volumes.size();
+        const std::int64_t end = last ? std::numeric_limits<std::int64_t>::max() : outcome.spans[i + 1].start;
+        std::vector<ByteEdit> own;
+        for (const ByteEdit& edit : edits) {
+            if (edit.offset < start || edit.offset >= end) continue;
+            own.push_back(edit);
+            own.back().offset -= start;
+        }
+        const std::string path = folder + "/" + outcome.spans[i].name;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::string corrected = ApplyEdits(ReadWhole(outcome.volumes[i]), own);
+        for (const DataConversion conversion : conversions) corrected = ConvertData(corrected, conversion);
+        out.write(corrected.data(), static_cast<std::streamsize>(corrected.size()));
+        if (!out.flush()) throw std::runtime_error("cannot write " + path);
+        if (i == 0) first = path;
+    }
+    return first;
 }
 
 }  // namespace lorvik::web

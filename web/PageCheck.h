@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "engine/Diagnoses.h"
+#include "engine/Fault.h"
+#include "web/ExplainJson.h"
 
 namespace lorvik::web {
 
@@ -24,10 +27,23 @@ struct PageCheckOutcome {
     std::string protocol;              // the bytes lorvik INPUT OUTPUT writes: Windows-1250, CR LF
     std::string json;                  // everything else, for the page: docs/page-outcome.schema.json
     std::vector<std::string> volumes;  // the paths of the volumes joined, in order
+    // What a corrected copy is made from: the faults that offer a fix, the
+    // whole-file diagnoses, and each volume's name with where it begins in
+    // the joined data.
+    std::vector<Fault> fixable;
+    std::vector<Diagnosis> diagnoses;
+    std::vector<VolumeSpan> spans;
 };
 
 // Never throws: a failure of the check itself becomes its error number with
 // its failure text, as with lorvik INPUT OUTPUT.
 PageCheckOutcome RunPageCheck(const PageCheckRequest& request);
+
+// Writes the checked data with the fixes it offers applied (the safe ones,
+// and those to confirm as well when withConfirmed is set) into folder, each
+// volume as a file of its own name there, and returns the first one's path.
+// The checked volumes are only read. Throws when a volume cannot be read or
+// written, or when there is nothing to fix.
+std::string WriteCorrectedCopy(const PageCheckOutcome& outcome, bool withConfirmed, const std::string& folder);
 
 }  // namespace lorvik::web

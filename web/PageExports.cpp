@@ -14,7 +14,11 @@
 namespace {
 
 lorvik::web::PageCheckOutcome g_outcome;
+lorvik::web::PageCheckRequest g_request;
 std::string g_lines;
+// The check of the last corrected copy, kept apart from the check it
+// corrects, whose lines the page may still ask for.
+lorvik::web::PageCheckOutcome g_copy;
 
 }  // namespace
 
@@ -30,9 +34,31 @@ EMSCRIPTEN_KEEPALIVE int lorvik_check(const char* firstVolume, int year, int mon
     request.today = {year, month, day};
     request.checkAsItStands = checkAsItStands != 0;
     request.maxFaults = maxFaults;
+    g_request = request;
     g_outcome = lorvik::web::RunPageCheck(request);
     return 0;
 }
+
+// Writes the data of the last check with its fixes applied (the safe ones,
+// and those to confirm too when withConfirmed is set) into the folder copy
+// (UTF-8), each volume under its own name, and checks the copy as the data
+// was checked (lorvik_copy_json, lorvik_copy_protocol_*). Returns 0, or 1
+// when no copy could be written; the checked data is never written to.
+EMSCRIPTEN_KEEPALIVE int lorvik_copy(const char* copy, int withConfirmed) {
+    try {
+        lorvik::web::PageCheckRequest request = g_request;
+        request.firstVolume = lorvik::web::WriteCorrectedCopy(g_outcome, withConfirmed != 0, copy);
+        g_copy = lorvik::web::RunPageCheck(request);
+        return 0;
+    } catch (...) {
+        g_copy = {};
+        return 1;
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* lorvik_copy_json() { return g_copy.json.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* lorvik_copy_protocol_data() { return g_copy.protocol.data(); }
+EMSCRIPTEN_KEEPALIVE int lorvik_copy_protocol_size() { return static_cast<int>(g_copy.protocol.size()); }
 
 EMSCRIPTEN_KEEPALIVE const char* lorvik_outcome_json() { return g_outcome.json.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* lorvik_protocol_data() { return g_outcome.protocol.data(); }

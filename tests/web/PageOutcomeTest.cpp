@@ -156,6 +156,75 @@ TEST(PageOutcome, FaultsCarryTheProtocolsHeadingsAndTheirFields) {
     }
 }
 
+TEST(PageOutcome, IdenticalPairsAreOneGroupCountedPastTheFaultsKept) {
+    // Five records whose month is not the header's period: one pair, five
+    // faults, of which the check keeps two in detail.
+    const TempDir dir;
+    std::string data = ValidSample(kToday, "\r\n", 5);
+    data.replace(30, 4, "2412");
+    WriteFile(dir / kName, data);
+    web::PageCheckRequest request;
+    request.firstVolume = dir / kName;
+    request.today = kToday;
+    request.maxFaults = 2;
+    const json outcome = json::parse(web::RunPageCheck(request).json);
+    EXPECT_EQ(DocumentedSchema().Violation(outcome), "");
+    ASSERT_EQ(outcome["faults"].size(), 2u);
+    const json& first = outcome["faults"][0];
+    ASSERT_TRUE(first["explain"].is_object()) << first;
+    ASSERT_TRUE(first["foundToExpected"].is_string()) << first;
+    const json& group = outcome["groups"][first["group"].get<std::size_t>()];
+    EXPECT_EQ(group["first"], 0);
+    EXPECT_EQ(group["count"], 5);
+    EXPECT_EQ(group["lastLine"], 11);  // the fifth record
+    EXPECT_EQ(outcome["faults"][1]["group"], first["group"]);
+}
+
+TEST(PageOutcome, CorrectedCopyIsWrittenVolumeByVolumeAndTheCheckedDataIsOnlyRead) {
+    // Two volumes: blanks past the longest company name in the first (a
+    // safe fix: cut at its end), the trailer's count wrong in the second (a
+    // fix to confirm).
+    const TempDir dir;
+    const std::string valid = ValidSample(kToday, "\r\n", 3);
+    const std::size_t cut = valid.find("BZ:", valid.find("BZ:") + 1);
+    const auto named = [&](int width) {
+        std::string first = valid.substr(0, cut);
+        const std::size_t name = first.find("NP:");
+        const std::size_t end = first.find('\r', name);
+        return first.insert(end, static_cast<std::size_t>(width) - (end - name), ' ');
+    };
+    const std::string first = named(26);
+    std::string second = valid.substr(cut);
+    second.replace(second.find("KZ:") + 3, 7, "0000004");
+    const std::string nameB = kName.substr(0, kName.size() - 1) + "B";
+    WriteFile(dir / kName, first);
+    WriteFile(dir / nameB, second);
+    web::PageCheckRequest request;
+    request.firstVolume = dir / kName;
+    request.today = kToday;
+    const web::PageCheckOutcome checked = web::RunPageCheck(request);
+    const json outcome = json::parse(checked.json);
+    EXPECT_EQ(DocumentedSchema().Violation(outcome), "");
+    ASSERT_EQ(outcome["volumes"].size(), 2u);
+    ASSERT_TRUE(outcome["corrections"].is_object()) << outcome;
+    EXPECT_EQ(outcome["corrections"]["safe"], true);
+    EXPECT_FALSE(outcome["corrections"]["confirm"].empty());
+
+    const std::string counted = valid.substr(cut);
+    struct Case {
+        bool withConfirmed;
+        std::string second;
+    };
+    for (const Case& c : {Case{false, second}, Case{true, counted}}) {
+        const fs::path copy = dir / (c.withConfirmed ? "all" : "safe");
+        EXPECT_EQ(web::WriteCorrectedCopy(checked, c.withConfirmed, copy.string()), (copy / kName).string());
+        EXPECT_EQ(ReadFile(copy / kName), named(23)) << c.withConfirmed;
+        EXPECT_EQ(ReadFile(copy / nameB), c.second) << c.withConfirmed;
+    }
+    EXPECT_EQ(ReadFile(dir / kName), first);
+    EXPECT_EQ(ReadFile(dir / nameB), second);
+}
+
 TEST(PageOutcome, MissingVolumeAsksAndCheckingAsItStandsAnswers) {
     const TempDir dir;
     const std::string data = ReadTestFile("golden/seven-errors.dat");  // no trailer: the data continues

@@ -4,7 +4,10 @@
 writes; a fault selected shows its record's field with the faulty
 characters marked; the continuation question, volumes and a name against
 the convention; a 100 MB check cancelled; the verdict line, the fault
-detail of a new check, a file changed after it was picked, a volume dropped
+detail of a new check, what the rules expect (the box, the expected field,
+identical faults as one line, the diagnoses of an LF-only and a UTF-8 file),
+the corrected copy (safe fixes, the warning before a fix to confirm, the
+copy's verdict, a copy of each volume), a file changed after it was picked, a volume dropped
 while the question is open, lower-case volumes, the day of the check, access
 keys and the printed margin; no request leaves the origin and the console
 stays free of errors; and (OfflineTest) the page after one visit with its
@@ -371,7 +374,212 @@ class PageTest(unittest.TestCase):
                 data.write_bytes(content)
                 if self.check([data])["result"] == 1223:
                     self.answer_as_it_stands()  # no trailer: the data would go on in a next volume
-                self.assertEqual(self.text_of("verdict"), expected)
+                # Then what the first fault's rule expects, as its box says it.
+                expectation = self.driver.execute_script(
+                    "const box = document.querySelector('#fault-detail .explain');"
+                    "const item = box && (box.querySelector('.explain-expected') || box.querySelector('.explain-allowed'));"
+                    "return item ? item.textContent.replace(/\\s*\\n\\s*/g, ' ').trim() : null")
+                self.assertEqual(self.text_of("verdict"), expected + (f" {expectation}" if expectation else ""))
+
+    # -- what the rules expect ---------------------------------------------
+
+    def box_items(self):
+        """The selected fault's box: its heading and its sentences by kind."""
+        return self.driver.execute_script("""
+            const box = document.querySelector('#fault-detail .explain');
+            if (!box) return null;
+            return { heading: box.querySelector('h4').textContent,
+                     items: Object.fromEntries([...box.querySelectorAll('li')]
+                       .map((li) => [li.className.replace('explain-', ''), li.textContent])),
+                     afterMessage: (document.querySelector('#fault-detail pre.message')
+                       .compareDocumentPosition(box) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0 };""")
+
+    def list_rows(self):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('#fault-table tbody tr')].map(r => [...r.cells].map(c => c.textContent))")
+
+    def test_box_under_the_message_and_the_expected_value_beside_the_faulty_field(self):
+        golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()
+        amount = golden.index(b"BZ:11") + 7
+        data = self.folder("box") / NAME
+        data.write_bytes(golden[:amount] + b"X" + golden[amount + 1:])
+        self.assertEqual(self.check([data])["faultCount"], 1)
+        box = self.box_items()
+        self.assertIsNotNone(box, "the first fault's box is shown")
+        self.assertEqual(box["heading"], "Co pravidla očekávají")
+        self.assertTrue(box["afterMessage"], "under the fault's message")
+        self.assertTrue(box["items"]["found"].startswith("Nalezeno"), box)
+        self.assertIn("X", box["items"]["found"])
+        self.assertTrue(box["items"].get("expected") or box["items"].get("allowed"), box)
+        # The record's table: the expected value in words beside the amount
+        # alone, and the list's short pair.
+        rows = self.driver.execute_script(
+            "return [...document.querySelectorAll('#fault-detail table.fields tr')].map(r => [...r.cells].map(c => c.textContent))")
+        self.assertEqual(rows[0][3], "Má být")
+        expected = {row[0]: row[3] for row in rows[1:]}
+        self.assertTrue(expected.pop("Částka"), "the faulty field's expectation")
+        self.assertEqual(set(expected.values()), {""}, "no expectation beside the other fields")
+        listed = self.list_rows()
+        self.assertEqual(len(listed), 1)
+        self.assertIn("X", listed[0][5], "found → expected in the list")
+
+    def test_trailer_faults_after_an_uncounted_record_follow_from_it_and_offer_no_recount(self):
+        # A collection one byte too long is not counted: the trailer's
+        # collection count and sum then differ, though the trailer is right.
+        golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()
+        end = golden.index(b"\r\n", golden.index(b"BZ:32"))
+        data = self.folder("uncounted") / NAME
+        data.write_bytes(golden[:end] + b"0" + golden[end:])
+        self.check([data])
+        rows = self.list_rows()
+        self.assertEqual([row[3] for row in rows], ["B1", "KM3", "KM4"])
+        for index in (1, 2):
+            self.driver.find_elements(By.CSS_SELECTOR, "#fault-table tbody tr")[index].find_element(
+                By.TAG_NAME, "button").click()
+            box = self.box_items()
+            self.assertTrue(box["items"]["caused-by"].startswith("Tato chyba plyne z chyby na řádku 5"), box)
+            self.assertNotIn("expected", box["items"], "no recomputed trailer while a record is uncounted")
+        self.assertFalse(self.visible("corrections"))
+
+    def test_identical_faults_are_one_line_that_points_at_the_header(self):
+        # Every record's month differs from the header's period: more faults
+        # of one pair than are kept in detail, all counted on one line, whose
+        # expectation shows the header's line with its period marked.
+        data = self.folder("grouped") / NAME
+        subprocess.run([str(GEN), "--today", TODAY, "--records", "1200", "--output", str(data)], check=True)
+        content = data.read_bytes()
+        self.assertEqual(content[30:34], b"2501")
+        data.write_bytes(content[:30] + b"2412" + content[34:])
+        records = content.count(b"\r\nBZ:")
+        outcome = self.check([data])
+        self.assertGreaterEqual(outcome["faultCount"], records)
+        month_rows = [(i, row) for i, row in enumerate(self.list_rows()) if row[3] == "B7"]
+        self.assertEqual(len(month_rows), 1, "one line for every record whose month differs")
+        index, row = month_rows[0]
+        self.assertTrue(row[6].startswith(f"{records}× (řádky 3–"), row)
+        self.assertIn("2501", row[5])
+        self.assertIn("2412", row[5])
+        self.driver.find_elements(By.CSS_SELECTOR, "#fault-table tbody tr")[index].find_element(
+            By.TAG_NAME, "button").click()
+        self.assertIn("2412", self.box_items()["items"].get("expected", ""))
+        self.driver.find_element(By.CSS_SELECTOR, "#fault-detail .explain .basis-button").click()
+        WebDriverWait(self.driver, 20).until(lambda d: d.execute_script(
+            "const line = document.querySelector('#fault-detail pre.basis-line'); return line && !line.hidden"))
+        shown_line, marked = self.driver.execute_script(
+            "const line = document.querySelector('#fault-detail pre.basis-line');"
+            "return [line.textContent, line.querySelector('mark').textContent]")
+        self.assertEqual((shown_line, marked), ((content[:30] + b"2412" + content[34:43]).decode("cp852"), "2412"))
+        self.assert_accessible("with the header's line shown from a fault's box")
+        # The first fault is the first record's month: the verdict ends with its expectation.
+        self.assertEqual((index, row[1]), (0, "3"))
+        self.assertTrue(self.text_of("verdict").endswith(" " + self.box_items()["items"]["expected"]),
+                        self.text_of("verdict"))
+
+    def test_diagnosis_of_an_lf_only_and_of_a_utf8_file_comes_above_the_list(self):
+        golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()
+        cases = [
+            ("lf_line_ends", (browser.ROOT / "tests" / "data" / "golden" / "lf-only.dat").read_bytes()),
+            ("utf8", golden.decode("cp852").encode("utf-8")),
+        ]
+        data = self.folder("diagnoses") / NAME
+        for kind, content in cases:
+            with self.subTest(kind):
+                data.write_bytes(content)
+                if self.check([data])["result"] == 1223:
+                    self.answer_as_it_stands()
+                self.assertTrue(self.visible("diagnoses"))
+                found = self.driver.execute_script(
+                    "return [...document.querySelectorAll('#diagnosis-list li')].map(li => [li.dataset.kind, li.textContent])")
+                words = [text for k, text in found if k == kind]
+                self.assertEqual(len(words), 1, found)
+                self.assertTrue(words[0].strip())
+                self.assertTrue(self.driver.execute_script(
+                    "return (document.getElementById('diagnoses').compareDocumentPosition("
+                    "document.getElementById('fault-table')) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0"))
+
+    def download_copy(self, name):
+        """Clicks the download of the corrected copy's volume name; returns
+        its bytes (and removes the file, so the next copy can take its name)."""
+        saved = self.downloads / name
+        saved.unlink(missing_ok=True)
+        link = self.driver.find_element(By.XPATH, f"//ul[@id='copy-downloads']//a[@download='{name}']")
+        self.assertEqual(link.text, f"Stáhnout opravený soubor {name}")
+        link.click()
+        WebDriverWait(self.driver, 20).until(
+            lambda _: saved.exists() and not list(self.downloads.glob("*.crdownload")))
+        content = saved.read_bytes()
+        saved.unlink()
+        return content
+
+    def make_copy(self):
+        """Presses the button and waits for the copy's verdict."""
+        d = self.driver
+        d.find_element(By.ID, "copy-button").click()
+        WebDriverWait(d, 60).until(lambda d: d.execute_script(
+            "return !document.getElementById('copy-verdict').hidden"
+            " || document.getElementById('copy-status').textContent === kTexts.copyFailed"))
+        self.assertTrue(self.visible("copy-verdict"), self.text_of("copy-status"))
+        return self.text_of("copy-verdict")
+
+    def test_corrected_copy_safe_fixes_at_once_and_a_fix_to_confirm_after_the_warning(self):
+        # Blanks past the longest company name (safe: they are cut at its
+        # end) and a payment count the records do not have (to confirm).
+        golden = (browser.ROOT / "tests" / "data" / "golden" / "both-sections.dat").read_bytes()
+        lines = golden.split(b"\r\n")
+        name = lines[1]
+        self.assertLess(len(name), 23)
+
+        def variant(name_line, count):
+            return b"\r\n".join([lines[0], name_line] + lines[2:]).replace(b"KZ:0000005", b"KZ:" + count)
+
+        damaged = variant(name.ljust(26), b"0000006")
+        data = self.folder("corrected") / NAME
+        data.write_bytes(damaged)
+        self.check([data])
+        self.assertTrue(self.visible("corrections"))
+        self.assertTrue(self.visible("corrections-safe"))
+        self.assertTrue(self.visible("corrections-confirm"))
+        warnings = self.driver.execute_script(
+            "return [...document.querySelectorAll('#confirm-list li')].map(li => li.textContent)")
+        self.assertTrue(warnings and all(w.strip() for w in warnings), warnings)
+        self.assertFalse(self.driver.find_element(By.ID, "confirm-accept").is_selected())
+
+        # Unticked: the safe fix alone; the copy is checked again and still
+        # has the count's fault.
+        verdict = self.make_copy()
+        self.assertTrue(verdict.startswith("Kontrola opraveného souboru: V datech je chyb: "), verdict)
+        self.assertEqual(self.download_copy(NAME), variant(name.ljust(23), b"0000006"))
+        self.assert_accessible("with a corrected copy offered")
+
+        # Ticked: the trailer's count from the records as well: the golden file.
+        self.driver.find_element(By.ID, "confirm-accept").click()
+        self.assertFalse(self.visible("copy-verdict"), "the copy of the other choice is gone")
+        verdict = self.make_copy()
+        self.assertEqual(verdict, "Kontrola opraveného souboru: Data jsou v pořádku: záznamů 8; "
+                                  "úhrady 5 za 1 010 124,44 Kč, inkasa 3 za 3 000,07 Kč.")
+        self.assertEqual(self.download_copy(NAME), variant(name.ljust(23), b"0000005"))
+        self.assertEqual(data.read_bytes(), damaged, "the picked file is never changed")
+
+    def test_fix_to_confirm_alone_waits_for_the_tick_and_volumes_are_copied_each_to_its_own_file(self):
+        data = self.folder("corrected-volumes") / NAME
+        subprocess.run([str(GEN), "--today", TODAY, "--records", "300", "--volumes", "2", "--output", str(data)],
+                       check=True)
+        volume_b = data.with_name(NAME[:-1] + "B")
+        first, second = data.read_bytes(), volume_b.read_bytes()
+        trailer = second.rindex(b"KZ:")
+        count = second[trailer + 3:trailer + 10]  # the trailer's count of payments
+        wrong = b"%07d" % (int(count) + 1)
+        volume_b.write_bytes(second[:trailer + 3] + wrong + second[trailer + 10:])
+        self.assertEqual(self.check([data, volume_b])["result"], 0)
+        self.assertTrue(self.visible("corrections"))
+        self.assertFalse(self.visible("corrections-safe"))
+        self.assertFalse(self.driver.find_element(By.ID, "copy-button").is_enabled())
+        self.assertTrue(self.visible("confirm-needed"))
+        self.driver.find_element(By.ID, "confirm-accept").click()
+        self.assertTrue(self.driver.find_element(By.ID, "copy-button").is_enabled())
+        self.assertTrue(self.make_copy().startswith("Kontrola opraveného souboru: Data jsou v pořádku: "))
+        self.assertEqual(self.download_copy(NAME), first)
+        self.assertEqual(self.download_copy(volume_b.name), second)
 
     def test_file_changed_after_it_was_picked_is_told_in_czech(self):
         d = self.driver

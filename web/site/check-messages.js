@@ -20,6 +20,10 @@ const kToWorker = Object.freeze({
   // {request: a number the answer carries back; from, to: line numbers
   //  from 1}: the lines of the data of the last check between them.
   lines: 'lines',
+  // {withConfirmed: true to apply the fixes to confirm as well as the safe
+  //  ones}: the data of the last check with its fixes applied, made from
+  //  the picked files' bytes (which stay as they are) and checked again.
+  copy: 'copy',
 });
 
 // From the worker to the page.
@@ -40,6 +44,10 @@ const kFromWorker = Object.freeze({
   // {request: the request's number; lines: the lines, as
   //  docs/page-outcome.schema.json#/$defs/lines describes them}
   lines: 'lines',
+  // {outcome: the corrected copy's check (as done's outcome), or null when
+  //  no copy could be made; protocol: its bytes (Uint8Array); files: each
+  //  volume of the copy, {name, bytes: Uint8Array}, in order}
+  copied: 'copied',
   // {kind: one of kWorkerFailure; name: the file's name, with unreadable}
   failed: 'failed',
 });

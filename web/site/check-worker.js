@@ -243,6 +243,46 @@ async function lines(message) {
   self.postMessage({ type: kFromWorker.lines, request: message.request, lines: JSON.parse(text) });
 }
 
+// The corrected copy of the last check's data, written by the engine into
+// memory of its own (kCopyDir, emptied first) from the picked files' bytes,
+// checked there, handed to the page and forgotten here.
+const kCopyDir = '/copy';
+
+function emptyCopyDir(FS) {
+  try {
+    for (const name of FS.readdir(kCopyDir)) {
+      if (name !== '.' && name !== '..') FS.unlink(`${kCopyDir}/${name}`);
+    }
+  } catch (e) {
+    // no copy made yet
+  }
+}
+
+async function copy(message) {
+  const Module = await enginePromise;
+  const FS = Module.FS;
+  emptyCopyDir(FS);
+  progress.unreadable = null;
+  let failed;
+  try {
+    failed = withString(Module, kCopyDir, (ptr) => Module._lorvik_copy(ptr, message.withConfirmed ? 1 : 0)) !== 0;
+  } finally {
+    if (streamedReads !== null) streamedReads.stop();
+  }
+  if (failed || progress.unreadable !== null) {
+    emptyCopyDir(FS);
+    self.postMessage({ type: kFromWorker.copied, outcome: null, protocol: null, files: [] });
+    return;
+  }
+  const outcome = JSON.parse(Module.UTF8ToString(Module._lorvik_copy_json()));
+  const ptr = Module._lorvik_copy_protocol_data();
+  const protocol = Module.HEAPU8.slice(ptr, ptr + Module._lorvik_copy_protocol_size());
+  const files = outcome.volumes.map((path) => ({ name: path.slice(path.lastIndexOf('/') + 1), bytes: FS.readFile(path) }));
+  emptyCopyDir(FS);
+  self.postMessage({ type: kFromWorker.copied, outcome, protocol, files },
+    [protocol.buffer, ...files.map((file) => file.bytes.buffer)]);
+}
+
 self.onmessage = (event) => {
   const message = event.data;
   let work;
@@ -265,6 +305,8 @@ self.onmessage = (event) => {
     work = check(message);
   } else if (message.type === kToWorker.lines) {
     work = lines(message);
+  } else if (message.type === kToWorker.copy) {
+    work = copy(message);
   } else {
     return;
   }

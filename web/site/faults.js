@@ -1,8 +1,12 @@
 // The fault list and a fault's detail: every fault the check sent (the
-// first thousand, all counted) with its line, column, rule code and message;
-// a fault selected shows its record field by field with the faulty
-// characters marked, and the lines around it, which the engine reads again.
+// first thousand, all counted) with its line, column, rule code, message
+// and "found → expected"; faults of one rule at one column with the same
+// pair are one line of the list, with how many they are. A fault selected
+// shows what its rule expects, its record field by field with the faulty
+// characters marked and the expected value beside the faulty field, and the
+// lines around it, which the engine reads again.
 import { $ } from './dom.js';
+import { explanationBox, expectedOfField, pairOf } from './explain.js';
 import { say } from './texts.js';
 
 const kLinesAround = 3;  // lines shown before and after a faulty one
@@ -21,27 +25,39 @@ export function showFaults(outcome, linesOf) {
   if (outcome.faultCount === 0) return;
   $('faults-section').hidden = false;
   const shown = faults.length;
-  $('fault-summary').textContent = shown < outcome.faultCount
-    ? say('faultCountListed', { count: outcome.faultCount, listed: shown })
-    : say('faultCount', { count: outcome.faultCount });
-  faults.forEach((fault, index) => {
+  const groups = outcome.groups;
+  const grouped = groups.some((group) => group.count > 1);
+  $('fault-summary').textContent = grouped
+    ? say('faultCountGrouped', { count: outcome.faultCount })
+    : shown < outcome.faultCount
+      ? say('faultCountListed', { count: outcome.faultCount, listed: shown })
+      : say('faultCount', { count: outcome.faultCount });
+  for (const group of groups) {
+    const index = group.first;
+    const fault = faults[index];
     const row = document.createElement('tr');
     const select = document.createElement('button');
     select.type = 'button';
     select.textContent = fault.title;
     select.addEventListener('click', () => selectFault(index, row));
-    const cells = [fault.line, fault.column + 1, fault.code, fault.message.replace(/\r\n/g, ' ')];
+    const times = group.count > 1 ? say('groupTimes', { count: group.count, first: fault.line, last: group.lastLine }) : '';
+    const pair = pairOf(fault);
+    const cells = [fault.line, fault.column + 1, fault.code, fault.message.replace(/\r\n/g, ' '), pair.text, times];
     const first = document.createElement('td');
     first.append(select);
     row.append(first, ...cells.map((value, i) => {
       const td = document.createElement('td');
       td.textContent = String(value);
       if (i < 2) td.className = 'number';
+      if (i === 4) {
+        td.className = 'pair';
+        if (pair.title) td.title = pair.title;
+      }
       return td;
     }));
     row.dataset.index = String(index);
     tbody.append(row);
-  });
+  }
   if (faults.length) selectFault(0, tbody.rows[0], false);
 }
 
@@ -85,7 +101,7 @@ function fieldsTable(fault) {
   caption.textContent = say('fieldsCaption', { line: fault.line });
   const head = document.createElement('thead');
   const headRow = document.createElement('tr');
-  for (const key of ['fieldColumn', 'columnsColumn', 'valueColumn']) {
+  for (const key of ['fieldColumn', 'columnsColumn', 'valueColumn', 'expectedColumn']) {
     const th = document.createElement('th');
     th.scope = 'col';
     th.textContent = say(key);
@@ -104,7 +120,11 @@ function fieldsTable(fault) {
     columns.textContent = field.width > 1 ? `${field.column + 1}–${end}` : `${field.column + 1}`;
     const value = document.createElement('td');
     value.append(markedValue(fault.chars, field.column, end, badFrom, badTo));
-    tr.append(name, columns, value);
+    // Said in words, not by a colour alone.
+    const expected = document.createElement('td');
+    expected.className = 'expected';
+    expected.textContent = expectedOfField(fault, field);
+    tr.append(name, columns, value, expected);
     body.append(tr);
   }
   table.append(caption, head, body);
@@ -125,6 +145,8 @@ function selectFault(index, row, focus = true) {
   message.className = 'message';
   message.textContent = fault.message.replace(/\r\n/g, '\n');
   detail.append(heading, message);
+  const box = explanationBox(fault, (line) => askLines(line, line));
+  if (box) detail.append(box);
   if (fault.chars.length > 0) detail.append(fieldsTable(fault));
 
   const around = document.createElement('pre');

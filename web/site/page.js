@@ -11,19 +11,21 @@
 //   continuation.js    the question for the next volume
 //   verdict.js         the line in words above the rest
 //   faults.js          the fault list and a fault's detail
+//   explain.js         what the rules expect, the diagnoses, the corrected copy
 //   protocol.js        the protocol: shown, saved, printed
 //   recapitulation.js  the header values, the recapitulation and its chart
 //   notices.js         the boxes of a check and the page's own notices
 //   texts.js, dom.js   the texts and the elements
 import { ask, isAsking, stopAsking, watchAnswers } from './continuation.js';
 import { $ } from './dom.js';
+import { clearCorrections, clearDiagnoses, showBasisLine, showCopy, showCorrections, showDiagnoses } from './explain.js';
 import { clearFaults, showFaults, showLinesAround } from './faults.js';
 import { addFiles, givenFiles, setFiles, watchForFiles, whenFilesChange } from './files.js';
 import { addNotice, clearNotices } from './notices.js';
 import { clearProtocol, printProtocol, saveProtocol, showProtocol } from './protocol.js';
 import { clearValues, showValues } from './recapitulation.js';
 import { say } from './texts.js';
-import { clearVerdict, showFailedVerdict, showVerdictOf } from './verdict.js';
+import { clearVerdict, showFailedVerdict, showVerdictOf, verdictOf } from './verdict.js';
 import { CheckWorker } from './worker-client.js';
 
 const kMaxFaults = 1000;  // faults listed in detail; all are counted
@@ -41,7 +43,13 @@ const engine = new CheckWorker({
     $('progress').value = fraction;
   },
   done: finishCheck,
-  lines: showLinesAround,
+  lines(message) {
+    showLinesAround(message);
+    showBasisLine(message);
+  },
+  copied(message) {
+    showCopy(message, verdictOf);
+  },
   failed: checkFailed,
   unavailable() {
     addNotice('warning', say('engineFailed'));
@@ -131,7 +139,9 @@ function finishCheck(message) {
   }
   showNotJoined(message.mounted, outcome.volumes);
   showVerdictOf(outcome);
+  showDiagnoses(outcome.diagnoses);
   showFaults(outcome, (from, to) => engine.askLines(from, to));
+  showCorrections(outcome.corrections, (withConfirmed) => engine.copy(withConfirmed));
   showProtocol(message.protocol);
   showValues(outcome.values);
   $('verdict').focus();
@@ -160,6 +170,8 @@ function clearResult() {
   clearNotices();
   clearVerdict();
   clearFaults();
+  clearDiagnoses();
+  clearCorrections();
   stopAsking();
   clearProtocol();
   clearValues();

@@ -1,7 +1,9 @@
 // The verdict: one line in words above everything a check shows. The data
 // is in order (records and sums), or it holds N faults (where the first one
-// is), or the check could not run (the reason).
+// is and what its rule expects there), or the check could not run (the
+// reason).
 import { $ } from './dom.js';
+import { expectationOf } from './explain.js';
 import { say } from './texts.js';
 
 // kind: in-order, faulty or failed (the line's style).
@@ -18,20 +20,33 @@ export function showFailedVerdict(reason) {
 }
 
 export function showVerdictOf(outcome) {
+  const { kind, text } = verdictOf(outcome);
+  showVerdict(kind, text);
+}
+
+// The verdict on an outcome (of the check, or of a corrected copy's): its
+// kind and its text.
+export function verdictOf(outcome) {
   if (outcome.result !== 0) {
-    showFailedVerdict(oneLine(outcome.failure || say('unknownError')));
-  } else if (outcome.faultCount > 0) {
-    showVerdict('faulty', faultVerdict(outcome.faultCount, outcome.faults[0]));
-  } else {
-    const total = outcome.values.recap[0];
-    showVerdict('in-order', say('verdictInOrder', {
+    return { kind: 'failed', text: say('verdictFailed', { reason: oneLine(outcome.failure || say('unknownError')) }) };
+  }
+  if (outcome.faultCount > 0) {
+    const first = outcome.faults[0];
+    const verdict = faultVerdict(outcome.faultCount, first);
+    const expected = expectationOf(first);
+    return { kind: 'faulty', text: expected ? say('verdictExpected', { verdict, expected: oneLine(expected) }) : verdict };
+  }
+  const total = outcome.values.recap[0];
+  return {
+    kind: 'in-order',
+    text: say('verdictInOrder', {
       records: total.count11 + total.count32,
       count11: total.shown.count11,
       sum11: total.shown.sum11,
       count32: total.shown.count32,
       sum32: total.shown.sum32,
-    }));
-  }
+    }),
+  };
 }
 
 export function clearVerdict() {

@@ -7,6 +7,7 @@
 //   progress(fraction) the share of the data read, 0 to 1
 //   done(message)      a check ended: kFromWorker.done's members
 //   lines(message)     lines asked for: {request, lines}
+//   copied(message)    a corrected copy made and checked: kFromWorker.copied's members
 //   failed(name)       a check could not run: name is the file that can no
 //                      longer be read, or null when the engine or the worker
 //                      itself failed (the worker is then replaced)
@@ -68,6 +69,12 @@ export class CheckWorker {
     return this.#linesRequest;
   }
 
+  // Asks for the data last checked with its fixes applied (the fixes to
+  // confirm too when withConfirmed), checked again.
+  copy(withConfirmed) {
+    this.#worker.postMessage({ type: kToWorker.copy, withConfirmed });
+  }
+
   #take(message) {
     switch (message.type) {
       case kFromWorker.ready:
@@ -83,6 +90,9 @@ export class CheckWorker {
         break;
       case kFromWorker.lines:
         this.#handlers.lines(message);
+        break;
+      case kFromWorker.copied:
+        this.#handlers.copied(message);
         break;
       case kFromWorker.failed:
         if (message.kind === kWorkerFailure.load) this.#handlers.unavailable();
