@@ -15,10 +15,10 @@
 // check is over). The checking side takes the reported blocks in order, and
 // reads from the data file whatever it was not handed. Either way it sees
 // exactly the bytes of the file. Each side that waits for the other is woken
-// for several blocks at once where that is the slower side's pace: the
-// joining side over the volume for a quarter of the blocks free, the
-// checking side over a temporary file (where writing the copy makes the
-// joining the slower side) for an eighth of them to take.
+// for half the blocks at once, not for every block: the joining side over
+// the volume once half of them are free, the checking side once half of
+// them (or their bytes) are there to take. The two sides then take turns a
+// few blocks at a time and still overlap, whichever of them is the faster.
 #pragma once
 
 #include <array>
@@ -42,7 +42,9 @@ namespace lorvik {
 
 class JoinedStream final : public DataSource {
 public:
-    static constexpr int kBlocks = 32;
+    // Few blocks: each page of a block is a page fault the first time it is
+    // read into, and eight blocks keep the two sides as busy as more did.
+    static constexpr int kBlocks = 8;
     // The joining side looks for stretches of sound records in a block it hands
     // over while the checking side has at least this many blocks to take:
     // then the check is the slower of the two, and the joining takes work
@@ -115,10 +117,10 @@ private:
 
     // Blocks free or still to be made.
     int FreeBlocks() const;
-    static constexpr int kWakeWhenFree = kBlocks / 4;
+    static constexpr int kWakeWhenFree = kBlocks / 2;
     // And the checking side, when it has taken everything, once this many
-    // blocks' bytes are there to take, or the joining is over.
-    static constexpr int kWakeCheckWhenBlocks = kBlocks / 8;
+    // blocks, or their bytes, are there to take, or the joining is over.
+    static constexpr int kWakeCheckWhenBlocks = kBlocks / 2;
 
     const std::size_t m_blockSize;
     const DataFile m_kind;

@@ -2,13 +2,14 @@
 // by side in one test: bytes not handed over are read from the data file,
 // a failed read there ends the check with the failure, and over a volume
 // read in place the joining side waits for a free block until the check
-// reads no more.
+// reads no more, and wakes the waiting check however few bytes it holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "base/InputFailure.h"
@@ -110,6 +111,41 @@ TEST_F(JoinedStreamTest, InPlaceTheJoiningWaitsForAFreeBlockUntilTheCheckReadsNo
         EXPECT_EQ(last, nullptr);  // read into the joining side's own buffer
         EXPECT_TRUE(ReadAll(stream) == bytes);  // the last block from the file
     }
+}
+
+// Blocks of a few bytes (the ends of small volumes) never add up to the bytes
+// the waiting check is woken for; once every block is the check's, the
+// joining side wakes it, or each side would wait for the other for ever.
+TEST_F(JoinedStreamTest, InPlaceSmallBlocksStillReachTheWaitingCheck) {
+    std::string bytes;
+    for (int i = 0; i < 3 * JoinedStream::kBlocks; ++i) bytes += static_cast<char>('a' + i % 26);
+    JoinedStream stream(OpenData(bytes), JoinedStream::DataFile::InPlace, kBlockSize);
+    std::string checked;
+    bool abandoned = false;
+    std::thread check([&] {
+        try {
+            checked = ReadAll(stream);
+        } catch (const InputFailure&) {
+            abandoned = true;
+        }
+    });
+    auto joining = std::async(std::launch::async, [&] {
+        for (const char byte : bytes) {
+            char* block = stream.TakeFreeBlock();
+            if (block == nullptr) return;
+            *block = byte;
+            stream.Written(block, 1);
+        }
+        stream.Finish();
+    });
+    if (joining.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the joining side and the check wait for each other";
+        stream.Abandon();
+    }
+    joining.get();
+    check.join();
+    EXPECT_FALSE(abandoned);
+    EXPECT_EQ(checked, bytes);
 }
 
 }  // namespace
