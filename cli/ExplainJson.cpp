@@ -1,5 +1,6 @@
 #include "cli/ExplainJson.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/CharTables.h"
@@ -204,7 +205,7 @@ void AppendBasis(std::string& out, const Basis& basis) {
     }
 }
 
-void AppendFix(std::string& out, const std::optional<Fix>& fix, const std::vector<Volume>& volumes) {
+void AppendFix(std::string& out, const std::optional<Fix>& fix, const std::vector<VolumeSpan>& volumes) {
     if (!fix) {
         out += "null";
         return;
@@ -228,9 +229,19 @@ void AppendFix(std::string& out, const std::optional<Fix>& fix, const std::vecto
         one.Data("insert_text", edit.insert);
     }
     edits += ']';
+    // A fix of the whole data (line ends, a code page) has no edits.
+    if (fix->conversion != DataConversion::None) json.Utf8("conversion", KeyOf(fix->conversion));
 }
 
 }  // namespace
+
+VolumePlace Locate(const std::vector<VolumeSpan>& volumes, std::int64_t joinedOffset) {
+    const auto after = std::upper_bound(volumes.begin(), volumes.end(), joinedOffset,
+                                        [](std::int64_t at, const VolumeSpan& volume) { return at < volume.start; });
+    if (after == volumes.begin()) return {{}, joinedOffset};
+    const VolumeSpan& volume = *std::prev(after);
+    return {volume.name, joinedOffset - volume.start};
+}
 
 std::string DataText(std::string_view cp852) {
     const std::array<std::string, 256>& utf8 = Cp852Utf8();
@@ -252,7 +263,7 @@ std::string Hex(std::string_view bytes) {
     return hex;
 }
 
-void AppendExplanationJson(std::string& out, const Explanation& explanation, const std::vector<Volume>& volumes) {
+void AppendExplanationJson(std::string& out, const Explanation& explanation, const std::vector<VolumeSpan>& volumes) {
     ObjectWriter json(out);
     json.Utf8("kind", KeyOf(explanation.kind));
     AppendPlace(json.Key("at"), explanation.at);
@@ -300,7 +311,7 @@ void AppendExplanationJson(std::string& out, const Explanation& explanation, con
     text.Words("fix", words.fix);
 }
 
-void AppendDiagnosisJson(std::string& out, const Diagnosis& diagnosis, const std::vector<Volume>& volumes) {
+void AppendDiagnosisJson(std::string& out, const Diagnosis& diagnosis, const std::vector<VolumeSpan>& volumes) {
     ObjectWriter json(out);
     json.Utf8("kind", KeyOf(diagnosis.kind));
     json.Number("count", diagnosis.count);

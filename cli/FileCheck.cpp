@@ -246,18 +246,6 @@ void ExplainWholeFile(FileReport& report, const CheckSettings& settings, std::ve
 
 }  // namespace
 
-VolumePlace Locate(const std::vector<Volume>& volumes, std::int64_t joinedOffset) {
-    std::int64_t start = 0;
-    for (std::size_t i = 0; i < volumes.size(); ++i) {
-        const bool last = i + 1 == volumes.size();
-        if (joinedOffset < start + volumes[i].size || last) {
-            return {BaseName(volumes[i].path), joinedOffset - start};
-        }
-        start += volumes[i].size;
-    }
-    return {{}, joinedOffset};
-}
-
 std::string FixedPathFor(const std::string& fixedDir, const std::string& volume) {
     std::string path = fixedDir;
     if (!path.empty() && !IsPathSeparator(path.back())) path += '/';

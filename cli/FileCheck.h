@@ -49,17 +49,6 @@ struct Volume {
     std::int64_t size = 0;
 };
 
-// Where a byte of the joined data lies: the volume's name (its file name,
-// UTF-8) and the offset inside that volume.
-struct VolumePlace {
-    std::string name;
-    std::int64_t offset = 0;
-};
-
-// The volume holding the joined offset; an offset at the very end of the
-// data (where a line end is appended) lies in the last volume.
-VolumePlace Locate(const std::vector<Volume>& volumes, std::int64_t joinedOffset);
-
 // The corrected copy of a file: the data with the chosen fixes, written as
 // new files beside each other, one per volume, and checked again.
 struct FixedCopy {

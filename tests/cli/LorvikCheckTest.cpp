@@ -960,12 +960,17 @@ TEST_F(LorvikCheck, DiagnosesOfTheWholeFileComeFirst) {
         {"LF only", lfOnly, "lf_line_ends", 1,
          [](const json& diagnosis) {
              EXPECT_EQ(diagnosis["count"], 7);  // every line end
-             EXPECT_TRUE(diagnosis["fix"].is_object());
+             // A fix of the whole data names its conversion and has no edits.
+             ASSERT_TRUE(diagnosis["fix"].is_object());
+             EXPECT_EQ(diagnosis["fix"]["conversion"], "lf_line_ends");
+             EXPECT_EQ(diagnosis["fix"]["edits"], json::array());
          }},
         {"UTF-8", utf8, "utf8", 2,
          [](const json& diagnosis) {
              EXPECT_EQ(diagnosis["letters"], 4);
              EXPECT_EQ(diagnosis["letters_valid_after"], 4);
+             ASSERT_TRUE(diagnosis["fix"].is_object());
+             EXPECT_EQ(diagnosis["fix"]["conversion"], "from_utf8");
          }},
     };
     for (const auto& c : cases) {
