@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +71,10 @@ struct FileReport {
     std::vector<std::string> warnings;   // Windows-1250 notices of the run
     std::optional<FileValues> values;    // only for a file that was checked
     std::int64_t faultCount = 0;         // every fault found
-    std::vector<Fault> faults;           // the first of them, as many as asked for
+    // The first of them, as many as asked for; kept where they were put
+    // (no vector's moves as it grows): a file may have a fault with its
+    // explanation in every record.
+    std::deque<Fault> faults;
     std::optional<ProtocolCopy> protocol;
     // With explanations: the volumes read, and the whole-file diagnoses.
     bool explained = false;

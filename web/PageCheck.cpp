@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -57,7 +58,7 @@ class PageFaults : public FaultObserver {
 public:
     explicit PageFaults(std::int64_t most) : m_max(most) {}
 
-    void OnFault(const Fault& fault) override {
+    void OnFault(Fault&& fault) override {
         const std::int64_t index = m_count++;
         const std::string pair = fault.explanation ? FoundToExpected(*fault.explanation) : std::string();
         if (fault.explanation && fault.explanation->fix) {
@@ -112,7 +113,7 @@ private:
         std::int64_t lastLine = 0;
     };
 
-    void Keep(const Fault& fault, const std::string& pair, std::size_t group) {
+    void Keep(Fault& fault, const std::string& pair, std::size_t group) {
         Json fields = Json::array();
         for (const LineField& field : FieldsOfLine(fault.lineBytes, fault.rule)) {
             fields.push_back({{"name", Cp1250ToUtf8(field.name)}, {"column", field.column}, {"width", field.width}});
@@ -130,7 +131,7 @@ private:
                             {"explain", nullptr},  // written at the end (TakeFaults)
                             {"foundToExpected", pair.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(pair))},
                             {"group", group}});
-        m_explanations.push_back(fault.explanation);
+        m_explanations.push_back(std::move(fault.explanation));
     }
 
     std::int64_t m_max;
