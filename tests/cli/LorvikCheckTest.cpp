@@ -1106,5 +1106,26 @@ TEST(LorvikCheckSchema, TheDocumentedExampleIsValidAndBrokenObjectsAreNot) {
     }
 }
 
+// The documented object of version 2 is what lorvik-check writes: valid
+// against its schema, with the explanation and the diagnosis it describes.
+TEST(LorvikCheckSchema, TheDocumentedVersionTwoExampleIsValid) {
+    const std::string doc = ReadFile(fs::path(LORVIK_DOCS_DIR) / "lorvik-check.md");
+    const std::size_t first = doc.find("```json\n");
+    const std::size_t start = doc.find("```json\n", first + 8);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = doc.find("```", start + 8);
+    const json example = json::parse(doc.substr(start + 8, end - start - 8));
+    EXPECT_EQ(example["schema"], 2);
+    EXPECT_EQ(SchemaVersion2().Violation(example), "");
+    ASSERT_EQ(example["errors"].size(), 1u);
+    EXPECT_TRUE(example["errors"][0]["explain"].is_object());
+    ASSERT_EQ(example["diagnoses"].size(), 1u);
+    EXPECT_EQ(example["diagnoses"][0]["kind"], "utf8");
+
+    json broken = example;
+    broken["errors"][0]["explain"]["kind"] = "guess";
+    EXPECT_NE(SchemaVersion2().Violation(broken), "");
+}
+
 }  // namespace
 }  // namespace lorvik::test
