@@ -1,5 +1,6 @@
 #include "cli/ExplainJson.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/CharTables.h"
@@ -17,6 +18,17 @@ const std::array<std::string, 256>& Cp852Utf8() {
         for (std::size_t b = 0; b < made.size(); ++b) {
             made[b] = Cp1250ToUtf8(std::string(1, static_cast<char>(kCp852ToCp1250[b])));
         }
+        return made;
+    }();
+    return table;
+}
+
+// Each Windows-1250 byte of the upper half as UTF-8, made once.
+const std::array<std::string, 128>& Cp1250UpperUtf8() {
+    static const std::array<std::string, 128> table = [] {
+        std::array<std::string, 128> made;
+        for (std::size_t b = 0; b < made.size(); ++b)
+            made[b] = Cp1250ToUtf8(std::string(1, static_cast<char>(b + 0x80)));
         return made;
     }();
     return table;
@@ -44,8 +56,41 @@ public:
     void Number(std::string_view name, std::int64_t value) { Key(name) += std::to_string(value); }
     void Bool(std::string_view name, bool value) { Key(name) += value ? "true" : "false"; }
     void Null(std::string_view name) { Key(name) += "null"; }
-    // Windows-1250 words, their CR LF made LF.
-    void Words(std::string_view name, std::string_view cp1250) { AppendString(Key(name), Cp1250ToUtf8Lines(cp1250)); }
+    // Windows-1250 words, their CR LF made LF (as Cp1250ToUtf8Lines),
+    // converted and escaped in one pass: every error has several.
+    void Words(std::string_view name, std::string_view cp1250) { AppendWords(Key(name), cp1250); }
+    // Bytes as upper-case hexadecimal, two digits a byte.
+    void HexText(std::string_view name, std::string_view bytes) {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        std::string& out = Key(name);
+        out += '"';
+        for (char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            out += kDigits[b >> 4];
+            out += kDigits[b & 0x0F];
+        }
+        out += '"';
+    }
+
+    static void AppendWords(std::string& out, std::string_view cp1250) {
+        const std::array<std::string, 128>& upper = Cp1250UpperUtf8();
+        out += '"';
+        // Runs of plain ASCII go in one append.
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < cp1250.size(); ++i) {
+            const auto b = static_cast<unsigned char>(cp1250[i]);
+            if (b >= 0x20 && b < 0x80 && b != '"' && b != '\\') continue;
+            out.append(cp1250.data() + run, i - run);
+            run = i + 1;
+            if (b >= 0x80) {
+                out += upper[b - 0x80];
+            } else if (b != '\r') {
+                AppendEscaped(out, cp1250[i]);
+            }
+        }
+        out.append(cp1250.data() + run, cp1250.size() - run);
+        out += '"';
+    }
 
     static void AppendString(std::string& out, std::string_view utf8) {
         out += '"';
@@ -112,13 +157,13 @@ void AppendPlace(std::string& out, const LinePlace& place) {
 void AppendBytes(std::string& out, std::string_view cp852) {
     ObjectWriter json(out);
     json.Data("text", cp852);
-    json.Utf8("hex", Hex(cp852));
+    json.HexText("hex", cp852);
 }
 
 void AppendFound(std::string& out, const FoundValue& found) {
     ObjectWriter json(out);
     json.Data("text", found.bytes);
-    json.Utf8("hex", Hex(found.bytes));
+    json.HexText("hex", found.bytes);
     if (found.number.empty()) {
         json.Null("number");
     } else {
@@ -204,7 +249,7 @@ void AppendBasis(std::string& out, const Basis& basis) {
     }
 }
 
-void AppendFix(std::string& out, const std::optional<Fix>& fix, const std::vector<Volume>& volumes) {
+void AppendFix(std::string& out, const std::optional<Fix>& fix, const std::vector<VolumeSpan>& volumes) {
     if (!fix) {
         out += "null";
         return;
@@ -224,13 +269,23 @@ void AppendFix(std::string& out, const std::optional<Fix>& fix, const std::vecto
         one.Number("delete", edit.place.length);
         one.Number("offset", at.offset);
         one.Utf8("volume", at.name);
-        one.Utf8("insert_hex", Hex(edit.insert));
+        one.HexText("insert_hex", edit.insert);
         one.Data("insert_text", edit.insert);
     }
     edits += ']';
+    // A fix of the whole data (line ends, a code page) has no edits.
+    if (fix->conversion != DataConversion::None) json.Utf8("conversion", KeyOf(fix->conversion));
 }
 
 }  // namespace
+
+VolumePlace Locate(const std::vector<VolumeSpan>& volumes, std::int64_t joinedOffset) {
+    const auto after = std::upper_bound(volumes.begin(), volumes.end(), joinedOffset,
+                                        [](std::int64_t at, const VolumeSpan& volume) { return at < volume.start; });
+    if (after == volumes.begin()) return {{}, joinedOffset};
+    const VolumeSpan& volume = *std::prev(after);
+    return {volume.name, joinedOffset - volume.start};
+}
 
 std::string DataText(std::string_view cp852) {
     const std::array<std::string, 256>& utf8 = Cp852Utf8();
@@ -252,7 +307,7 @@ std::string Hex(std::string_view bytes) {
     return hex;
 }
 
-void AppendExplanationJson(std::string& out, const Explanation& explanation, const std::vector<Volume>& volumes) {
+void AppendExplanationJson(std::string& out, const Explanation& explanation, const std::vector<VolumeSpan>& volumes) {
     ObjectWriter json(out);
     json.Utf8("kind", KeyOf(explanation.kind));
     AppendPlace(json.Key("at"), explanation.at);
@@ -300,7 +355,7 @@ void AppendExplanationJson(std::string& out, const Explanation& explanation, con
     text.Words("fix", words.fix);
 }
 
-void AppendDiagnosisJson(std::string& out, const Diagnosis& diagnosis, const std::vector<Volume>& volumes) {
+void AppendDiagnosisJson(std::string& out, const Diagnosis& diagnosis, const std::vector<VolumeSpan>& volumes) {
     ObjectWriter json(out);
     json.Utf8("kind", KeyOf(diagnosis.kind));
     json.Number("count", diagnosis.count);

@@ -48,30 +48,30 @@ class FaultCollector : public FaultObserver {
 public:
     FaultCollector(std::int64_t most, bool keepFixes) : m_max(most), m_keepFixes(keepFixes) {}
 
-    void OnFault(const Fault& fault) override {
+    void OnFault(Fault&& fault) override {
         ++m_count;
         if (m_max < 0 || static_cast<std::int64_t>(m_faults.size()) < m_max) {
-            m_faults.push_back(fault);
+            m_faults.push_back(std::move(fault));
         } else if (m_keepFixes && fault.explanation && fault.explanation->fix) {
             Fault fixOnly;
             fixOnly.rule = fault.rule;
             fixOnly.line = fault.line;
             fixOnly.column = fault.column;
             fixOnly.explanation.emplace();
-            fixOnly.explanation->fix = fault.explanation->fix;
+            fixOnly.explanation->fix = std::move(fault.explanation->fix);
             m_fixesBeyond.push_back(std::move(fixOnly));
         }
     }
 
     std::int64_t Count() const { return m_count; }
-    std::vector<Fault> TakeFaults() { return std::move(m_faults); }
+    std::deque<Fault> TakeFaults() { return std::move(m_faults); }
     std::vector<Fault> TakeFixesBeyond() { return std::move(m_fixesBeyond); }
 
 private:
     std::int64_t m_max;
     bool m_keepFixes;
     std::int64_t m_count = 0;
-    std::vector<Fault> m_faults;
+    std::deque<Fault> m_faults;
     std::vector<Fault> m_fixesBeyond;
 };
 
@@ -245,18 +245,6 @@ void ExplainWholeFile(FileReport& report, const CheckSettings& settings, std::ve
 }
 
 }  // namespace
-
-VolumePlace Locate(const std::vector<Volume>& volumes, std::int64_t joinedOffset) {
-    std::int64_t start = 0;
-    for (std::size_t i = 0; i < volumes.size(); ++i) {
-        const bool last = i + 1 == volumes.size();
-        if (joinedOffset < start + volumes[i].size || last) {
-            return {BaseName(volumes[i].path), joinedOffset - start};
-        }
-        start += volumes[i].size;
-    }
-    return {{}, joinedOffset};
-}
 
 std::string FixedPathFor(const std::string& fixedDir, const std::string& volume) {
     std::string path = fixedDir;

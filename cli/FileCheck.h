@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,17 +50,6 @@ struct Volume {
     std::int64_t size = 0;
 };
 
-// Where a byte of the joined data lies: the volume's name (its file name,
-// UTF-8) and the offset inside that volume.
-struct VolumePlace {
-    std::string name;
-    std::int64_t offset = 0;
-};
-
-// The volume holding the joined offset; an offset at the very end of the
-// data (where a line end is appended) lies in the last volume.
-VolumePlace Locate(const std::vector<Volume>& volumes, std::int64_t joinedOffset);
-
 // The corrected copy of a file: the data with the chosen fixes, written as
 // new files beside each other, one per volume, and checked again.
 struct FixedCopy {
@@ -81,7 +71,10 @@ struct FileReport {
     std::vector<std::string> warnings;   // Windows-1250 notices of the run
     std::optional<FileValues> values;    // only for a file that was checked
     std::int64_t faultCount = 0;         // every fault found
-    std::vector<Fault> faults;           // the first of them, as many as asked for
+    // The first of them, as many as asked for; kept where they were put
+    // (no vector's moves as it grows): a file may have a fault with its
+    // explanation in every record.
+    std::deque<Fault> faults;
     std::optional<ProtocolCopy> protocol;
     // With explanations: the volumes read, and the whole-file diagnoses.
     bool explained = false;

@@ -8,6 +8,7 @@
 #include "base/TextCodec.h"
 #include "cli/ExplainJson.h"
 #include "engine/ExplainTexts.h"
+#include "input/VolumeNames.h"
 #include "rules/RuleCode.h"
 
 namespace lorvik::cli {
@@ -68,6 +69,18 @@ Json FaultJson(const Fault& fault) {
     };
 }
 
+// Each volume's name and where it begins in the joined data, for placing
+// the fixes' edits.
+std::vector<VolumeSpan> SpansOf(const std::vector<Volume>& volumes) {
+    std::vector<VolumeSpan> spans;
+    std::int64_t start = 0;
+    for (const Volume& volume : volumes) {
+        spans.push_back({BaseName(volume.path), start});
+        start += volume.size;
+    }
+    return spans;
+}
+
 // What a JSON line is written in: pieces of about this size, so that a
 // file with an error in every record is never held as one long text.
 constexpr std::size_t kWrittenPiece = 1 << 16;
@@ -75,7 +88,7 @@ constexpr std::size_t kWrittenPiece = 1 << 16;
 // The errors of a file as a JSON array, handed to write piece by piece;
 // the explanations written straight into the text after the members of
 // version 1. False when a write failed.
-bool WriteErrors(std::string& out, const FileReport& report, int version,
+bool WriteErrors(std::string& out, const FileReport& report, const std::vector<VolumeSpan>& spans, int version,
                  const std::function<bool(std::string_view)>& write) {
     out += '[';
     for (std::size_t i = 0; i < report.faults.size(); ++i) {
@@ -86,7 +99,7 @@ bool WriteErrors(std::string& out, const FileReport& report, int version,
             out.pop_back();  // the object's closing brace
             out += ",\"explain\":";
             if (fault.explanation) {
-                AppendExplanationJson(out, *fault.explanation, report.volumes);
+                AppendExplanationJson(out, *fault.explanation, spans);
             } else {
                 out += "null";
             }
@@ -265,12 +278,13 @@ bool WriteJsonLine(const FileReport& report, int version, const std::function<bo
     line.reserve(kWrittenPiece * 2);
     line.pop_back();  // its closing brace
     line += ",\"errors\":";
-    if (!WriteErrors(line, report, version, write)) return false;
+    const std::vector<VolumeSpan> spans = SpansOf(report.volumes);
+    if (!WriteErrors(line, report, spans, version, write)) return false;
     if (version >= 2) {
         line += ",\"diagnoses\":[";
         for (std::size_t i = 0; i < report.diagnoses.size(); ++i) {
             if (i > 0) line += ',';
-            AppendDiagnosisJson(line, report.diagnoses[i], report.volumes);
+            AppendDiagnosisJson(line, report.diagnoses[i], spans);
         }
         line += ']';
     }

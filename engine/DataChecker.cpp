@@ -139,16 +139,17 @@ void CDataChecker::Deliver(KeptReport report) {
 }
 
 void CDataChecker::DeliverKept() {
-    for (const KeptReport& report : m_kept) DeliverNow(report);
+    for (KeptReport& report : m_kept) DeliverNow(report);
     m_kept.clear();
     m_keptBytes = 0;
 }
 
-void CDataChecker::DeliverNow(const KeptReport& report) {
+// Each report is delivered once: its fault goes to the observer by move.
+void CDataChecker::DeliverNow(KeptReport& report) {
     if (report.isNotice) {
         m_ui->MessageBox(MsgKind::Notice, report.notice, MsgIcon::Information);
     } else if (m_observer) {
-        m_observer->OnFault(report.fault);
+        m_observer->OnFault(std::move(report.fault));
     }
 }
 

@@ -34,11 +34,13 @@ namespace lorvik {
 
 // Receives every fault the rules report, also those beyond the protocol's
 // limit of seven; the fault's line is the current line at the time of the
-// report. The fault is built only for an observer and lives for the call.
+// report. The fault is built only for an observer and delivered once, so
+// it is the observer's to keep: a file with a fault in every record hands
+// over each fault with its explanation without a copy.
 class FaultObserver {
 public:
     virtual ~FaultObserver() = default;
-    virtual void OnFault(const Fault& fault) = 0;
+    virtual void OnFault(Fault&& fault) = 0;
 };
 
 // How the check judges the lines. Every path gives the same protocol,
@@ -145,7 +147,7 @@ private:
     };
     void Deliver(KeptReport report);
     void DeliverKept();
-    void DeliverNow(const KeptReport& report);
+    void DeliverNow(KeptReport& report);
     void NextLine(std::size_t limit);
     // The lines of one transaction record after its record line: the text
     // line and the symbol lines that follow.

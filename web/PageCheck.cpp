@@ -6,14 +6,17 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "base/SystemError.h"
 #include "base/TextCodec.h"
+#include "cli/ExplainJson.h"
 #include "cli/UnattendedCheck.h"
 #include "engine/DataChecker.h"
 #include "engine/ExplainTexts.h"
@@ -21,13 +24,29 @@
 #include "engine/Protocol.h"
 #include "input/CheckRun.h"
 #include "input/VolumeNames.h"
-#include "web/ExplainJson.h"
 #include "web/PageServices.h"
 #include "web/RecordFields.h"
 
 namespace lorvik::web {
 
 namespace {
+
+using Json = nlohmann::ordered_json;
+using cli::VolumeSpan;
+
+// An explanation or a diagnosis as lorvik-check's report writes it, for a
+// member of the page's JSON.
+Json ExplanationJson(const Explanation& explanation, const std::vector<VolumeSpan>& spans) {
+    std::string text;
+    cli::AppendExplanationJson(text, explanation, spans);
+    return Json::parse(text);
+}
+
+Json DiagnosisJson(const Diagnosis& diagnosis, const std::vector<VolumeSpan>& spans) {
+    std::string text;
+    cli::AppendDiagnosisJson(text, diagnosis, spans);
+    return Json::parse(text);
+}
 
 // Counts every fault and keeps the first of them with the page's view of
 // its line and what its rule expects. Faults of one rule at one column with
@@ -39,7 +58,7 @@ class PageFaults : public FaultObserver {
 public:
     explicit PageFaults(std::int64_t most) : m_max(most) {}
 
-    void OnFault(const Fault& fault) override {
+    void OnFault(Fault&& fault) override {
         const std::int64_t index = m_count++;
         const std::string pair = fault.explanation ? FoundToExpected(*fault.explanation) : std::string();
         if (fault.explanation && fault.explanation->fix) {
@@ -68,8 +87,16 @@ public:
     }
 
     std::int64_t Count() const { return m_count; }
-    // The faults kept, and their groups; call once, at the end.
-    Json TakeFaults() { return std::move(m_faults); }
+    // The faults kept, each with what its rule expects, the fixes' edits
+    // placed in the volumes; call once, at the end, when the volumes are
+    // known.
+    Json TakeFaults(const std::vector<VolumeSpan>& spans) {
+        for (std::size_t i = 0; i < m_explanations.size(); ++i) {
+            if (m_explanations[i]) m_faults[i]["explain"] = ExplanationJson(*m_explanations[i], spans);
+        }
+        m_explanations.clear();
+        return std::move(m_faults);
+    }
     Json Groups() const {
         Json groups = Json::array();
         for (const Group& group : m_groups) {
@@ -86,7 +113,7 @@ private:
         std::int64_t lastLine = 0;
     };
 
-    void Keep(const Fault& fault, const std::string& pair, std::size_t group) {
+    void Keep(Fault& fault, const std::string& pair, std::size_t group) {
         Json fields = Json::array();
         for (const LineField& field : FieldsOfLine(fault.lineBytes, fault.rule)) {
             fields.push_back({{"name", Cp1250ToUtf8(field.name)}, {"column", field.column}, {"width", field.width}});
@@ -101,14 +128,16 @@ private:
                             {"message", Cp1250ToUtf8(fault.message)},
                             {"chars", CharactersOfLine(fault.lineBytes)},
                             {"fields", std::move(fields)},
-                            {"explain", fault.explanation ? ExplanationJson(*fault.explanation) : Json(nullptr)},
+                            {"explain", nullptr},  // written at the end (TakeFaults)
                             {"foundToExpected", pair.empty() ? Json(nullptr) : Json(Cp1250ToUtf8(pair))},
                             {"group", group}});
+        m_explanations.push_back(std::move(fault.explanation));
     }
 
     std::int64_t m_max;
     std::int64_t m_count = 0;
     Json m_faults = Json::array();
+    std::vector<std::optional<Explanation>> m_explanations;  // of each fault kept
     std::vector<Group> m_groups;
     std::unordered_map<std::string, std::size_t> m_groupOf;
     std::vector<Fault> m_fixable;
@@ -261,23 +290,17 @@ PageCheckOutcome RunPageCheck(const PageCheckRequest& request) {
     }
     json["result"] = result;
     json["faultCount"] = faults.Count();
-    json["faults"] = faults.TakeFaults();
-    json["groups"] = faults.Groups();
     outcome.spans = SpansOf(ui.JoinedVolumes());
+    json["faults"] = faults.TakeFaults(outcome.spans);
+    json["groups"] = faults.Groups();
     outcome.fixable = faults.TakeFixable();
     // The whole file's diagnoses only where there is something to explain:
     // they read the data once more.
     if (result == kErrorSuccess && faults.Count() > 0 && ui.OpenQuestion().empty()) {
         outcome.diagnoses = DiagnosesOf(ui.JoinedVolumes());
     }
-    for (Json& fault : json["faults"]) {
-        if (fault["explain"].is_object()) PlaceInVolumes(fault["explain"]["fix"], outcome.spans);
-    }
-    for (const Diagnosis& diagnosis : outcome.diagnoses) {
-        Json one = DiagnosisJson(diagnosis);
-        PlaceInVolumes(one["fix"], outcome.spans);
-        json["diagnoses"].push_back(std::move(one));
-    }
+    for (const Diagnosis& diagnosis : outcome.diagnoses)
+        json["diagnoses"].push_back(DiagnosisJson(diagnosis, outcome.spans));
     if (result == kErrorSuccess) json["corrections"] = CorrectionsOf(outcome.fixable, outcome.diagnoses);
     for (const PageNotice& notice : ui.Notices()) {
         json["notices"].push_back({{"kind", IconName(notice.icon)}, {"text", Cp1250ToUtf8(notice.text)}});

@@ -12,7 +12,7 @@
 #include "base/Clock.h"
 #include "engine/Diagnoses.h"
 #include "engine/Fault.h"
-#include "web/ExplainJson.h"
+#include "cli/ExplainJson.h"
 
 namespace lorvik::web {
 
@@ -32,7 +32,7 @@ struct PageCheckOutcome {
     // the joined data.
     std::vector<Fault> fixable;
     std::vector<Diagnosis> diagnoses;
-    std::vector<VolumeSpan> spans;
+    std::vector<cli::VolumeSpan> spans;
 };
 
 // Never throws: a failure of the check itself becomes its error number with

@@ -960,12 +960,17 @@ TEST_F(LorvikCheck, DiagnosesOfTheWholeFileComeFirst) {
         {"LF only", lfOnly, "lf_line_ends", 1,
          [](const json& diagnosis) {
              EXPECT_EQ(diagnosis["count"], 7);  // every line end
-             EXPECT_TRUE(diagnosis["fix"].is_object());
+             // A fix of the whole data names its conversion and has no edits.
+             ASSERT_TRUE(diagnosis["fix"].is_object());
+             EXPECT_EQ(diagnosis["fix"]["conversion"], "lf_line_ends");
+             EXPECT_EQ(diagnosis["fix"]["edits"], json::array());
          }},
         {"UTF-8", utf8, "utf8", 2,
          [](const json& diagnosis) {
              EXPECT_EQ(diagnosis["letters"], 4);
              EXPECT_EQ(diagnosis["letters_valid_after"], 4);
+             ASSERT_TRUE(diagnosis["fix"].is_object());
+             EXPECT_EQ(diagnosis["fix"]["conversion"], "from_utf8");
          }},
     };
     for (const auto& c : cases) {
@@ -1099,6 +1104,27 @@ TEST(LorvikCheckSchema, TheDocumentedExampleIsValidAndBrokenObjectsAreNot) {
         b.breakIt(copy);
         EXPECT_NE(DocumentedSchema().Violation(copy), "") << b.what;
     }
+}
+
+// The documented object of version 2 is what lorvik-check writes: valid
+// against its schema, with the explanation and the diagnosis it describes.
+TEST(LorvikCheckSchema, TheDocumentedVersionTwoExampleIsValid) {
+    const std::string doc = ReadFile(fs::path(LORVIK_DOCS_DIR) / "lorvik-check.md");
+    const std::size_t first = doc.find("```json\n");
+    const std::size_t start = doc.find("```json\n", first + 8);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = doc.find("```", start + 8);
+    const json example = json::parse(doc.substr(start + 8, end - start - 8));
+    EXPECT_EQ(example["schema"], 2);
+    EXPECT_EQ(SchemaVersion2().Violation(example), "");
+    ASSERT_EQ(example["errors"].size(), 1u);
+    EXPECT_TRUE(example["errors"][0]["explain"].is_object());
+    ASSERT_EQ(example["diagnoses"].size(), 1u);
+    EXPECT_EQ(example["diagnoses"][0]["kind"], "utf8");
+
+    json broken = example;
+    broken["errors"][0]["explain"]["kind"] = "guess";
+    EXPECT_NE(SchemaVersion2().Violation(broken), "");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ private:
 // line is empty (no line left to read), so such a fault stands at column 0.
 class RangeObserver : public FaultObserver {
 public:
-    void OnFault(const Fault& fault) override {
+    void OnFault(Fault&& fault) override {
         m_faults.push_back(fault);
         if (!m_problem.empty()) return;
         const std::size_t end = static_cast<std::size_t>(fault.column) + static_cast<std::size_t>(fault.count);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ inline std::vector<Fault> WithoutLineBytes(std::vector<Fault> faults) {
 
 class FaultRecorder : public FaultObserver {
 public:
-    void OnFault(const Fault& fault) override { faults.push_back(fault); }
+    void OnFault(Fault&& fault) override { faults.push_back(std::move(fault)); }
     std::vector<Fault> faults;
 };
 
