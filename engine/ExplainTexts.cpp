@@ -104,7 +104,6 @@ inline constexpr NamedText kForms[] = {
 inline constexpr NamedText kTables[] = {
     {"record_layout", "rozvržení vět"_w1250},
     {"record_sequence", "pořadí řádků souboru"_w1250},
-    {"check_digit_weights", "váhy kontrolních číslic"_w1250},
     {"prefix_check_digits", "váhy kontrolní číslice předčíslí (modulo 11)"_w1250},
     {"account_check_digits", "váhy kontrolní číslice čísla účtu (modulo 11)"_w1250},
     {"symbol_check_digits", "váhy kontrolní číslice specifického symbolu (modulo 10)"_w1250},
@@ -427,7 +426,10 @@ ExplanationWords DescribeExplanation(const Explanation& explanation) {
     }
     words.allowed = AllowedWords(explanation);
     if (explanation.allowed.check) words.arithmetic = ArithmeticWords(*explanation.allowed.check);
-    if (explanation.hint != ExplainHint::None) {
+    // The arithmetic of a check digit says already that the wrong digit
+    // cannot be told; the hint is not said twice.
+    const bool saidByArithmetic = explanation.hint == ExplainHint::CheckDigitUnknown && explanation.allowed.check;
+    if (explanation.hint != ExplainHint::None && !saidByArithmetic) {
         words.hint = std::string(kWords.hint) + std::string(Lookup(kHints, KeyOf(explanation.hint)));
     }
     if (explanation.causedBy.size() == 1) {
@@ -461,9 +463,13 @@ std::string DescribeDiagnosis(const Diagnosis& diagnosis) {
     }
     if (diagnosis.fix) {
         const Fix& fix = *diagnosis.fix;
-        text += " " + std::string(kWords.fix) +
-                std::string(fix.tier == FixTier::Safe ? kWords.fixSafe : kWords.fixConfirm) +
-                std::string(kWords.fixClose) + std::string(Lookup(kFixes, KeyOf(fix.reason)));
+        // Appended piece by piece: GCC 12 at -O3 takes a chain of
+        // temporaries here for an overlapping copy (-Wrestrict).
+        text += ' ';
+        text += kWords.fix;
+        text += fix.tier == FixTier::Safe ? kWords.fixSafe : kWords.fixConfirm;
+        text += kWords.fixClose;
+        text += Lookup(kFixes, KeyOf(fix.reason));
     }
     return text;
 }

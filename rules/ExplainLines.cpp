@@ -26,7 +26,6 @@ namespace {
 
 // The keys of the format's tables an expectation can come from.
 constexpr std::string_view kLayoutTable = "record_layout";
-constexpr std::string_view kCheckWeightsTable = "check_digit_weights";
 constexpr std::string_view kPaymentCodesTable = "payment_turnover_codes";
 constexpr std::string_view kCollectionCodesTable = "collection_turnover_codes";
 constexpr std::string_view kCodeRelationTable = "turnover_code_relation";
@@ -186,27 +185,6 @@ Explanation TextByteFault(std::string_view line, int column, const ExplainContex
     return explanation;
 }
 
-// A check digit's arithmetic over the field, never a corrected digit: which
-// digit is wrong cannot be told.
-template <std::size_t N>
-Explanation CheckFault(std::string_view line, Field field, const std::array<int, N>& weights, int modulus,
-                       const ExplainContext& context) {
-    Explanation explanation = Begin(ExplainKind::Check, line, field.column, field.width, context, true);
-    const std::string_view digits = BytesAt(line, field.column, field.width);
-    if (digits.size() != N) return explanation;
-    CheckArithmetic check;
-    check.digits = std::string(digits);
-    check.weights.assign(weights.begin(), weights.end());
-    check.weightedSum = detail::WeightedSum(digits, weights);
-    check.modulus = modulus;
-    check.remainder = static_cast<int>(check.weightedSum % modulus);
-    check.requiredRemainder = 0;
-    explanation.allowed.check = std::move(check);
-    explanation.basis.push_back(FormatTable(kCheckWeightsTable));
-    explanation.hint = ExplainHint::CheckDigitUnknown;
-    return explanation;
-}
-
 // The last two digits of a number from 0 up.
 std::string TwoDigits(int value) {
     const int last = value % 100;
@@ -296,9 +274,13 @@ Explanation HeaderFault(Rule rule, std::string_view line, int column, int count,
         return explanation;
     }
     case Rule::U4: return FormFault(line, kPoolingPrefix, kDigitsForm, context);
-    case Rule::U5: return CheckFault(line, kPoolingPrefix, kPrefixCheckWeights, kAccountCheckModulus, context);
+    case Rule::U5:
+        return CheckDigitFault(line, kPoolingPrefix, kPrefixCheckWeights, kAccountCheckModulus, "prefix_check_digits",
+                               context);
     case Rule::U6: return FormFault(line, kPoolingAccount, kDigitsForm, context);
-    case Rule::U7: return CheckFault(line, kPoolingAccount, kAccountCheckWeights, kAccountCheckModulus, context);
+    case Rule::U7:
+        return CheckDigitFault(line, kPoolingAccount, kAccountCheckWeights, kAccountCheckModulus,
+                               "account_check_digits", context);
     case Rule::U8: {
         Explanation explanation = Begin(ExplainKind::Value, line, column, count, context);
         explanation.expected = std::string(1, kPoolingAccountLastDigit);

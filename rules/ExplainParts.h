@@ -2,6 +2,9 @@
 // each kind of line (rules/Explain*.cpp).
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -64,6 +67,29 @@ inline Basis HeaderField(const ExplainContext& context, std::string_view key, Fi
     basis.place = LinePlace{1, field.column + 1, field.width};
     basis.text = std::string(BytesAt(context.headerLine, field.column, field.width));
     return basis;
+}
+
+// A check digit's fault: the arithmetic over the field's digits (the
+// weights, the weighted sum, its remainder and the remainder it must have)
+// from the weights of the table named, and never a corrected digit, as
+// which one is wrong cannot be told. A field cut short gives no arithmetic.
+template <std::size_t N>
+Explanation CheckDigitFault(std::string_view line, Field field, const std::array<int, N>& weights, int modulus,
+                            std::string_view table, const ExplainContext& context) {
+    Explanation explanation = Begin(ExplainKind::Check, line, field.column, field.width, context, true);
+    explanation.basis.push_back(FormatTable(table));
+    explanation.hint = ExplainHint::CheckDigitUnknown;
+    const std::string_view digits = BytesAt(line, field.column, field.width);
+    if (digits.size() != N) return explanation;
+    CheckArithmetic check;
+    check.digits = std::string(digits);
+    check.weights.assign(weights.begin(), weights.end());
+    for (std::size_t i = 0; i < N; ++i) check.weightedSum += static_cast<std::int64_t>(digits[i] - '0') * weights[i];
+    check.modulus = modulus;
+    check.remainder = static_cast<int>(check.weightedSum % modulus);
+    check.requiredRemainder = 0;
+    explanation.allowed.check = std::move(check);
+    return explanation;
 }
 
 }  // namespace lorvik::rules::explain

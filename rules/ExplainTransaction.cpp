@@ -164,27 +164,6 @@ Explanation DigitsFault(std::string_view line, Field field, const ExplainContext
     return explanation;
 }
 
-// A check digit's arithmetic over the field's digits: never a corrected
-// digit, as which one is wrong cannot be told.
-template <std::size_t N>
-Explanation CheckFault(std::string_view line, Field field, const std::array<int, N>& weights, int modulus,
-                       std::string_view table, const ExplainContext& context) {
-    Explanation explanation = AboutField(ExplainKind::Check, line, field, context);
-    CheckArithmetic check;
-    check.digits = std::string(BytesOf(line, field));
-    check.weights.assign(weights.begin(), weights.end());
-    for (std::size_t i = 0; i < N && i < check.digits.size(); ++i) {
-        check.weightedSum += static_cast<std::int64_t>(check.digits[i] - '0') * weights[i];
-    }
-    check.modulus = modulus;
-    check.remainder = static_cast<int>(check.weightedSum % modulus);
-    check.requiredRemainder = 0;
-    explanation.allowed.check = std::move(check);
-    explanation.basis.push_back(FormatTable(table));
-    explanation.hint = ExplainHint::CheckDigitUnknown;
-    return explanation;
-}
-
 // The specific symbol's rules hold for this account only because the
 // header's pooling account does not exempt it.
 Basis PoolingAccountBasis(const ExplainContext& context) {
@@ -372,12 +351,12 @@ Explanation TransactionFault(Rule rule, std::string_view line, int column, int c
     case Rule::B8: return DigitsFault(line, kBankCodeField, context);
     case Rule::B9: return DigitsFault(line, kPrefixField, context);
     case Rule::B10:
-        return CheckFault(line, kPrefixField, kPrefixCheckWeights, kAccountCheckModulus, "prefix_check_digits",
-                          context);
+        return CheckDigitFault(line, kPrefixField, kPrefixCheckWeights, kAccountCheckModulus, "prefix_check_digits",
+                               context);
     case Rule::B11: return DigitsFault(line, kAccountField, context);
     case Rule::B12:
-        return CheckFault(line, kAccountField, kAccountCheckWeights, kAccountCheckModulus, "account_check_digits",
-                          context);
+        return CheckDigitFault(line, kAccountField, kAccountCheckWeights, kAccountCheckModulus, "account_check_digits",
+                               context);
     case Rule::B13: {
         Explanation explanation = AboutField(ExplainKind::NoneOf, line, kAccountField, context);
         explanation.allowed.values = {std::string(kZeroAccount)};
@@ -411,8 +390,8 @@ Explanation TransactionFault(Rule rule, std::string_view line, int column, int c
         return explanation;
     }
     case Rule::B20: {
-        Explanation explanation = CheckFault(line, kSpecificSymbolField, kSymbolCheckWeights, kSymbolCheckModulus,
-                                             "symbol_check_digits", context);
+        Explanation explanation = CheckDigitFault(line, kSpecificSymbolField, kSymbolCheckWeights, kSymbolCheckModulus,
+                                                  "symbol_check_digits", context);
         AddAgendaKey(explanation, AgendaOf(line));
         explanation.basis.push_back(FormatTable(kHomeAgendaTable));
         explanation.basis.push_back(PoolingAccountBasis(context));

@@ -114,7 +114,10 @@ TEST(ExplainTextsTest, CheckDigitArithmeticNamesNoDigit) {
               "Váhy 6, 3, 7, 9, 10, 5, 8, 4, 2, 1 číslic 0001624019 dávají vážený součet 100; zbytek po dělení 11 je 1, "
               "má být 0. Kterou číslici opravit, nelze určit: číslice, která jen projde kontrolou, by chybu skryla.");
     EXPECT_EQ(words.expected, "");
-    EXPECT_EQ(Utf8(words.hint).rfind("Nápověda (jen odhad", 0), 0u);
+    EXPECT_EQ(words.hint, "");  // the arithmetic says it already
+    // Without the arithmetic the hint is said on its own.
+    explanation.allowed.check.reset();
+    EXPECT_EQ(Utf8(DescribeExplanation(explanation).hint).rfind("Nápověda (jen odhad", 0), 0u);
 }
 
 TEST(ExplainTextsTest, DataBytesShownAsTheirLetters) {
