@@ -55,8 +55,8 @@ int JoinedStream::FreeBlocks() const {
 char* JoinedStream::TakeFreeBlock() {
     std::unique_lock lock(m_mutex);
     if (m_kind == DataFile::InPlace && FreeBlocks() == 0) {
-        // Woken only once half the blocks are free again, so that the two
-        // sides do not wake each other for every block.
+        // Woken only once a quarter of the blocks is free again, so that the
+        // two sides do not wake each other for every block.
         m_joiningWaits = true;
         m_changed.wait(lock, [this] {
             return FreeBlocks() >= kWakeWhenFree || m_checkReadsNoMore || m_state == State::Abandoned;
@@ -113,8 +113,9 @@ bool JoinedStream::EnoughToTake() const {
     // Blocks are counted as well as bytes: small blocks (the ends of small
     // volumes) may never add up to the bytes, and once every block is the
     // check's the joining side waits for it.
-    return m_handedNumber >= kWakeCheckWhenBlocks ||
-           m_written - m_readPos >= static_cast<std::int64_t>(kWakeCheckWhenBlocks * m_blockSize);
+    const std::size_t blocks = m_kind == DataFile::Copy ? kWakeCheckWhenBlocks : 1;
+    return m_handedNumber >= static_cast<int>(blocks) ||
+           m_written - m_readPos >= static_cast<std::int64_t>(blocks * m_blockSize);
 }
 
 void JoinedStream::Finish() {

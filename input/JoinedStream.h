@@ -14,11 +14,12 @@
 // side reads no more for now (it waits for the data to be whole, or its
 // check is over). The checking side takes the reported blocks in order, and
 // reads from the data file whatever it was not handed. Either way it sees
-// exactly the bytes of the file. Each side that waits for the other is woken
-// for half the blocks at once, not for every block: the joining side over
-// the volume once half of them are free, the checking side once half of
-// them (or their bytes) are there to take. The two sides then take turns a
-// few blocks at a time and still overlap, whichever of them is the faster.
+// exactly the bytes of the file. The joining side that waits over the volume
+// is woken once a quarter of the blocks is free, not for every block. The
+// checking side over the volume, the slower of the two, is woken as soon as
+// a block is there: waking it later for several blocks measured slower, as
+// the two sides then overlap less. Over a temporary file (where writing the
+// copy makes the joining the slower side) it is woken for an eighth of them.
 #pragma once
 
 #include <array>
@@ -117,10 +118,11 @@ private:
 
     // Blocks free or still to be made.
     int FreeBlocks() const;
-    static constexpr int kWakeWhenFree = kBlocks / 2;
-    // And the checking side, when it has taken everything, once this many
-    // blocks, or their bytes, are there to take, or the joining is over.
-    static constexpr int kWakeCheckWhenBlocks = kBlocks / 2;
+    static constexpr int kWakeWhenFree = kBlocks / 4;
+    // And the checking side over a temporary file, when it has taken
+    // everything, once this many blocks, or their bytes, are there to take,
+    // or the joining is over (over the volume: one).
+    static constexpr int kWakeCheckWhenBlocks = kBlocks / 8;
 
     const std::size_t m_blockSize;
     const DataFile m_kind;
