@@ -15,25 +15,13 @@
 #include "rules/Explanation.h"
 #include "rules/LineRules.h"
 #include "rules/RecordLayout.h"
+#include "support/RecordingSink.h"
 
 namespace lorvik {
 namespace {
 
-// The faults a rule function reports: rule, 0-based column, marked bytes.
-struct Reported {
-    Rule rule;
-    int column;
-    int count;
-};
-
-class RecordingSink : public FaultSink {
-public:
-    void AddError(Rule rule, std::string_view, int column, int count) override {
-        faults.push_back({rule, column, count});
-    }
-    void Notice(std::string_view) override {}
-    std::vector<Reported> faults;
-};
+using test::RecordingSink;
+using test::Reported;
 
 // A header record sound on the day of the check: created 10 January 2025,
 // period January 2025, codes 65 and 00.

@@ -18,6 +18,7 @@
 #include "rules/Explanation.h"
 #include "rules/LineRules.h"
 #include "support/DataFile.h"
+#include "support/RecordingSink.h"
 
 namespace lorvik::test {
 namespace {
@@ -26,20 +27,8 @@ constexpr std::int64_t kLineNumber = 3;
 // Where line 3 begins: the header and the company name, each with CR LF.
 constexpr std::int64_t kLineOffset = kHeader.size() + 2 + kCompany.size() + 2;
 
-struct Reported {
-    Rule rule;
-    int column;  // 0-based, as reported
-    int count;
-};
-
-class RecordingSink : public FaultSink {
-public:
-    void AddError(Rule rule, std::string_view, int column, int count) override {
-        faults.push_back({rule, column, count});
-    }
-    void Notice(std::string_view) override {}
-    std::vector<Reported> faults;
-};
+using test::RecordingSink;
+using test::Reported;
 
 // What the header rules left for the transaction rules.
 struct HeaderState {
