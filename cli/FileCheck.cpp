@@ -128,37 +128,13 @@ std::string ReadWhole(const std::string& path) {
     return bytes;
 }
 
-// The edits that fall into the volume that begins at start and holds size
-// bytes, with their offsets inside it. A deletion across a volume's end is
-// cut at it; what is written goes where the edit begins (at the very end of
-// the data: into the last volume).
-std::vector<ByteEdit> EditsOfVolume(const std::vector<ByteEdit>& edits, std::int64_t start, std::int64_t size,
-                                    bool last) {
-    std::vector<ByteEdit> inside;
-    const std::int64_t end = start + size;
-    for (const ByteEdit& edit : edits) {
-        const std::int64_t from = edit.offset;
-        const std::int64_t to = edit.offset + edit.place.length;
-        const bool writesHere = (from >= start && from < end) || (last && from == end);
-        const std::int64_t cutFrom = std::max(from, start);
-        const std::int64_t cutTo = std::min(to, end);
-        if (!writesHere && cutFrom >= cutTo) continue;
-        ByteEdit part = edit;
-        part.offset = (writesHere ? from : cutFrom) - start;
-        part.place.length = static_cast<int>(std::max<std::int64_t>(cutTo - std::max(from, start), 0));
-        if (!writesHere) part.insert.clear();
-        inside.push_back(std::move(part));
-    }
-    return inside;
-}
-
 // Writes the corrected copy of the checked volumes into settings.fixedDir
 // and checks it again.
 FixedCopy MakeFixedCopy(const std::vector<Volume>& volumes, const std::vector<ByteEdit>& edits,
-                        const CheckSettings& settings) {
+                        const std::vector<DataConversion>& conversions, const CheckSettings& settings) {
     FixedCopy copy;
     copy.edits = static_cast<std::int64_t>(edits.size());
-    if (edits.empty() || volumes.empty()) return copy;
+    if ((edits.empty() && conversions.empty()) || volumes.empty()) return copy;
     std::int64_t start = 0;
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         const Volume& volume = volumes[i];
@@ -169,7 +145,10 @@ FixedCopy MakeFixedCopy(const std::vector<Volume>& volumes, const std::vector<By
                 copy.result = kErrorSharingViolation;  // changed since it was checked
             } else {
                 const std::vector<ByteEdit> inside = EditsOfVolume(edits, start, volume.size, i + 1 == volumes.size());
-                copy.result = WriteNewFile(target, ApplyEdits(bytes, inside));
+                // Line ends and code pages are converted in every volume alike.
+                std::string corrected = ApplyEdits(bytes, inside);
+                for (const DataConversion conversion : conversions) corrected = ConvertData(corrected, conversion);
+                copy.result = WriteNewFile(target, corrected);
             }
         } catch (...) {
             copy.result = ErrorNumberOfCurrentException();
@@ -241,7 +220,9 @@ void ExplainWholeFile(FileReport& report, const CheckSettings& settings, std::ve
     }
     for (Fault& fault : fixesBeyond) offering.push_back(std::move(fault));
     const std::vector<ByteEdit> edits = ChosenEdits(offering, report.diagnoses, settings.withConfirmedFixes);
-    report.fixed = MakeFixedCopy(report.volumes, edits, settings);
+    const std::vector<DataConversion> conversions =
+        ChosenConversions(offering, report.diagnoses, settings.withConfirmedFixes);
+    report.fixed = MakeFixedCopy(report.volumes, edits, conversions, settings);
 }
 
 }  // namespace

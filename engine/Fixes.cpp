@@ -155,4 +155,23 @@ std::string CorrectedData(std::string_view data, std::span<const Fault> faults, 
     return result;
 }
 
+std::vector<ByteEdit> EditsOfVolume(std::span<const ByteEdit> edits, std::int64_t start, std::int64_t size, bool last) {
+    std::vector<ByteEdit> inside;
+    const std::int64_t end = start + size;
+    for (const ByteEdit& edit : edits) {
+        const std::int64_t from = edit.offset;
+        const std::int64_t to = edit.offset + edit.place.length;
+        const bool writesHere = (from >= start && from < end) || (last && from == end);
+        const std::int64_t cutFrom = std::max(from, start);
+        const std::int64_t cutTo = std::min(to, end);
+        if (!writesHere && cutFrom >= cutTo) continue;
+        ByteEdit part = edit;
+        part.offset = (writesHere ? from : cutFrom) - start;
+        part.place.length = static_cast<int>(std::max<std::int64_t>(cutTo - std::max(from, start), 0));
+        if (!writesHere) part.insert.clear();
+        inside.push_back(std::move(part));
+    }
+    return inside;
+}
+
 }  // namespace lorvik

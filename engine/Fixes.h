@@ -2,6 +2,7 @@
 // chosen fixes, checked not to overlap, applied to the data in one pass.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,12 @@ std::vector<ByteEdit> ChosenEdits(std::span<const Fault> faults, std::span<const
 // The data with the edits applied; the edits ordered by offset, disjoint and
 // inside the data (otherwise std::invalid_argument).
 std::string ApplyEdits(std::string_view data, std::span<const ByteEdit> edits);
+
+// The edits that fall into the volume that begins at start and holds size
+// bytes, with their offsets inside it. A deletion across a volume's end is
+// cut at it; what is written goes where the edit begins (at the very end of
+// the data: into the last volume).
+std::vector<ByteEdit> EditsOfVolume(std::span<const ByteEdit> edits, std::int64_t start, std::int64_t size, bool last);
 
 // The conversions of the whole data that the chosen fixes ask for (line
 // ends, a code page), each once, in the order they apply: the code page

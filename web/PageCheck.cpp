@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -327,20 +326,12 @@ std::string WriteCorrectedCopy(const PageCheckOutcome& outcome, bool withConfirm
     std::filesystem::create_directories(folder);
     std::string first;
     for (std::size_t i = 0; i < outcome.volumes.size(); ++i) {
-        // The edits in this volume, at offsets within it; what is written
-        // at the very end of the data belongs to the last volume.
-        const std::int64_t start = outcome.spans[i].start;
-        const bool last = i + 1 == outcome.volumes.size();
-        const std::int64_t end = last ? std::numeric_limits<std::int64_t>::max() : outcome.spans[i + 1].start;
-        std::vector<ByteEdit> own;
-        for (const ByteEdit& edit : edits) {
-            if (edit.offset < start || edit.offset >= end) continue;
-            own.push_back(edit);
-            own.back().offset -= start;
-        }
+        const std::string bytes = ReadWhole(outcome.volumes[i]);
+        const std::vector<ByteEdit> own = EditsOfVolume(
+            edits, outcome.spans[i].start, static_cast<std::int64_t>(bytes.size()), i + 1 == outcome.volumes.size());
         const std::string path = folder + "/" + outcome.spans[i].name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        std::string corrected = ApplyEdits(ReadWhole(outcome.volumes[i]), own);
+        std::string corrected = ApplyEdits(bytes, own);
         for (const DataConversion conversion : conversions) corrected = ConvertData(corrected, conversion);
         out.write(corrected.data(), static_cast<std::streamsize>(corrected.size()));
         if (!out.flush()) throw std::runtime_error("cannot write " + path);

@@ -1044,6 +1044,27 @@ TEST_F(LorvikCheck, CorrectedCopiesTakeTheSafeFixesAndAreCheckedAgain) {
     EXPECT_EQ(ReadFile(firstCopy), "kept");
 }
 
+// A whole-data conversion offered by a diagnosis (line ends of LF alone) is
+// a fix to confirm: the copy has it only with the person's word.
+TEST_F(LorvikCheck, CorrectedCopiesConvertLineEndsOnlyWhenConfirmed) {
+    const std::string sound = ValidFile({100});
+    std::string lfOnly;
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        if (!(sound[i] == '\r' && i + 1 < sound.size() && sound[i + 1] == '\n')) lfOnly += sound[i];
+    }
+    const std::string file = Write("33333333.01A", lfOnly).string();
+    const TempDir unconfirmed;
+    const TempDir confirmed;
+
+    Check({"--fixed-dir", unconfirmed.Path().string(), file});
+    EXPECT_FALSE(fs::exists(unconfirmed / "33333333.01A"));
+
+    const ProcessResult accepted = Check({"--fixed-dir", confirmed.Path().string(), "--accept-confirm-fixes", file});
+    EXPECT_EQ(ReadFile(confirmed / "33333333.01A"), sound);
+    EXPECT_NE(accepted.out.find(": OK\n"), std::string::npos) << accepted.out;
+    EXPECT_EQ(ReadFile(file), lfOnly);
+}
+
 TEST_F(LorvikCheck, EveryVolumeGetsACorrectedCopyOfItsOwn) {
     const std::string bytes = WithoutTrailingLineEnd(ValidFile({12345}));
     const std::size_t cut = bytes.size() - 20;  // inside the trailer record
