@@ -323,6 +323,46 @@ TEST(SoundStretch, RecordLinesOfEveryLengthOnEveryKernelLevel) {
     }
 }
 
+// Where the data ends decides where a stretch ends: a record is taken only
+// when the line after it is there whole, to tell that it is no symbol line
+// of the record. Cut after every byte, and with room for fewer records than
+// a batch, each level must end the stretch where the scalar level does, with
+// the same records, lines and sums.
+TEST(SoundStretch, EveryLevelEndsAStretchWhereTheDataEndsAsTheScalarLevelDoes) {
+    const SoundRecordContext header;
+    for (const bool crOnly : {false, true}) {
+        const std::string file = MadeFile(60, crOnly, 9);
+        const std::size_t first = file.find("BZ:");
+        ASSERT_NE(first, std::string::npos);
+        std::uint32_t mostRecords = 0;
+        for (std::size_t n = first + 1; n <= file.size(); ++n) {
+            // Exactly n bytes, so that a sanitizer sees a read past them.
+            const std::vector<char> data(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+            for (const std::uint32_t maxRecords : {std::numeric_limits<std::uint32_t>::max(), 5u, 13u}) {
+                SoundStretch scalar;
+                {
+                    const ScopedKernelLevel scoped(KernelLevel::Scalar);
+                    JudgeSoundStretchAt(data.data(), n, first, header, maxRecords, scalar);
+                }
+                mostRecords = std::max(mostRecords, scalar.records);
+                for (const KernelLevel level : AvailableKernelLevels()) {
+                    const ScopedKernelLevel scoped(level);
+                    SoundStretch stretch;
+                    JudgeSoundStretchAt(data.data(), n, first, header, maxRecords, stretch);
+                    ASSERT_EQ(std::tie(stretch.endIndex, stretch.lastAt, stretch.lines, stretch.records),
+                              std::tie(scalar.endIndex, scalar.lastAt, scalar.lines, scalar.records))
+                        << ScopedKernelLevel::LevelName(level) << (crOnly ? ", CR" : ", CR LF") << ", " << n
+                        << " bytes, at most " << maxRecords << " records";
+                    ASSERT_TRUE(stretch.all == scalar.all && stretch.rows == scalar.rows);
+                }
+            }
+        }
+        // The cuts took in every record but the last: the trailer after it is
+        // shorter than a read limit, so the stretch cannot tell it whole.
+        EXPECT_EQ(mostRecords, 59u);
+    }
+}
+
 // A stretch's sums are added without the saturating test for thousands of
 // records at a time: its totals must still be those of adding its records
 // one by one, with sums past the 64-bit range held at the largest value.
