@@ -61,6 +61,22 @@ inline const char* SoundLinesAt(const char* next, const char* end, std::uint32_t
 
 #if LORVIK_TRANSACTIONS_IN_LANES
 
+// TextLineOf for the records placed one after the other: each record is placed
+// from where the one before it was, so that the time to the next is the time
+// from each record's place to the next one's. The usual CR LF is taken as
+// given and a CR alone mended by a branch that the processor predicts, so
+// that the test of the byte after the CR is not on that path.
+[[gnu::always_inline]] inline const char* PlacedTextLineOf(const char* line) {
+    const char* text = line + record::kRecordLength + 1;
+    if (line[record::kRecordLength] != '\n') [[unlikely]] {
+        // Kept a branch: the compiler would otherwise make it a select on
+        // the byte, back on the path.
+        asm volatile("" : "+r"(text));
+        --text;
+    }
+    return text;
+}
+
 // Out of the loop: few records' lines need it.
 [[gnu::noinline]] const char* SoundLinesAtOutOfLine(const char* next, const char* end, std::uint32_t& lines) {
     return SoundLinesAt(next, end, lines);
@@ -89,7 +105,7 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t offset, const
         lanes::EightRecordLines recordLines;
         std::uint32_t placed = 0;
         for (const char* start = line; placed < room && start != nullptr && end - start >= kWholeLineSpan;) {
-            const char* const text = TextLineOf(start);
+            const char* const text = PlacedTextLineOf(start);
             if (end - text < kWholeLineSpan) break;
             const scan::LineBytes bytes = classifier.Classify(text);
             // The first line after the text line that begins as "BZ:" does:
