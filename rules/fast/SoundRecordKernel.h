@@ -152,8 +152,7 @@ std::size_t JudgeStretch(const char* p, std::size_t n, std::size_t offset, const
         if (soundCount == 0) break;
         std::uint64_t lineCount = 0;
         for (std::uint32_t i = 0; i < soundCount; ++i) {
-            open.TakeRow(static_cast<RecapRow>(judged.row[i]), (judged.payments >> i) & 1u,
-                         judged.Amount(static_cast<int>(i)));
+            open.TakeRowAndType(static_cast<std::uint32_t>(judged.rowAndType[i]), judged.amount[i]);
             lineCount += linesJudged.lines[i];
         }
         open.TakeBatch(soundCount, static_cast<std::uint32_t>(lineCount),

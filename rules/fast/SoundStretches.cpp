@@ -53,9 +53,12 @@ public:
     // where its last record begins.
     static constexpr std::uint32_t kMostBatch = 8;
     void TakeRow(RecapRow row, bool isPayment, std::int64_t amount) {
-        const std::size_t rowNumber = static_cast<std::size_t>(row) * 2 + isPayment;
-        m_sums[rowNumber] += amount;
-        ++m_counts[rowNumber];
+        TakeRowAndType(static_cast<std::uint32_t>(row) * 2 + isPayment, amount);
+    }
+    // The same by the row twice, plus 1 for a payment.
+    void TakeRowAndType(std::uint32_t rowAndType, std::int64_t amount) {
+        m_sums[rowAndType] += amount;
+        ++m_counts[rowAndType];
     }
     void TakeBatch(std::uint32_t records, std::uint32_t lines, std::size_t lastAt) {
         m_lastAt = static_cast<std::uint32_t>(lastAt);

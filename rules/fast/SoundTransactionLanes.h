@@ -166,14 +166,12 @@ struct EightJudged {
     unsigned soundCount;
     unsigned payments;                // bit i set for a payment (type 11) in lane i
     alignas(32) std::int32_t row[8];  // a RecapRow
-    // The amount, columns 5-19: its first seven digits and its last eight.
-    alignas(32) std::int32_t amountHigh[8];
-    alignas(32) std::int32_t amountLow[8];
+    // The row twice, plus 1 for a payment: where the stretch adds the record.
+    alignas(32) std::int32_t rowAndType[8];
+    // The amount, columns 5-19.
+    alignas(32) std::int64_t amount[8];
 
-    std::int64_t Amount(int i) const {
-        const auto n = static_cast<std::size_t>(i);
-        return std::int64_t{amountHigh[n]} * 100'000'000 + amountLow[n];
-    }
+    std::int64_t Amount(int i) const { return amount[static_cast<std::size_t>(i)]; }
 };
 
 }  // namespace lanes
@@ -400,16 +398,28 @@ inline void Transpose(__m256i (&v)[8]) {
                                                                      kZeroPrefixAgendas)))))));  // deposits, lemvo
 
     // The amount: columns 5-7 (the window's first byte is the type's), 8-11,
-    // then 12-15 and 16-19, as numbers of four digits or fewer.
+    // then 12-15 and 16-19, as numbers of four digits or fewer; its first
+    // seven digits and its last eight, then the whole in 64 bits, the even
+    // lanes and the odd ones apart, put back in order.
     const __m256i hundredsAndOnes = Splat(0x00010064);
     const __m256i amount5to7 = _mm256_madd_epi16(_mm256_maddubs_epi16(w.digits[1], Splat(0x010A0100)), hundredsAndOnes);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.amountHigh),
-                       _mm256_add_epi32(_mm256_mullo_epi32(amount5to7, Splat(10000)),
-                                        _mm256_madd_epi16(Pairs(w.digits[2]), hundredsAndOnes)));
-    _mm256_store_si256(
-        reinterpret_cast<__m256i*>(judged.amountLow),
+    const __m256i amountHigh = _mm256_add_epi32(_mm256_mullo_epi32(amount5to7, Splat(10000)),
+                                                _mm256_madd_epi16(Pairs(w.digits[2]), hundredsAndOnes));
+    const __m256i amountLow =
         _mm256_add_epi32(_mm256_mullo_epi32(_mm256_madd_epi16(Pairs(w.digits[3]), hundredsAndOnes), Splat(10000)),
-                         _mm256_madd_epi16(Pairs(w.digits[4]), hundredsAndOnes)));
+                         _mm256_madd_epi16(Pairs(w.digits[4]), hundredsAndOnes));
+    const __m256i highWeight = Splat(100'000'000);
+    const __m256i evenAmounts =
+        _mm256_add_epi64(_mm256_mul_epu32(amountHigh, highWeight),
+                         _mm256_and_si256(amountLow, simd::Kept(_mm256_set1_epi64x(0xFFFFFFFF))));
+    const __m256i oddAmounts = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(amountHigh, 32), highWeight),
+                                                _mm256_srli_epi64(amountLow, 32));
+    const __m256i amounts01and45 = _mm256_unpacklo_epi64(evenAmounts, oddAmounts);
+    const __m256i amounts23and67 = _mm256_unpackhi_epi64(evenAmounts, oddAmounts);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.amount),
+                       _mm256_permute2x128_si256(amounts01and45, amounts23and67, 0x20));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.amount + 4),
+                       _mm256_permute2x128_si256(amounts01and45, amounts23and67, 0x31));
 
     const __m256i sound =
         _mm256_andnot_si256(accountFault, _mm256_and_si256(_mm256_and_si256(usualForm, fieldsSound), dateValid));
@@ -418,10 +428,11 @@ inline void Transpose(__m256i (&v)[8]) {
     // The row, by a lookup of the agenda + 1 (0 for another bank) in each
     // lane's low byte; the other bytes look up row 0.
     const __m256i rowIndex = _mm256_and_si256(_mm256_add_epi32(agenda, Splat(1)), homeBank);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.row),
-                       _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRowByAgenda.data()))),
-                                           rowIndex));
+    const __m256i row = _mm256_shuffle_epi8(
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kRowByAgenda.data()))), rowIndex);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.row), row);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.rowAndType),
+                       _mm256_sub_epi32(_mm256_add_epi32(row, row), payment));
 }
 
 // The same as a call, for code outside this region (the tests); only once
