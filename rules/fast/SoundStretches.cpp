@@ -127,16 +127,14 @@ namespace sums = record::sse2;
 }  // namespace sse2
 #endif
 
-// The levels above judge transactions eight side by side, each with its own
-// scans (AVX-512's classify the lines of a record into mask registers and
-// take the rest from AVX2); the sums of a record stay SSE2's there: the
-// lanes compute their own, and SSE2's serve a record judged alone. Each
-// level opens its namespace with its processor features on and closes both
-// after the loop.
+// The levels above judge transactions eight side by side, both with AVX2's
+// scans; the sums of a record stay SSE2's there: the lanes compute their
+// own, and SSE2's serve a record judged alone. Each level opens its
+// namespace with its processor features on and closes both after the loop.
 #define LORVIK_TRANSACTIONS_IN_LANES 1
 #define LORVIK_LANES_LEVEL_BEGIN(level, targetBegin) \
     targetBegin namespace level {                    \
-        namespace kernels = scan::level;             \
+        namespace kernels = scan::avx2;              \
         namespace sums = record::sse2;
 #define LORVIK_LANES_LEVEL_END(targetEnd) \
     }                                     \
@@ -151,9 +149,10 @@ LORVIK_LANES_LEVEL_END(LORVIK_AVX2_END)
 // The AVX2 loop again, compiled for AVX-512: the lanes keep AVX2's vectors
 // of 32 bytes, but the whole loop, the lanes inlined into it, has twice the
 // vector registers, so the lanes of transactions keep more of their windows
-// in them instead of on the stack; the lines of each record are classified
-// with each class compared into mask registers, which takes fewer
-// instructions than AVX2's byte masks and their moves.
+// in them instead of on the stack. The lines of each record are classified
+// into AVX2's byte masks: compared into mask registers they take fewer
+// instructions, but each record's place then waits longer for the one
+// before, and the loop measured slower.
 #if LORVIK_AVX512
 LORVIK_LANES_LEVEL_BEGIN(avx512, LORVIK_AVX512_BEGIN)
 #include "rules/fast/SoundRecordKernel.h"

@@ -101,11 +101,6 @@ struct Avx2Form {
     static scan::LineBytes ClassifyLines(const char* p) { return scan::avx2::ClassifyLines(p); }
 };
 #endif
-#if LORVIK_AVX512
-struct Avx512Form : Avx2Form {
-    static scan::LineBytes ClassifyLines(const char* p) { return scan::avx512::ClassifyLines(p); }
-};
-#endif
 
 // The vector forms this processor can run, by name.
 std::vector<std::pair<std::string, ScanResults (*)(const char*)>> VectorForms() {
@@ -115,9 +110,6 @@ std::vector<std::pair<std::string, ScanResults (*)(const char*)>> VectorForms() 
 #endif
 #if LORVIK_AVX2
     if (BestKernelLevel() >= KernelLevel::Avx2) forms.emplace_back("avx2", &ScanWith<Avx2Form>);
-#endif
-#if LORVIK_AVX512
-    if (BestKernelLevel() >= KernelLevel::Avx512) forms.emplace_back("avx512", &ScanWith<Avx512Form>);
 #endif
     return forms;
 }
