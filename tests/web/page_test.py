@@ -756,10 +756,14 @@ class PageTest(unittest.TestCase):
         d.execute_script("document.getElementById('check-date').value = arguments[0];"
                          "delete document.body.dataset.lastCheck;", TODAY)
         browser.pick_files(d, [data])
-        WebDriverWait(d, 30).until(lambda d: d.execute_script(
-            "return !document.getElementById('cancel-button').disabled"
-            " && document.getElementById('progress').value > 0"))
-        d.find_element(By.ID, "cancel-button").click()
+        # The engine checks this file in well under a second: the button is
+        # pressed in the same script that sees the check running, so that the
+        # check cannot end between the two, and that is asked often enough to
+        # catch it running.
+        WebDriverWait(d, 30, poll_frequency=0.01).until(lambda d: d.execute_script(
+            "const button = document.getElementById('cancel-button');"
+            "if (button.disabled || !(document.getElementById('progress').value > 0)) return false;"
+            "button.click(); return true;"))
         self.assertEqual(self.text_of("status-text"), "Kontrola byla přerušena uživatelem.")
         self.assertFalse(self.visible("result"))
         self.assertIsNone(d.execute_script("return document.body.dataset.lastCheck || null"))
