@@ -146,9 +146,7 @@ FixedCopy MakeFixedCopy(const std::vector<Volume>& volumes, const std::vector<By
             } else {
                 const std::vector<ByteEdit> inside = EditsOfVolume(edits, start, volume.size, i + 1 == volumes.size());
                 // Line ends and code pages are converted in every volume alike.
-                std::string corrected = ApplyEdits(bytes, inside);
-                for (const DataConversion conversion : conversions) corrected = ConvertData(corrected, conversion);
-                copy.result = WriteNewFile(target, corrected);
+                copy.result = WriteNewFile(target, FixedData(bytes, inside, conversions));
             }
         } catch (...) {
             copy.result = ErrorNumberOfCurrentException();

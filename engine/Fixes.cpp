@@ -147,11 +147,14 @@ std::string ConvertData(std::string_view data, DataConversion conversion) {
 
 std::string CorrectedData(std::string_view data, std::span<const Fault> faults, std::span<const Diagnosis> diagnoses,
                           bool withConfirmed) {
-    const std::vector<ByteEdit> edits = ChosenEdits(faults, diagnoses, withConfirmed);
+    return FixedData(data, ChosenEdits(faults, diagnoses, withConfirmed),
+                     ChosenConversions(faults, diagnoses, withConfirmed));
+}
+
+std::string FixedData(std::string_view data, std::span<const ByteEdit> edits,
+                      std::span<const DataConversion> conversions) {
     std::string result = ApplyEdits(data, edits);
-    for (DataConversion conversion : ChosenConversions(faults, diagnoses, withConfirmed)) {
-        result = ConvertData(result, conversion);
-    }
+    for (const DataConversion conversion : conversions) result = ConvertData(result, conversion);
     return result;
 }
 

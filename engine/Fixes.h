@@ -43,6 +43,11 @@ std::vector<DataConversion> ChosenConversions(std::span<const Fault> faults, std
 // stays as it is).
 std::string ConvertData(std::string_view data, DataConversion conversion);
 
+// The data with the edits applied, then the conversions (a volume's own
+// edits and the conversions of the whole data, for a copy volume by volume).
+std::string FixedData(std::string_view data, std::span<const ByteEdit> edits,
+                      std::span<const DataConversion> conversions);
+
 // The corrected copy: the chosen edits applied, then the conversions.
 std::string CorrectedData(std::string_view data, std::span<const Fault> faults, std::span<const Diagnosis> diagnoses,
                           bool withConfirmed);

@@ -331,8 +331,7 @@ std::string WriteCorrectedCopy(const PageCheckOutcome& outcome, bool withConfirm
             edits, outcome.spans[i].start, static_cast<std::int64_t>(bytes.size()), i + 1 == outcome.volumes.size());
         const std::string path = folder + "/" + outcome.spans[i].name;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        std::string corrected = ApplyEdits(bytes, own);
-        for (const DataConversion conversion : conversions) corrected = ConvertData(corrected, conversion);
+        const std::string corrected = FixedData(bytes, own, conversions);
         out.write(corrected.data(), static_cast<std::streamsize>(corrected.size()));
         if (!out.flush()) throw std::runtime_error("cannot write " + path);
         if (i == 0) first = path;
