@@ -164,13 +164,14 @@ struct LaneRules {
 // lane i, with that record's row of the recapitulation and its amount.
 struct EightJudged {
     unsigned soundCount;
-    unsigned payments;                // bit i set for a payment (type 11) in lane i
-    alignas(32) std::int32_t row[8];  // a RecapRow
-    // The row twice, plus 1 for a payment: where the stretch adds the record.
+    // The row (a RecapRow) twice, plus 1 for a payment (type 11): where the
+    // stretch adds the record.
     alignas(32) std::int32_t rowAndType[8];
     // The amount, columns 5-19.
     alignas(32) std::int64_t amount[8];
 
+    RecapRow Row(int i) const { return static_cast<RecapRow>(rowAndType[static_cast<std::size_t>(i)] >> 1); }
+    bool IsPayment(int i) const { return (rowAndType[static_cast<std::size_t>(i)] & 1) != 0; }
     std::int64_t Amount(int i) const { return amount[static_cast<std::size_t>(i)]; }
 };
 
@@ -424,13 +425,11 @@ inline void Transpose(__m256i (&v)[8]) {
     const __m256i sound =
         _mm256_andnot_si256(accountFault, _mm256_and_si256(_mm256_and_si256(usualForm, fieldsSound), dateValid));
     judged.soundCount = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(sound)));
-    judged.payments = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(payment)));
     // The row, by a lookup of the agenda + 1 (0 for another bank) in each
     // lane's low byte; the other bytes look up row 0.
     const __m256i rowIndex = _mm256_and_si256(_mm256_add_epi32(agenda, Splat(1)), homeBank);
     const __m256i row = _mm256_shuffle_epi8(
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kRowByAgenda.data()))), rowIndex);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(judged.row), row);
     _mm256_store_si256(reinterpret_cast<__m256i*>(judged.rowAndType),
                        _mm256_sub_epi32(_mm256_add_epi32(row, row), payment));
 }

@@ -285,7 +285,8 @@ TEST(SoundTransaction, EightSideBySideAgreeWithEachJudgedAlone) {
             const bool isSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, header, sound);
             ASSERT_EQ((judged.soundCount >> i) & 1u, static_cast<unsigned>(isSound)) << "lane " << i;
             if (isSound) {
-                ASSERT_EQ(static_cast<RecapRow>(judged.row[i]), sound.row) << "lane " << i;
+                ASSERT_EQ(judged.Row(i), sound.row) << "lane " << i;
+                ASSERT_EQ(judged.IsPayment(i), sound.type == 11) << "lane " << i;
                 ASSERT_EQ(judged.Amount(i), sound.amount) << "lane " << i;
             }
             soundCount += isSound;
@@ -353,7 +354,7 @@ TEST(SoundTransaction, EightSideBySideReadOnlyTheirRecordsAndTables) {
                 const bool isSound = HasUsualTransactionForm(record, 64) && JudgeSoundTransaction(record, rules, sound);
                 ASSERT_EQ((judged.soundCount >> i) & 1u, static_cast<unsigned>(isSound)) << std::string(record, 64);
                 if (isSound) {
-                    ASSERT_EQ(static_cast<RecapRow>(judged.row[i]), sound.row);
+                    ASSERT_EQ(judged.Row(i), sound.row);
                 }
             }
         }
